@@ -1,0 +1,16 @@
+#ifndef pvFlowRules_h
+#define pvFlowRules_h
+
+#include <QString>
+
+struct pvCaseSettings;
+
+/// Reynolds number density x U0 x chord / viscosity from the form's fields
+/// and the current chord.
+double pvReynoldsNumber(const pvCaseSettings& settings);
+
+/// The advice about a Mach number that does not suit the selected solver,
+/// untranslated; empty when there is nothing to say (also for an empty field).
+QString pvMachAdvice(const pvCaseSettings& settings);
+
+#endif

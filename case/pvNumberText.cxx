@@ -1,0 +1,51 @@
+#include "case/pvNumberText.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+std::string pvDefaultNumber(double value)
+{
+  std::ostringstream stream;
+  stream << value;
+  return stream.str();
+}
+
+std::string pvFixedNumberText(double value)
+{
+  char buffer[512];
+  std::snprintf(buffer, sizeof(buffer), "%f", value);
+  return buffer;
+}
+
+QString pvFixedNumber(double value)
+{
+  return QString::fromStdString(pvFixedNumberText(value));
+}
+
+double pvFieldNumber(const QString& text)
+{
+  // toDouble yields 0 for text that is not a number.
+  return text.toDouble();
+}
+
+bool pvLeadingInteger(const QString& text, int& value)
+{
+  const QByteArray bytes = text.toUtf8();
+  const char* begin = bytes.constData();
+  char* end = nullptr;
+  errno = 0;
+  const long parsed = std::strtol(begin, &end, 10);
+  if (end == begin)
+  {
+    return false;
+  }
+  if (errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+  {
+    return false;
+  }
+  value = static_cast<int>(parsed);
+  return true;
+}

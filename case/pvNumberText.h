@@ -1,0 +1,30 @@
+#ifndef pvNumberText_h
+#define pvNumberText_h
+
+#include <QString>
+
+#include <string>
+
+// The number forms of the case. Dictionaries and generated scripts use the
+// default stream form of a double (six significant digits, %g style: 68.6,
+// 1.5e-05, 101325, 0); line edits of the panel use the C "%f" form.
+
+/// Default stream form of a double, as `std::ostream << value` writes it.
+std::string pvDefaultNumber(double value);
+
+/// C "%f" form (six decimals), for example "4000.000000" or "inf".
+QString pvFixedNumber(double value);
+
+/// The same "%f" form as a byte string, for file and command texts.
+std::string pvFixedNumberText(double value);
+
+/// A field's number: Qt's string-to-double; text that is not a number reads 0.
+double pvFieldNumber(const QString& text);
+
+/// The leading-integer rule: leading white space skipped, an optional sign,
+/// then the decimal digits that follow; the rest of the text is ignored.
+/// Returns false when the text has no leading integer or when it does not fit
+/// a 32-bit signed integer; `value` is then left unchanged.
+bool pvLeadingInteger(const QString& text, int& value);
+
+#endif

@@ -1,0 +1,30 @@
+#include "case/pvTextFile.h"
+
+#include <fstream>
+#include <iterator>
+
+bool pvWriteTextFile(const std::string& path, const std::string& text)
+{
+  std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!file)
+  {
+    return false;
+  }
+  file << text;
+  file.flush();
+  const bool written = static_cast<bool>(file);
+  file.close();
+  return written;
+}
+
+bool pvReadTextFile(const std::string& path, std::string& text)
+{
+  text.clear();
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (!file)
+  {
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}

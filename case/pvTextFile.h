@@ -1,0 +1,15 @@
+#ifndef pvTextFile_h
+#define pvTextFile_h
+
+#include <string>
+
+/// Writes `text` to `path` in one go: open for writing (an existing file is
+/// truncated), write, close. Returns false when the file cannot be opened or
+/// written; callers that pass over such files simply ignore the result.
+bool pvWriteTextFile(const std::string& path, const std::string& text);
+
+/// Reads the whole file at `path` into `text`. Returns false (and leaves
+/// `text` empty) when the file cannot be opened.
+bool pvReadTextFile(const std::string& path, std::string& text);
+
+#endif

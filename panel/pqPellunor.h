@@ -1,0 +1,116 @@
+#ifndef pqPellunor_h
+#define pqPellunor_h
+
+#include "pqPropertyWidget.h"
+
+#include "case/pvFreeStream.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class vtkSMProperty;
+class vtkSMProxy;
+struct pvCaseSettings;
+
+/// The setup panel of the pvPellunor filter: one form that collects the case
+/// folder, the airfoil profiles, the mesh, flow, turbulence and optimizer
+/// settings, writes the case and runs its jobs. All state of the system lives
+/// here; nothing is saved between panels.
+class pqPellunor : public pqPropertyWidget
+{
+  Q_OBJECT
+  typedef pqPropertyWidget Superclass;
+
+public:
+  pqPellunor(vtkSMProxy* proxy, vtkSMProperty* property, QWidget* parent = nullptr);
+  ~pqPellunor() override;
+
+  /// The free-stream state of the form's current flow fields.
+  FreeStreamState computeFreeStream() const;
+
+protected Q_SLOTS:
+  void advancedSettings();
+  void runTypeChanged();
+  void machWarning();
+  void advancedTurbulence();
+  void toggleAdvancedRunscript();
+  void advancedRunscript();
+  void calculateAdvancedSettings();
+  void calculateTotalCells();
+  void caseSpecificParameters();
+  void scaleReynolds();
+
+protected:
+  /// The form's texts, combo selections and the panel's numbers, read afresh.
+  pvCaseSettings caseSettings() const;
+
+  bool dockerFound = false;
+  bool meshGenerated = false;
+  bool runScriptWritten = false;
+  bool chordMeasured = false;
+  bool advancedMeshShown = false;
+  bool advancedTurbulenceShown = false;
+  bool advancedRunscriptShown = false;
+  bool runLaunched = false;
+  double chordLength = 1.0;
+  double scaleFactor = 0.0;
+  double initialChordLength = 1.0;
+  double turbulentPrandtl = 1.0;
+  double referenceArea = 0.0;
+  double angleOfAttack = 3.0;
+  int printInterval = 10;
+  QLineEdit* totalCellsEdit = nullptr;
+  QLineEdit* firstLayerEdit = nullptr;
+  QLineEdit* extrudePointsEdit = nullptr;
+  QLineEdit* marchDistanceEdit = nullptr;
+  QLineEdit* lowerLeDxEdit = nullptr;
+  QLineEdit* lowerTeDxEdit = nullptr;
+  QLineEdit* lowerMaxDxEdit = nullptr;
+  QLineEdit* upperLeDxEdit = nullptr;
+  QLineEdit* upperTeDxEdit = nullptr;
+  QLineEdit* upperMaxDxEdit = nullptr;
+  QLineEdit* bluntTePointsEdit = nullptr;
+  QString caseFolder;
+  std::string caseDir;
+  std::string lowerProfileName;
+  std::string upperProfileName;
+  std::string logFileName;
+  std::string monitorScriptPath;
+  QString upperProfilePath;
+  QString lowerProfilePath;
+  QLineEdit* machEdit = nullptr;
+  QLineEdit* reynoldsEdit = nullptr;
+  QLineEdit* viscosityEdit = nullptr;
+  QLineEdit* alphaEdit = nullptr;
+  QLineEdit* temperatureEdit = nullptr;
+  QLineEdit* pressureEdit = nullptr;
+  QLineEdit* densityEdit = nullptr;
+  QLineEdit* eddyViscosityRatioEdit = nullptr;
+  QLineEdit* turbulentIntensityEdit = nullptr;
+  QLineEdit* targetClEdit = nullptr;
+  QLineEdit* flowTolEdit = nullptr;
+  QLineEdit* adjointTolEdit = nullptr;
+  QLineEdit* ffdPointsEdit = nullptr;
+  QLineEdit* optimalityTolEdit = nullptr;
+  QLineEdit* feasibilityTolEdit = nullptr;
+  QLineEdit* minThicknessEdit = nullptr;
+  QLineEdit* maxThicknessEdit = nullptr;
+  QLineEdit* minVolumeEdit = nullptr;
+  QLineEdit* maxVolumeEdit = nullptr;
+  QLineEdit* maxOptIterEdit = nullptr;
+  QLineEdit* maxFlowIterEdit = nullptr;
+  QLineEdit* customOptionsEdit = nullptr;
+  QComboBox* turbulenceCombo = nullptr;
+  QComboBox* solverCombo = nullptr;
+  QComboBox* optimizerCombo = nullptr;
+  QComboBox* runTypeCombo = nullptr;
+
+private:
+  Q_DISABLE_COPY(pqPellunor)
+};
+
+#endif

@@ -1,0 +1,104 @@
+#include "pvModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+
+pvModalAnswerer::pvModalAnswerer(QObject* parent)
+  : QObject(parent)
+{
+  this->Timer.setInterval(10);
+  QObject::connect(&this->Timer, &QTimer::timeout, this, &pvModalAnswerer::poll);
+  this->Timer.start();
+}
+
+pvModalAnswerer::~pvModalAnswerer() = default;
+
+void pvModalAnswerer::clickInNextBox(const QString& buttonText)
+{
+  this->Answers.enqueue({ false, buttonText });
+}
+
+void pvModalAnswerer::answerNextFileDialog(const QString& path)
+{
+  this->Answers.enqueue({ true, path });
+}
+
+void pvModalAnswerer::poll()
+{
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == this->LastHandled || !modal->isVisible())
+  {
+    return;
+  }
+  this->LastHandled = modal;
+
+  if (this->Answers.isEmpty())
+  {
+    ++this->unexpected;
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    {
+      pvShownBox shown;
+      shown.text = box->text();
+      shown.informativeText = box->informativeText();
+      shown.detailedText = box->detailedText();
+      this->boxes.append(shown);
+    }
+    QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    return;
+  }
+  const Answer answer = this->Answers.dequeue();
+
+  if (auto* box = qobject_cast<QMessageBox*>(modal))
+  {
+    pvShownBox shown;
+    shown.text = box->text();
+    shown.informativeText = box->informativeText();
+    shown.detailedText = box->detailedText();
+    shown.windowTitle = box->windowTitle();
+    shown.hasParent = box->parentWidget() != nullptr;
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* button : box->buttons())
+    {
+      QString label = button->text();
+      label.remove('&');
+      shown.buttons << label;
+      if (label == answer.value)
+      {
+        chosen = button;
+      }
+    }
+    this->boxes.append(shown);
+    if (chosen)
+    {
+      QMetaObject::invokeMethod(chosen, "click", Qt::QueuedConnection);
+    }
+    else
+    {
+      ++this->unexpected;
+      QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+    }
+    return;
+  }
+
+  if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+  {
+    this->fileDialogCaptions << dialog->windowTitle();
+    this->fileDialogDirectories << dialog->directory().absolutePath();
+    if (answer.value.isEmpty())
+    {
+      QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    }
+    else
+    {
+      dialog->selectFile(answer.value);
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+    return;
+  }
+
+  ++this->unexpected;
+  QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+}

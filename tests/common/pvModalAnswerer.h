@@ -1,0 +1,62 @@
+#ifndef pvModalAnswerer_h
+#define pvModalAnswerer_h
+
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QStringList>
+#include <QTimer>
+
+/// What a message box showed when the test answered it.
+struct pvShownBox
+{
+  QString text;
+  QString informativeText;
+  QString detailedText;
+  QString windowTitle;
+  QStringList buttons;
+  bool hasParent = false;
+};
+
+/// Answers the modal widgets that the code under test opens, in order, the way
+/// a user would: it clicks a button of a message box or picks a path in a file
+/// dialog. What each box showed is recorded in `boxes`.
+class pvModalAnswerer : public QObject
+{
+  Q_OBJECT
+public:
+  explicit pvModalAnswerer(QObject* parent = nullptr);
+  ~pvModalAnswerer() override;
+
+  /// The next modal message box is answered by clicking the button with this text.
+  void clickInNextBox(const QString& buttonText = QStringLiteral("OK"));
+
+  /// The next modal file dialog returns `path`; an empty path cancels it.
+  void answerNextFileDialog(const QString& path);
+
+  /// Answers still expected.
+  int pending() const { return this->Answers.size(); }
+
+  /// Modal widgets that appeared without an expected answer (they were
+  /// rejected so that the test does not hang).
+  int unexpected = 0;
+
+  QList<pvShownBox> boxes;
+  QStringList fileDialogCaptions;
+  QStringList fileDialogDirectories;
+
+private Q_SLOTS:
+  void poll();
+
+private:
+  struct Answer
+  {
+    bool fileDialog = false;
+    QString value;
+  };
+  QQueue<Answer> Answers;
+  QTimer Timer;
+  QPointer<QWidget> LastHandled;
+};
+
+#endif

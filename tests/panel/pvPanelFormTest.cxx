@@ -1,0 +1,608 @@
+// The setup form: its rows, defaults and enabled pattern, and the rules that
+// keep dependent fields consistent.
+#include "pqPellunor.h"
+#include "pvModalAnswerer.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace
+{
+class pqPellunorUnderTest : public pqPellunor
+{
+public:
+  pqPellunorUnderTest()
+    : pqPellunor(nullptr, nullptr, nullptr)
+  {
+  }
+  using pqPellunor::advancedMeshShown;
+  using pqPellunor::advancedRunscriptShown;
+  using pqPellunor::advancedTurbulenceShown;
+  using pqPellunor::angleOfAttack;
+  using pqPellunor::caseDir;
+  using pqPellunor::caseFolder;
+  using pqPellunor::chordLength;
+  using pqPellunor::dockerFound;
+  using pqPellunor::initialChordLength;
+  using pqPellunor::logFileName;
+  using pqPellunor::meshGenerated;
+  using pqPellunor::printInterval;
+  using pqPellunor::referenceArea;
+  using pqPellunor::runLaunched;
+  using pqPellunor::runScriptWritten;
+  using pqPellunor::scaleFactor;
+  using pqPellunor::turbulentPrandtl;
+  using pqPellunor::chordMeasured;
+
+  QLineEdit* edit(const char* name) const
+  {
+    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
+    if (!e)
+    {
+      qFatal("no line edit %s", name);
+    }
+    return e;
+  }
+  QComboBox* combo(const char* name) const
+  {
+    auto* c = this->findChild<QComboBox*>(QLatin1String(name));
+    if (!c)
+    {
+      qFatal("no combo %s", name);
+    }
+    return c;
+  }
+  QPushButton* button(const QString& text) const
+  {
+    for (QPushButton* b : this->findChildren<QPushButton*>())
+    {
+      if (b->text() == text)
+      {
+        return b;
+      }
+    }
+    qFatal("no button %s", qPrintable(text));
+    return nullptr;
+  }
+  /// Types a text into a field and finishes editing, as a user would.
+  void type(const char* name, const QString& text)
+  {
+    QLineEdit* e = this->edit(name);
+    e->setText(text);
+    emit e->editingFinished();
+  }
+};
+
+// The text of each row's cells, and the line edits' state after construction.
+struct FieldRow
+{
+  int row;
+  const char* label;
+  const char* edit;
+  const char* text;
+  bool enabled;
+};
+
+const FieldRow fieldRows[] = {
+  { 2, "Number of Total Mesh Cells", "totalCellsEdit", "4000", true },
+  { 3, "Length of First Mesh Layer", "firstLayerEdit", "4e-3", true },
+  { 4, "Number of Points to Extrude", "extrudePointsEdit", "32", true },
+  { 6, "Lower: First dx from LE", "lowerLeDxEdit", "0.005000", false },
+  { 7, "Lower: First dx from TE", "lowerTeDxEdit", "0.002000", false },
+  { 8, "Max dx for Lower", "lowerMaxDxEdit", "0.020000", false },
+  { 9, "Upper: First dx from LE", "upperLeDxEdit", "0.005000", false },
+  { 10, "Upper: First dx from TE", "upperTeDxEdit", "0.002000", false },
+  { 11, "Max dx for Upper", "upperMaxDxEdit", "0.020000", false },
+  { 12, "Number of Points in Blunt TE", "bluntTePointsEdit", "5.000000", false },
+  { 13, "Marching Distance for Extrusion", "marchDistanceEdit", "20.0", false },
+  { 18, "Mach Number", "machEdit", "", true },
+  { 19, "Reynolds Number", "reynoldsEdit", "", true },
+  { 20, "Far Field Pressure", "pressureEdit", "0.0", false },
+  { 21, "Normalization Density", "densityEdit", "1.0", false },
+  { 22, "Temperature", "temperatureEdit", "273.15", false },
+  { 23, "Dynamic Viscosity", "viscosityEdit", "1.5e-5", false },
+  { 24, "Angle of Attack", "alphaEdit", "3.000000", false },
+  { 27, "Eddy Viscosity Ratio", "eddyViscosityRatioEdit", "10.0", false },
+  { 28, "Turbulent Intensity", "turbulentIntensityEdit", "0.01", false },
+  { 29, "Target Lift Coefficient", "targetClEdit", "0.5", true },
+  { 30, "Number of FFD Points", "ffdPointsEdit", "20", true },
+  { 31, "Maximum Optimization Iterations", "maxOptIterEdit", "50", true },
+  { 32, "Maximum Flow Iterations", "maxFlowIterEdit", "2000", true },
+  { 34, "Flow Convergence Tolerance", "flowTolEdit", "1.0e-8", false },
+  { 35, "Adjoint Convergence Tolerance", "adjointTolEdit", "1.0e-6", false },
+  { 36, "Feasibility Tolerance", "feasibilityTolEdit", "1.0e-6", false },
+  { 37, "Optimality Tolerance", "optimalityTolEdit", "1.0e-6", false },
+  { 38, "Minimum Relative Thickness", "minThicknessEdit", "0.8", false },
+  { 39, "Maximum Relative Thickness", "maxThicknessEdit", "3.0", false },
+  { 40, "Minimum Relative Volume", "minVolumeEdit", "1.0", false },
+  { 41, "Maximum Relative Volume", "maxVolumeEdit", "3.0", false },
+  { 42, "Custom KvOptions - Comma Seperated", "customOptionsEdit", "", false },
+};
+
+struct ButtonRow
+{
+  int row;
+  const char* left;
+  const char* right; // nullptr: nothing visible on the right
+};
+
+const ButtonRow buttonRows[] = {
+  { 0, "Select Optimization Folder", "About pvPellunor" },
+  { 1, "Select Upper Surface Profile", "Select Lower Surface Profile" },
+  { 5, "Toggle Advanced Mesh Settings", nullptr },
+  { 14, "Generate Mesh", nullptr },
+  { 26, "Toggle Advanced Turbulence Settings", nullptr },
+  { 33, "Toggle Advanced Runscript Settings", nullptr },
+  { 43, "Write Run Script", "View Optimization Data" },
+};
+
+struct ComboRow
+{
+  int row;
+  const char* label;
+  const char* combo;
+  QStringList items;
+};
+
+QWidget* cell(QGridLayout* grid, int row, int column)
+{
+  QLayoutItem* item = grid->itemAtPosition(row, column);
+  return item ? item->widget() : nullptr;
+}
+}
+
+class pvPanelFormTest : public QObject
+{
+  Q_OBJECT
+
+private Q_SLOTS:
+  void newPanelHasTheFormAndItsDefaults();
+  void newPanelHoldsItsInitialState();
+  void buildingStartsNothing();
+  void meshEstimateFollowsTheTotalAndTheSpacings_data();
+  void meshEstimateFollowsTheTotalAndTheSpacings();
+  void advancedMeshToggleSwitchesTheDrivingFields();
+  void zeroExtrusionWritesTheFixedFormOfInfinity();
+  void solverSwitchesFlowFieldsAndPressure();
+  void turbulenceFieldsFollowModelAndToggle_data();
+  void turbulenceFieldsFollowModelAndToggle();
+  void advancedRunscriptToggle();
+  void runTypeSwitchesOptimizerAndAngle();
+  void reynoldsFollowsViscosity_data();
+  void reynoldsFollowsViscosity();
+  void machAdvice_data();
+  void machAdvice();
+  void panelsKeepSeparateState();
+};
+
+void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
+{
+  pqPellunorUnderTest panel;
+  auto* grid = qobject_cast<QGridLayout*>(panel.layout());
+  QVERIFY(grid);
+  QCOMPARE(grid->columnCount(), 2);
+  QCOMPARE(grid->rowCount(), 44);
+  QCOMPARE(grid->columnStretch(0), 0);
+  QCOMPARE(grid->columnStretch(1), 1);
+  QCOMPARE(grid->horizontalSpacing(), 4);
+  QCOMPARE(grid->verticalSpacing(), 4);
+  QCOMPARE(grid->contentsMargins(), QMargins(0, 0, 0, 0));
+  QVERIFY(!panel.showLabel());
+
+  for (const FieldRow& row : fieldRows)
+  {
+    auto* label = qobject_cast<QLabel*>(cell(grid, row.row, 0));
+    QVERIFY2(label, qPrintable(QString("row %1").arg(row.row)));
+    QCOMPARE(label->text(), QString(row.label));
+    QLineEdit* edit = panel.edit(row.edit);
+    QCOMPARE(cell(grid, row.row, 1), static_cast<QWidget*>(edit));
+    QCOMPARE(edit->text(), QString(row.text));
+    QVERIFY2(edit->isEnabled() == row.enabled, row.edit);
+  }
+
+  for (const ButtonRow& row : buttonRows)
+  {
+    auto* left = qobject_cast<QPushButton*>(cell(grid, row.row, 0));
+    QVERIFY2(left, qPrintable(QString("row %1").arg(row.row)));
+    QCOMPARE(left->text(), QString(row.left));
+    QVERIFY(left->isEnabled());
+    QWidget* right = cell(grid, row.row, 1);
+    if (row.right)
+    {
+      auto* button = qobject_cast<QPushButton*>(right);
+      QVERIFY(button);
+      QCOMPARE(button->text(), QString(row.right));
+      QVERIFY(button->isEnabled());
+    }
+    else
+    {
+      auto* spacer = qobject_cast<QLabel*>(right);
+      QVERIFY(!right || (spacer && spacer->text().isEmpty()));
+    }
+  }
+
+  const ComboRow comboRows[] = {
+    { 15, "Solver", "solverCombo", { "KVSimpleFoam", "KVRhoSimpleFoam", "KVRhoSimpleCFoam" } },
+    { 16, "Type of Run", "runTypeCombo", { "Optimize", "Solve Flow" } },
+    { 17, "Optimizer", "optimizerCombo", { "ipopt", "slsqp", "snopt" } },
+    { 25, "Turbulence Model", "turbulenceCombo",
+      { "Spalart Allmaras", "k-omega SST", "k epsilon" } },
+  };
+  for (const ComboRow& row : comboRows)
+  {
+    auto* label = qobject_cast<QLabel*>(cell(grid, row.row, 0));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString(row.label));
+    QComboBox* combo = panel.combo(row.combo);
+    QCOMPARE(cell(grid, row.row, 1), static_cast<QWidget*>(combo));
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+    {
+      items << combo->itemText(i);
+    }
+    QCOMPARE(items, row.items);
+    QCOMPARE(combo->currentIndex(), 0);
+    QVERIFY(combo->isEnabled());
+  }
+}
+
+void pvPanelFormTest::newPanelHoldsItsInitialState()
+{
+  pqPellunorUnderTest panel;
+  QVERIFY(!panel.dockerFound);
+  QVERIFY(!panel.meshGenerated);
+  QVERIFY(!panel.runScriptWritten);
+  QVERIFY(!panel.chordMeasured);
+  QVERIFY(!panel.advancedMeshShown);
+  QVERIFY(!panel.advancedTurbulenceShown);
+  QVERIFY(!panel.advancedRunscriptShown);
+  QVERIFY(!panel.runLaunched);
+  QCOMPARE(panel.chordLength, 1.0);
+  QCOMPARE(panel.scaleFactor, 0.0);
+  QCOMPARE(panel.initialChordLength, 1.0);
+  QCOMPARE(panel.turbulentPrandtl, 1.0);
+  QCOMPARE(panel.referenceArea, 0.0);
+  QCOMPARE(panel.angleOfAttack, 3.0);
+  QCOMPARE(panel.printInterval, 10);
+  QVERIFY(panel.caseFolder.isEmpty());
+  QVERIFY(panel.caseDir.empty());
+  QCOMPARE(panel.logFileName, std::string("logOpt.txt"));
+}
+
+void pvPanelFormTest::buildingStartsNothing()
+{
+  QTemporaryDir scratch;
+  QVERIFY(scratch.isValid());
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(scratch.path()));
+
+  pvModalAnswerer answerer;
+  {
+    pqPellunorUnderTest panel;
+    QTest::qWait(100); // a box opened during construction would show up here
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+  }
+  QCOMPARE(answerer.unexpected, 0);
+  QVERIFY(answerer.boxes.isEmpty());
+  QVERIFY(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+  QDir::setCurrent(previous);
+}
+
+void pvPanelFormTest::meshEstimateFollowsTheTotalAndTheSpacings_data()
+{
+  QTest::addColumn<QString>("total");
+  QTest::addColumn<QString>("extrusion");
+  QTest::addColumn<QStringList>("dx"); // LE, TE, max
+  QTest::addColumn<QString>("blunt");
+  QTest::addColumn<QString>("advancedTotal");
+
+  QTest::newRow("8000 cells") << "8000"
+                              << "32" << QStringList{ "0.002500", "0.001000", "0.010000" }
+                              << "10.000000"
+                              << "8000.000000";
+  QTest::newRow("5000 cells") << "5000"
+                              << "32" << QStringList{ "0.004000", "0.001600", "0.016000" }
+                              << "7.000000"
+                              << "5000.000000";
+  QTest::newRow("4000 cells, 64 layers")
+    << "4000"
+    << "64" << QStringList{ "0.010000", "0.004000", "0.040000" } << "3.000000"
+    << "4000.000000";
+}
+
+void pvPanelFormTest::meshEstimateFollowsTheTotalAndTheSpacings()
+{
+  QFETCH(QString, total);
+  QFETCH(QString, extrusion);
+  QFETCH(QStringList, dx);
+  QFETCH(QString, blunt);
+  QFETCH(QString, advancedTotal);
+
+  pqPellunorUnderTest panel;
+  panel.edit("extrudePointsEdit")->setText(extrusion);
+  panel.type("totalCellsEdit", total);
+  for (const char* side : { "lower", "upper" })
+  {
+    const QString prefix = QString::fromLatin1(side);
+    QCOMPARE(panel.edit(qPrintable(prefix + "LeDxEdit"))->text(), dx[0]);
+    QCOMPARE(panel.edit(qPrintable(prefix + "TeDxEdit"))->text(), dx[1]);
+    QCOMPARE(panel.edit(qPrintable(prefix + "MaxDxEdit"))->text(), dx[2]);
+  }
+  QCOMPARE(panel.edit("bluntTePointsEdit")->text(), blunt);
+
+  // Entering advanced mode recomputes the total from those spacings.
+  panel.button("Toggle Advanced Mesh Settings")->click();
+  QCOMPARE(panel.edit("totalCellsEdit")->text(), advancedTotal);
+}
+
+void pvPanelFormTest::advancedMeshToggleSwitchesTheDrivingFields()
+{
+  pqPellunorUnderTest panel;
+  const char* const spacingFields[] = { "lowerLeDxEdit", "lowerTeDxEdit", "lowerMaxDxEdit",
+    "upperLeDxEdit", "upperTeDxEdit", "upperMaxDxEdit", "bluntTePointsEdit",
+    "marchDistanceEdit" };
+
+  panel.button("Toggle Advanced Mesh Settings")->click();
+  QVERIFY(panel.advancedMeshShown);
+  QVERIFY(!panel.edit("totalCellsEdit")->isEnabled());
+  QCOMPARE(panel.edit("totalCellsEdit")->text(), QString("4000.000000"));
+  for (const char* name : spacingFields)
+  {
+    QVERIFY2(panel.edit(name)->isEnabled(), name);
+  }
+  QVERIFY(panel.edit("firstLayerEdit")->isEnabled());
+  QVERIFY(panel.edit("extrudePointsEdit")->isEnabled());
+
+  // In advanced mode an edited spacing drives the total.
+  panel.type("lowerMaxDxEdit", "0.04");
+  panel.type("upperMaxDxEdit", "0.04");
+  // ratios: (1 + 1 + 2) * 0.3333 on both sides -> floor(4000 / 1.3332)
+  QCOMPARE(panel.edit("totalCellsEdit")->text(), QString("3000.000000"));
+
+  // Leaving it recomputes the spacings from the total.
+  panel.button("Toggle Advanced Mesh Settings")->click();
+  QVERIFY(!panel.advancedMeshShown);
+  QVERIFY(panel.edit("totalCellsEdit")->isEnabled());
+  for (const char* name : spacingFields)
+  {
+    QVERIFY2(!panel.edit(name)->isEnabled(), name);
+  }
+  QCOMPARE(panel.edit("lowerMaxDxEdit")->text(), QString("0.026667"));
+}
+
+void pvPanelFormTest::zeroExtrusionWritesTheFixedFormOfInfinity()
+{
+  // Text that is not a number reads 0; the division by zero is written as
+  // "%f" writes it, and nothing else happens.
+  pqPellunorUnderTest panel;
+  panel.type("extrudePointsEdit", "");
+  QCOMPARE(panel.edit("lowerLeDxEdit")->text(), QString("0.000000"));
+  QCOMPARE(panel.edit("bluntTePointsEdit")->text(), QString("inf"));
+  panel.type("extrudePointsEdit", "32");
+  panel.type("totalCellsEdit", "many");
+  QCOMPARE(panel.edit("lowerLeDxEdit")->text(), QString("inf"));
+  QCOMPARE(panel.edit("bluntTePointsEdit")->text(), QString("0.000000"));
+}
+
+void pvPanelFormTest::solverSwitchesFlowFieldsAndPressure()
+{
+  pqPellunorUnderTest panel;
+  QComboBox* solver = panel.combo("solverCombo");
+
+  solver->setCurrentIndex(1); // KVRhoSimpleFoam
+  QCOMPARE(panel.edit("pressureEdit")->text(), QString("101325"));
+  for (const char* name : { "temperatureEdit", "pressureEdit", "densityEdit" })
+  {
+    QVERIFY2(panel.edit(name)->isEnabled(), name);
+  }
+
+  // A typed pressure survives a switch between the compressible solvers.
+  panel.edit("pressureEdit")->setText("90000");
+  solver->setCurrentIndex(2);
+  QCOMPARE(panel.edit("pressureEdit")->text(), QString("90000"));
+  solver->setCurrentIndex(1);
+  QCOMPARE(panel.edit("pressureEdit")->text(), QString("90000"));
+
+  solver->setCurrentIndex(0); // back to KVSimpleFoam
+  QCOMPARE(panel.edit("pressureEdit")->text(), QString("0.0"));
+  for (const char* name : { "temperatureEdit", "pressureEdit", "densityEdit" })
+  {
+    QVERIFY2(!panel.edit(name)->isEnabled(), name);
+  }
+  // Temperature and density keep their texts in every case.
+  QCOMPARE(panel.edit("temperatureEdit")->text(), QString("273.15"));
+  QCOMPARE(panel.edit("densityEdit")->text(), QString("1.0"));
+}
+
+void pvPanelFormTest::turbulenceFieldsFollowModelAndToggle_data()
+{
+  QTest::addColumn<int>("model");
+  QTest::addColumn<bool>("advanced");
+  QTest::addColumn<bool>("intensityEnabled");
+  QTest::addColumn<bool>("ratioEnabled");
+
+  QTest::newRow("Spalart Allmaras") << 0 << false << false << false;
+  QTest::newRow("Spalart Allmaras, advanced") << 0 << true << false << true;
+  QTest::newRow("k-omega SST") << 1 << false << false << false;
+  QTest::newRow("k-omega SST, advanced") << 1 << true << true << true;
+  QTest::newRow("k epsilon, advanced") << 2 << true << true << true;
+}
+
+void pvPanelFormTest::turbulenceFieldsFollowModelAndToggle()
+{
+  QFETCH(int, model);
+  QFETCH(bool, advanced);
+  QFETCH(bool, intensityEnabled);
+  QFETCH(bool, ratioEnabled);
+
+  pqPellunorUnderTest panel;
+  panel.combo("turbulenceCombo")->setCurrentIndex(model);
+  if (advanced)
+  {
+    panel.button("Toggle Advanced Turbulence Settings")->click();
+  }
+  QCOMPARE(panel.advancedTurbulenceShown, advanced);
+  QCOMPARE(panel.edit("turbulentIntensityEdit")->isEnabled(), intensityEnabled);
+  QCOMPARE(panel.edit("eddyViscosityRatioEdit")->isEnabled(), ratioEnabled);
+}
+
+void pvPanelFormTest::advancedRunscriptToggle()
+{
+  pqPellunorUnderTest panel;
+  const char* const fields[] = { "viscosityEdit", "flowTolEdit", "adjointTolEdit",
+    "feasibilityTolEdit", "optimalityTolEdit", "minThicknessEdit", "maxThicknessEdit",
+    "minVolumeEdit", "maxVolumeEdit", "customOptionsEdit" };
+  QPushButton* toggle = panel.button("Toggle Advanced Runscript Settings");
+  for (bool shown : { true, false })
+  {
+    toggle->click();
+    QCOMPARE(panel.advancedRunscriptShown, shown);
+    for (const char* name : fields)
+    {
+      QVERIFY2(panel.edit(name)->isEnabled() == shown, name);
+    }
+  }
+}
+
+void pvPanelFormTest::runTypeSwitchesOptimizerAndAngle()
+{
+  pqPellunorUnderTest panel;
+  QComboBox* runType = panel.combo("runTypeCombo");
+  runType->setCurrentIndex(1); // Solve Flow
+  QVERIFY(!panel.combo("optimizerCombo")->isEnabled());
+  QVERIFY(panel.edit("alphaEdit")->isEnabled());
+  panel.edit("alphaEdit")->setText("5.5");
+
+  runType->setCurrentIndex(0); // Optimize discards the typed angle
+  QVERIFY(panel.combo("optimizerCombo")->isEnabled());
+  QVERIFY(!panel.edit("alphaEdit")->isEnabled());
+  QCOMPARE(panel.edit("alphaEdit")->text(), QString("3.000000"));
+  QCOMPARE(panel.angleOfAttack, 3.0);
+}
+
+void pvPanelFormTest::reynoldsFollowsViscosity_data()
+{
+  QTest::addColumn<int>("solver");
+  QTest::addColumn<QString>("mach");
+  QTest::addColumn<double>("chord");
+  QTest::addColumn<QString>("reynolds");
+
+  QTest::newRow("KVSimpleFoam") << 0 << "0.5" << 1.0 << "11433333.333333";
+  QTest::newRow("KVRhoSimpleFoam at 273.15 K") << 1 << "0.5" << 1.0 << "11042929.864850";
+  QTest::newRow("KVRhoSimpleCFoam at 273.15 K") << 2 << "0.5" << 1.0 << "11042929.864850";
+  QTest::newRow("chord 2") << 0 << "0.5" << 2.0 << "22866666.666667";
+  QTest::newRow("empty Mach") << 0 << "" << 1.0 << "0.000000";
+}
+
+void pvPanelFormTest::reynoldsFollowsViscosity()
+{
+  QFETCH(int, solver);
+  QFETCH(QString, mach);
+  QFETCH(double, chord);
+  QFETCH(QString, reynolds);
+
+  pqPellunorUnderTest panel;
+  panel.chordLength = chord;
+  panel.combo("solverCombo")->setCurrentIndex(solver);
+  panel.edit("machEdit")->setText(mach);
+  panel.type("viscosityEdit", "1.5e-5");
+  QCOMPARE(panel.edit("reynoldsEdit")->text(), reynolds);
+}
+
+void pvPanelFormTest::machAdvice_data()
+{
+  QTest::addColumn<int>("solver");
+  QTest::addColumn<QString>("mach");
+  QTest::addColumn<QString>("advice"); // empty: no box
+
+  const QString low = "The recommended solver for mach number of 0-0.1 is KVSimpleFoam.\n\n";
+  const QString mid = "The recommended solver for mach number of 0.1-0.6 is KVRhoSimpleFoam.\n\n";
+  const QString high =
+    "The recommended solver for mach number of 0.6-0.99 is KVRhoSimpleCFoam.\n\n";
+  const QString tail = " is currently selected and may fail.";
+
+  QTest::newRow("zero") << 0 << "0"
+                        << "Mach Number must be greater than zero";
+  QTest::newRow("negative") << 1 << "-1"
+                            << "Mach Number must be greater than zero";
+  QTest::newRow("a word") << 0 << "fast"
+                          << "Mach Number must be greater than zero";
+  QTest::newRow("empty field") << 1 << "" << QString();
+  QTest::newRow("not a number") << 1 << "nan" << QString();
+  QTest::newRow("0.05 KVSimpleFoam") << 0 << "0.05" << QString();
+  QTest::newRow("0.05 KVRhoSimpleFoam") << 1 << "0.05" << low + "KVRhoSimpleFoam" + tail;
+  QTest::newRow("0.3 KVSimpleFoam") << 0 << "0.3" << mid + "KVSimpleFoam" + tail;
+  QTest::newRow("0.3 KVRhoSimpleCFoam") << 2 << "0.3" << mid + "KVRhoSimpleCFoam" + tail;
+  QTest::newRow("0.3 KVRhoSimpleFoam") << 1 << "0.3" << QString();
+  QTest::newRow("0.995 KVSimpleFoam") << 0 << "0.995" << high + "KVSimpleFoam" + tail;
+  QTest::newRow("0.7 KVRhoSimpleFoam") << 1 << "0.7" << high + "KVRhoSimpleFoam" + tail;
+  QTest::newRow("0.7 KVRhoSimpleCFoam") << 2 << "0.7" << QString();
+  QTest::newRow("0.9995 KVSimpleFoam") << 0 << "0.9995" << QString();
+  QTest::newRow("0.9995 KVRhoSimpleFoam") << 1 << "0.9995" << QString();
+  QTest::newRow("1.2") << 2 << "1.2"
+                       << "Super-sonic may fail.";
+  QTest::newRow("1") << 0 << "1"
+                     << "Super-sonic may fail.";
+}
+
+void pvPanelFormTest::machAdvice()
+{
+  QFETCH(int, solver);
+  QFETCH(QString, mach);
+  QFETCH(QString, advice);
+
+  pqPellunorUnderTest panel;
+  panel.combo("solverCombo")->setCurrentIndex(solver);
+  pvModalAnswerer answerer;
+  if (!advice.isEmpty())
+  {
+    answerer.clickInNextBox("OK");
+  }
+  panel.type("machEdit", mach);
+  QTest::qWait(30);
+
+  QCOMPARE(answerer.unexpected, 0);
+  if (advice.isEmpty())
+  {
+    QVERIFY(answerer.boxes.isEmpty());
+  }
+  else
+  {
+    QCOMPARE(answerer.boxes.size(), 1);
+    const pvShownBox& box = answerer.boxes.first();
+    QCOMPARE(box.text, QString("Warning"));
+    QCOMPARE(box.informativeText, advice);
+    QCOMPARE(box.buttons, QStringList{ "OK" });
+    QVERIFY(!box.hasParent);
+    QVERIFY(box.windowTitle.isEmpty());
+  }
+  // The Mach field keeps the typed text.
+  QCOMPARE(panel.edit("machEdit")->text(), mach);
+}
+
+void pvPanelFormTest::panelsKeepSeparateState()
+{
+  pqPellunorUnderTest first;
+  pqPellunorUnderTest second;
+  first.button("Toggle Advanced Mesh Settings")->click();
+  first.combo("solverCombo")->setCurrentIndex(2);
+  first.edit("machEdit")->setText("0.8");
+
+  QVERIFY(first.advancedMeshShown);
+  QVERIFY(!second.advancedMeshShown);
+  QVERIFY(second.edit("totalCellsEdit")->isEnabled());
+  QCOMPARE(second.combo("solverCombo")->currentIndex(), 0);
+  QCOMPARE(second.edit("pressureEdit")->text(), QString("0.0"));
+  QVERIFY(second.edit("machEdit")->text().isEmpty());
+  QCOMPARE(first.edit("pressureEdit")->text(), QString("101325"));
+}
+
+QTEST_MAIN(pvPanelFormTest)
+#include "pvPanelFormTest.moc"
