@@ -42,11 +42,51 @@ std::string pvJoinCommand(const std::vector<std::string>& pieces)
   return line;
 }
 
+std::string pvMountValue(const std::string& mountSource)
+{
+  std::string source = std::string("src=") + mountSource;
+  if (source.find_first_of(",\"\r\n") != std::string::npos)
+  {
+    // Docker splits the value like a CSV line: a quoted field keeps its
+    // commas and line breaks, and a double quote inside it is doubled.
+    std::string field = "\"";
+    for (char c : source)
+    {
+      field += c;
+      if (c == '"')
+      {
+        field += '"';
+      }
+    }
+    source = field + "\"";
+  }
+  return std::string("type=bind,") + source + ",target=" + MountPoint;
+}
+
 std::string pvContainerCommand(const std::string& mountSource, const std::string& jobLine)
 {
-  const std::string mount =
-    std::string("type=bind,src=") + mountSource + ",target=" + MountPoint;
+  const std::string mount = pvMountValue(mountSource);
   const std::string script = std::string(KorvexEnvironment) + jobLine;
   return pvJoinCommand({ "docker", "run", "-i", "--rm", "-u", KorvexUser, "--mount",
     pvShellQuote(mount), "-w", MountPoint, KorvexImage, "bash", "-c", pvShellQuote(script) });
+}
+
+std::string pvHostCommand(const std::string& head, const std::vector<std::string>& words)
+{
+  std::vector<std::string> pieces = { head };
+  for (const std::string& word : words)
+  {
+    pieces.push_back(pvShellQuote(word));
+  }
+  return pvJoinCommand(pieces);
+}
+
+std::string pvChmodCommand(const std::string& path)
+{
+  return pvHostCommand("chmod -R 755", { path });
+}
+
+std::string pvDockerProbeCommand(const std::string& probePath)
+{
+  return pvHostCommand("docker -v >", { probePath });
 }

@@ -15,4 +15,21 @@ std::string pvJoinCommand(const std::vector<std::string>& pieces);
 /// `mountSource` (a host folder) mounted read-write as the working directory.
 std::string pvContainerCommand(const std::string& mountSource, const std::string& jobLine);
 
+/// The value of the container's --mount option for `mountSource`. Docker
+/// reads that value as one line of comma separated fields, so a source that
+/// holds a comma, a double quote or a line break is given as a quoted field;
+/// any other source appears as it is.
+std::string pvMountValue(const std::string& mountSource);
+
+/// A host command: `head` (the program and its fixed options, taken as they
+/// are) followed by each of `words` as one shell-quoted word.
+std::string pvHostCommand(const std::string& head, const std::vector<std::string>& words);
+
+/// "chmod -R 755 " followed by `path` as one word.
+std::string pvChmodCommand(const std::string& path);
+
+/// The Docker probe: "docker -v > " followed by `probePath` as one word, so
+/// the engine's version line lands in that file.
+std::string pvDockerProbeCommand(const std::string& probePath);
+
 #endif

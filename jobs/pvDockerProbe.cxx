@@ -1,0 +1,74 @@
+#include "jobs/pvDockerProbe.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <locale.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+// Version numbers are written with a decimal point; the host application may
+// have switched LC_NUMERIC to a locale with a decimal comma.
+double readLeadingNumber(const std::string& token)
+{
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return strtod_l(token.c_str(), nullptr, cLocale);
+}
+}
+
+std::vector<double> pvExtractDoubles(const std::string& text)
+{
+  std::vector<double> numbers;
+  std::istringstream tokens(text);
+  std::string token;
+  while (tokens >> token)
+  {
+    if (token.front() == '(')
+    {
+      token.erase(0, 1);
+    }
+    if (!token.empty() && token.back() == ')')
+    {
+      token.pop_back();
+    }
+    if (token.empty())
+    {
+      continue;
+    }
+    const double value = readLeadingNumber(token);
+    if (value != 0.0)
+    {
+      numbers.push_back(value);
+    }
+  }
+  return numbers;
+}
+
+pvDockerProbeResult pvReadDockerProbe(const std::string& probePath)
+{
+  pvDockerProbeResult result;
+  std::ifstream file(probePath, std::ios::in | std::ios::binary);
+  result.opened = static_cast<bool>(file);
+  std::string line;
+  while (result.opened && std::getline(file, line))
+  {
+    if (!file.eof())
+    {
+      line += '\n';
+    }
+    if (line.find("Docker version") != std::string::npos)
+    {
+      const std::vector<double> numbers = pvExtractDoubles(line);
+      if (!numbers.empty() && numbers.front() >= 19.0)
+      {
+        result.found = true;
+      }
+    }
+    result.lastLine = line;
+  }
+  file.close();
+  // unlink, not remove: a folder that happens to bear the name stays.
+  ::unlink(probePath.c_str());
+  return result;
+}

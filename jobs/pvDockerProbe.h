@@ -1,0 +1,28 @@
+#ifndef pvDockerProbe_h
+#define pvDockerProbe_h
+
+#include <string>
+#include <vector>
+
+/// The numbers of a line, in order: each white-space separated token, with a
+/// leading "(" and then a trailing ")" dropped, read as the longest number at
+/// its start (C conventions, whatever the process locale). Tokens without a
+/// leading number read as 0 and, like genuine zeros, are left out.
+std::vector<double> pvExtractDoubles(const std::string& text);
+
+/// What one Docker probe saw in its output file.
+struct pvDockerProbeResult
+{
+  /// The output file could be opened.
+  bool opened = false;
+  /// A "Docker version" line named version 19 or later.
+  bool found = false;
+  /// The last line of the file, with its line break; empty without lines.
+  std::string lastLine;
+};
+
+/// Reads the probe's output file line by line and deletes it, so that no
+/// probe file is ever left in the case folder.
+pvDockerProbeResult pvReadDockerProbe(const std::string& probePath);
+
+#endif

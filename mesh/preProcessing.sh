@@ -1,0 +1,19 @@
+#!/bin/bash
+
+
+if [ -z "$WM_PROJECT" ]; then
+  echo "OpenFOAM environment not found"
+  exit
+fi
+
+
+echo "Generating mesh.."
+python genAirfoilMesh.py &> __MESH_LOG__
+plot3dToFoam -noBlank volumeMesh.xyz >> __MESH_LOG__
+autoPatch 30 -overwrite >> __MESH_LOG__
+createPatch -overwrite >> __MESH_LOG__
+renumberMesh -overwrite >> __MESH_LOG__
+echo "Generating mesh.. Done!"
+
+
+cp -r 0.orig 0

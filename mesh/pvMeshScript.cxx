@@ -1,0 +1,123 @@
+#include "mesh/pvMeshScript.h"
+
+#include "case/pvCaseSettings.h"
+#include "case/pvNumberText.h"
+#include "mesh/pvScriptTemplate.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+const char* const pvMeshLogName = "logMeshGeneration.txt";
+
+namespace
+{
+std::string resourceText(const char* name)
+{
+  // The library is static: its resources must be registered by hand.
+  Q_INIT_RESOURCE(mesh);
+  QFile file(QString::fromLatin1(name));
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    return std::string();
+  }
+  return file.readAll().toStdString();
+}
+}
+
+pvMeshIntegerField pvReadMeshScriptValues(
+  const pvCaseSettings& settings, pvMeshScriptValues& values)
+{
+  values.lowerProfileName = pvProfileFileName(settings.lowerProfilePath);
+  values.upperProfileName = pvProfileFileName(settings.upperProfilePath);
+  values.dX1PS = pvFieldNumber(settings.lowerLeDx);
+  values.dX2PS = pvFieldNumber(settings.lowerTeDx);
+  values.dXMaxPS = pvFieldNumber(settings.lowerMaxDx);
+  values.dX1SS = pvFieldNumber(settings.upperLeDx);
+  values.dX2SS = pvFieldNumber(settings.upperTeDx);
+  values.dXMaxSS = pvFieldNumber(settings.upperMaxDx);
+  values.yWall = pvFieldNumber(settings.firstLayer);
+  values.marchDist = pvFieldNumber(settings.marchDistance);
+  if (!pvLeadingInteger(settings.bluntTePoints, values.NpTE))
+  {
+    return pvMeshIntegerField::BluntTePoints;
+  }
+  if (!pvLeadingInteger(settings.extrudePoints, values.NpExtrude))
+  {
+    return pvMeshIntegerField::ExtrudePoints;
+  }
+  return pvMeshIntegerField::None;
+}
+
+std::string pvProfileFileName(const QString& path)
+{
+  const int slash = path.lastIndexOf(QLatin1Char('/'));
+  return path.mid(slash + 1).toStdString();
+}
+
+std::string pvPythonQuotedText(const std::string& text)
+{
+  std::string quoted;
+  for (const char c : text)
+  {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    switch (c)
+    {
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '\'':
+        quoted += "\\'";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f)
+        {
+          // Other control characters cannot stand in a literal as they are.
+          char escape[5];
+          std::snprintf(escape, sizeof(escape), "\\x%02x", byte);
+          quoted += escape;
+        }
+        else
+        {
+          // Bytes of multi-byte UTF-8 characters stay as they are: python
+          // reads its source as UTF-8.
+          quoted += c;
+        }
+    }
+  }
+  return quoted;
+}
+
+std::string pvGenAirfoilMeshText(const pvMeshScriptValues& values)
+{
+  return pvFillTemplate(resourceText(":/pellunor/mesh/genAirfoilMesh.py"),
+    {
+      { "__LOWER_PROFILE_NAME__", pvPythonQuotedText(values.lowerProfileName) },
+      { "__UPPER_PROFILE_NAME__", pvPythonQuotedText(values.upperProfileName) },
+      { "__dX1PS__", pvDefaultNumber(values.dX1PS) },
+      { "__dX2PS__", pvDefaultNumber(values.dX2PS) },
+      { "__dXMaxPS__", pvDefaultNumber(values.dXMaxPS) },
+      { "__dX1SS__", pvDefaultNumber(values.dX1SS) },
+      { "__dX2SS__", pvDefaultNumber(values.dX2SS) },
+      { "__dXMaxSS__", pvDefaultNumber(values.dXMaxSS) },
+      { "__NpTE__", std::to_string(values.NpTE) },
+      { "__NpExtrude__", std::to_string(values.NpExtrude) },
+      { "__yWall__", pvDefaultNumber(values.yWall) },
+      { "__marchDist__", pvDefaultNumber(values.marchDist) },
+    });
+}
+
+std::string pvPreProcessingScriptText()
+{
+  return pvFillTemplate(
+    resourceText(":/pellunor/mesh/preProcessing.sh"), { { "__MESH_LOG__", pvMeshLogName } });
+}

@@ -1,0 +1,231 @@
+#!/usr/bin/env python
+
+
+import os
+import argparse
+from mpi4py import MPI
+from korvex import PYKORVEX, optFuncs
+from pygeo import *
+from pyspline import *
+from idwarp import *
+from pyoptsparse import Optimization, OPT
+import numpy as np
+
+
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--opt", help="optimizer to use", type=str, default=@OPTIMIZER@)
+parser.add_argument("--task", help="type of run to do", type=str, default=@TASK@)
+args = parser.parse_args()
+gcomm = MPI.COMM_WORLD
+
+U0 = @U0@
+p0 = @P0@
+nuTilda0 = @NUTILDA0@
+k0 = @K0@
+epsilon0 = @EPSILON0@
+omega0 = @OMEGA0@
+T0 = @T0@
+CL_target = @CL_TARGET@
+alpha0 = @ALPHA0@
+rho0 = @RHO0@
+A0 = @A0@
+
+
+
+# Korvex solver options
+kvOptions = {
+    'designSurfaces': ['wing'],
+    'solverName': @SOLVER_NAME@,
+    'primalMinResTol': @PRIMAL_MIN_RES_TOL@,
+    'printInterval': @PRINT_INTERVAL@,
+    'adjJacobianOption': 'JacobianFree',
+    'primalBC': {
+        'U0': {'variable': 'U', 'patches': ['inout'], 'value': [U0, 0.0, 0.0]},
+        'p0': {'variable': 'p', 'patches': ['inout'], 'value': [p0]},
+        'T0': {'variable': 'T', 'patches': ['inout'], 'value': [T0]},
+        'nuTilda0': {'variable': 'nuTilda', 'patches': ['inout'], 'value': [nuTilda0]},
+        'k0': {'variable': 'k', 'patches': ['inout'], 'value': [k0]},
+        'omega0': {'variable': 'omega', 'patches': ['inout'], 'value': [omega0]},
+        'epsilon0': {'variable': 'epsilon', 'patches': ['inout'], 'value': [epsilon0]},
+        'useWallFunction': True,
+    },
+    @PRIMAL_VAR_BOUNDS@
+    'objFunc': {
+        'CD': {
+            'part1': {
+                'type': 'force',
+                'source': 'patchToFace',
+                'patches': ['wing'],
+                'directionMode': 'parallelToFlow',
+                'alphaName': 'alpha',
+                'scale': @FORCE_SCALE@,
+                'addToAdjoint': True,
+            }
+        },
+        'CL': {
+            'part1': {
+                'type': 'force',
+                'source': 'patchToFace',
+                'patches': ['wing'],
+                'directionMode': 'normalToFlow',
+                'alphaName': 'alpha',
+                'scale': @FORCE_SCALE@,
+                'addToAdjoint': True,
+            }
+        },
+    },
+    'adjEqnOption': {'gmresRelTol': @GMRES_REL_TOL@, 'pcFillLevel': 1, 'jacMatReOrdering': 'rcm'},
+    @TRANSONIC_PC_OPTION@
+    'normalizeStates': {
+        'U': U0,
+        'p': @NORMALIZE_P@,
+        'nuTilda': nuTilda0 * 10.0,
+        'k': @NORMALIZE_K@,
+        'epsilon': @NORMALIZE_EPSILON@,
+        'omega': @NORMALIZE_OMEGA@,
+        'phi': 1.0,
+    },
+    'adjPartDerivFDStep': {'State': 1e-7, 'FFD': 1e-3},
+    'adjPCLag': @ADJ_PC_LAG@,
+    'designVar': {},
+    @CUSTOM_ENTRIES@
+}
+
+# Mesh warping options
+meshOptions = {
+    'gridFile': os.getcwd(),
+    'fileType': 'openfoam',
+    # point and normal of the two symmetry planes z = 0 and z = 0.1
+    'symmetryPlanes': [[[0.0, 0.0, 0.0], [0.0, 0.0, 1.0]], [[0.0, 0.0, 0.1], [0.0, 0.0, 1.0]]],
+}
+
+# Optimizer options
+if args.opt == 'snopt':
+    optOptions = {
+        'Major feasibility tolerance': @FEASIBILITY_TOL@,
+        'Major optimality tolerance': @OPTIMALITY_TOL@,
+        'Function precision': 1.0e-7,
+        'Verify level': -1,
+        'Major iterations limit': @MAX_OPT_ITER@,
+        'Nonderivative linesearch': None,
+        'Print file': 'opt_SNOPT_print.out',
+        'Summary file': 'opt_SNOPT_summary.out',
+    }
+elif args.opt == 'ipopt':
+    optOptions = {
+        'tol': @OPTIMALITY_TOL@,
+        'constr_viol_tol': @FEASIBILITY_TOL@,
+        'max_iter': @MAX_OPT_ITER@,
+        'output_file': 'opt_IPOPT.txt',
+        'mu_strategy': 'adaptive',
+        'limited_memory_max_history': 10,
+        'nlp_scaling_method': 'none',
+        'alpha_for_y': 'full',
+        'recalc_y': 'yes',
+    }
+elif args.opt == 'slsqp':
+    optOptions = {
+        'ACC': 1.0e-7,
+        'MAXIT': @MAX_OPT_ITER@,
+        'IFILE': 'opt_SLSQP.out',
+    }
+else:
+    print("opt arg not valid!")
+    exit(0)
+
+
+# Angle of attack design variable: turns the inlet velocity
+def alpha(val, geo):
+    aoa = val[0] * np.pi / 180.0
+    inletU = [float(U0 * np.cos(aoa)), float(U0 * np.sin(aoa)), 0]
+    KVSolver.setOption('primalBC', {'U0': {'variable': 'U', 'patches': ['inout'], 'value': inletU}})
+    KVSolver.updateKVOption()
+
+
+# Geometry parametrization: every point of the FFD box moves in y
+DVGeo = DVGeometry('./FFD/wingFFD.xyz')
+DVGeo.addRefAxis('bodyAxis', xFraction=0.25, alignIndex='k')
+iVol = 0
+pts = DVGeo.getLocalIndex(iVol)
+indexList = pts[:, :, :].flatten()
+PS = geo_utils.PointSelect('list', indexList)
+DVGeo.addGeoDVLocal('shapey', lower=-1.0, upper=1.0, axis='y', scale=1.0, pointSelect=PS)
+kvOptions['designVar']['shapey'] = {'designVarType': 'FFD'}
+DVGeo.addGeoDVGlobal('alpha', [alpha0], alpha, lower=0.0, upper=10.0, scale=1.0)
+kvOptions['designVar']['alpha'] = {'designVarType': 'AOA', 'patches': ['inout'], 'flowAxis': 'x', 'normalAxis': 'y'}
+
+# Solver and mesh
+KVSolver = PYKORVEX(options=kvOptions, comm=gcomm)
+KVSolver.setDVGeo(DVGeo)
+mesh = USMesh(options=meshOptions, comm=gcomm)
+KVSolver.addFamilyGroup(KVSolver.getOption('designSurfaceFamily'), KVSolver.getOption('designSurfaces'))
+KVSolver.printFamilyList()
+KVSolver.setMesh(mesh)
+evalFuncs = []
+KVSolver.setEvalFuncs(evalFuncs)
+
+# Geometric constraints
+DVCon = DVConstraints()
+DVCon.setDVGeo(DVGeo)
+DVCon.setSurface(KVSolver.getTriangulatedMeshSurface(groupName=KVSolver.getOption('designSurfaceFamily')))
+
+leList = [[@X_LE@, 0, @Z_LO@], [@X_LE@, 0, @Z_HI@]]
+teList = [[@X_TE@, 0, @Z_LO@], [@X_TE@, 0, @Z_HI@]]
+
+DVCon.addVolumeConstraint(leList, teList, nSpan=2, nChord=10, lower=@MIN_VOLUME@, upper=@MAX_VOLUME@, scaled=True)
+DVCon.addThicknessConstraints2D(leList, teList, nSpan=2, nChord=10, lower=@MIN_THICKNESS@, upper=@MAX_THICKNESS@, scaled=True)
+
+# the two spanwise layers of the box move alike
+nFFDs_x = pts.shape[0]
+indSetA = []
+indSetB = []
+for i in range(nFFDs_x):
+    for j in [0, 1]:
+        indSetA.append(pts[i, j, 1])
+        indSetB.append(pts[i, j, 0])
+DVCon.addLinearConstraintsShape(indSetA, indSetB, factorA=1.0, factorB=-1.0, lower=0.0, upper=0.0)
+
+# at the leading and trailing edge the lower and upper points move oppositely
+indSetA = []
+indSetB = []
+for i in [0, nFFDs_x - 1]:
+    for k in [0]:
+        indSetA.append(pts[i, 0, k])
+        indSetB.append(pts[i, 1, k])
+DVCon.addLinearConstraintsShape(indSetA, indSetB, factorA=1.0, factorB=1.0, lower=0.0, upper=0.0)
+
+# Hand-over to the optimization functions
+optFuncs.KVSolver = KVSolver
+optFuncs.DVGeo = DVGeo
+optFuncs.DVCon = DVCon
+optFuncs.evalFuncs = evalFuncs
+optFuncs.gcomm = gcomm
+
+# Task
+if args.task == 'opt':
+    alpha4CLTarget = optFuncs.solveCL(CL_target, 'alpha', 'CL')
+    alpha([alpha4CLTarget], None)
+
+    optProb = Optimization('opt', objFun=optFuncs.calcObjFuncValues, comm=gcomm)
+    DVGeo.addVariablesPyOpt(optProb)
+    DVCon.addConstraintsPyOpt(optProb)
+
+    optProb.addObj('CD', scale=1)
+    optProb.addCon('CL', lower=CL_target, upper=CL_target, scale=1)
+
+    if gcomm.rank == 0:
+        print(optProb)
+
+    KVSolver.runColoring()
+
+    opt = OPT(args.opt, options=optOptions)
+    histFile = './%s_hist.hst' % args.opt
+    sol = opt(optProb, sens=optFuncs.calcObjFuncSens, storeHistory=histFile)
+    if gcomm.rank == 0:
+        print(sol)
+elif args.task == 'runPrimal':
+    optFuncs.runPrimal()
+else:
+    print("task arg not found!")
+    exit(0)
