@@ -10,12 +10,18 @@
 
 const char* const pvMeshLogName = "logMeshGeneration.txt";
 
+// The library is static: its resources must be registered by hand, and
+// Q_INIT_RESOURCE cannot stand inside a namespace.
+static void initMeshResources()
+{
+  Q_INIT_RESOURCE(mesh);
+}
+
 namespace
 {
 std::string resourceText(const char* name)
 {
-  // The library is static: its resources must be registered by hand.
-  Q_INIT_RESOURCE(mesh);
+  initMeshResources();
   QFile file(QString::fromLatin1(name));
   if (!file.open(QIODevice::ReadOnly))
   {

@@ -69,11 +69,15 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   QPushButton* folderButton = newButton(this, "selectFolderButton", tr("Select Optimization Folder"));
   QPushButton* aboutButton = newButton(this, "aboutButton", tr("About pvPellunor"));
   addRow(folderButton, aboutButton);
+  QObject::connect(folderButton, &QPushButton::clicked, this, &pqPellunor::linkCaseFile);
+  QObject::connect(aboutButton, &QPushButton::clicked, this, &pqPellunor::aboutMessage);
   QPushButton* upperButton =
     newButton(this, "selectUpperSurfaceButton", tr("Select Upper Surface Profile"));
   QPushButton* lowerButton =
     newButton(this, "selectLowerSurfaceButton", tr("Select Lower Surface Profile"));
   addRow(upperButton, lowerButton);
+  QObject::connect(upperButton, &QPushButton::clicked, this, &pqPellunor::selectUpperSurface);
+  QObject::connect(lowerButton, &QPushButton::clicked, this, &pqPellunor::selectLowerSurface);
 
   // Mesh
   this->totalCellsEdit = newLineEdit(this, "totalCellsEdit", "4000");

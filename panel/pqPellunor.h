@@ -5,6 +5,7 @@
 
 #include "case/pvFreeStream.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <string>
@@ -43,10 +44,23 @@ protected Q_SLOTS:
   void calculateTotalCells();
   void caseSpecificParameters();
   void scaleReynolds();
+  void executeSystemCmd(std::string command);
+  void linkCaseFile();
+  void selectUpperSurface();
+  void selectLowerSurface();
+  void checkDocker();
+  std::vector<double> extractDoubles(std::string text);
+  void aboutMessage();
+  void reloadPipeline();
+  void writePythonGUI();
 
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
   pvCaseSettings caseSettings() const;
+
+  /// Starts `commandLine` as a job on a worker of the global thread pool and
+  /// returns at once; wait on the future, probe it, or drop it.
+  QFuture<void> startJob(const std::string& commandLine);
 
   bool dockerFound = false;
   bool meshGenerated = false;
@@ -110,6 +124,11 @@ protected:
   QComboBox* runTypeCombo = nullptr;
 
 private:
+  // Each path is held twice, as Qt string and as UTF-8 bytes; these set both.
+  void setCaseFolder(const QString& folder);
+  void setUpperProfile(const QString& path);
+  void setLowerProfile(const QString& path);
+
   Q_DISABLE_COPY(pqPellunor)
 };
 

@@ -14,31 +14,31 @@ import numpy as np
 
 
 parser = argparse.ArgumentParser()
-parser.add_argument("--opt", help="optimizer to use", type=str, default=@OPTIMIZER@)
-parser.add_argument("--task", help="type of run to do", type=str, default=@TASK@)
+parser.add_argument("--opt", help="optimizer to use", type=str, default='__OPTIMIZER__')
+parser.add_argument("--task", help="type of run to do", type=str, default='__TASK__')
 args = parser.parse_args()
 gcomm = MPI.COMM_WORLD
 
-U0 = @U0@
-p0 = @P0@
-nuTilda0 = @NUTILDA0@
-k0 = @K0@
-epsilon0 = @EPSILON0@
-omega0 = @OMEGA0@
-T0 = @T0@
-CL_target = @CL_TARGET@
-alpha0 = @ALPHA0@
-rho0 = @RHO0@
-A0 = @A0@
+U0 = __U0__
+p0 = __P0__
+nuTilda0 = __NUTILDA0__
+k0 = __K0__
+epsilon0 = __EPSILON0__
+omega0 = __OMEGA0__
+T0 = __T0__
+CL_target = __CL_TARGET__
+alpha0 = __ALPHA0__
+rho0 = __RHO0__
+A0 = __A0__
 
 
 
 # Korvex solver options
 kvOptions = {
     'designSurfaces': ['wing'],
-    'solverName': @SOLVER_NAME@,
-    'primalMinResTol': @PRIMAL_MIN_RES_TOL@,
-    'printInterval': @PRINT_INTERVAL@,
+    'solverName': '__SOLVER_NAME__',
+    'primalMinResTol': __PRIMAL_MIN_RES_TOL__,
+    'printInterval': __PRINT_INTERVAL__,
     'adjJacobianOption': 'JacobianFree',
     'primalBC': {
         'U0': {'variable': 'U', 'patches': ['inout'], 'value': [U0, 0.0, 0.0]},
@@ -50,7 +50,7 @@ kvOptions = {
         'epsilon0': {'variable': 'epsilon', 'patches': ['inout'], 'value': [epsilon0]},
         'useWallFunction': True,
     },
-    @PRIMAL_VAR_BOUNDS@
+    # __PRIMAL_VAR_BOUNDS__
     'objFunc': {
         'CD': {
             'part1': {
@@ -59,7 +59,7 @@ kvOptions = {
                 'patches': ['wing'],
                 'directionMode': 'parallelToFlow',
                 'alphaName': 'alpha',
-                'scale': @FORCE_SCALE@,
+                'scale': __FORCE_SCALE__,
                 'addToAdjoint': True,
             }
         },
@@ -70,26 +70,26 @@ kvOptions = {
                 'patches': ['wing'],
                 'directionMode': 'normalToFlow',
                 'alphaName': 'alpha',
-                'scale': @FORCE_SCALE@,
+                'scale': __FORCE_SCALE__,
                 'addToAdjoint': True,
             }
         },
     },
-    'adjEqnOption': {'gmresRelTol': @GMRES_REL_TOL@, 'pcFillLevel': 1, 'jacMatReOrdering': 'rcm'},
-    @TRANSONIC_PC_OPTION@
+    'adjEqnOption': {'gmresRelTol': __GMRES_REL_TOL__, 'pcFillLevel': 1, 'jacMatReOrdering': 'rcm'},
+    # __TRANSONIC_PC_OPTION__
     'normalizeStates': {
         'U': U0,
-        'p': @NORMALIZE_P@,
+        'p': __NORMALIZE_P__,
         'nuTilda': nuTilda0 * 10.0,
-        'k': @NORMALIZE_K@,
-        'epsilon': @NORMALIZE_EPSILON@,
-        'omega': @NORMALIZE_OMEGA@,
+        'k': __NORMALIZE_K__,
+        'epsilon': __NORMALIZE_EPSILON__,
+        'omega': __NORMALIZE_OMEGA__,
         'phi': 1.0,
     },
     'adjPartDerivFDStep': {'State': 1e-7, 'FFD': 1e-3},
-    'adjPCLag': @ADJ_PC_LAG@,
+    'adjPCLag': __ADJ_PC_LAG__,
     'designVar': {},
-    @CUSTOM_ENTRIES@
+    # __CUSTOM_ENTRIES__
 }
 
 # Mesh warping options
@@ -103,20 +103,20 @@ meshOptions = {
 # Optimizer options
 if args.opt == 'snopt':
     optOptions = {
-        'Major feasibility tolerance': @FEASIBILITY_TOL@,
-        'Major optimality tolerance': @OPTIMALITY_TOL@,
+        'Major feasibility tolerance': __FEASIBILITY_TOL__,
+        'Major optimality tolerance': __OPTIMALITY_TOL__,
         'Function precision': 1.0e-7,
         'Verify level': -1,
-        'Major iterations limit': @MAX_OPT_ITER@,
+        'Major iterations limit': __MAX_OPT_ITER__,
         'Nonderivative linesearch': None,
         'Print file': 'opt_SNOPT_print.out',
         'Summary file': 'opt_SNOPT_summary.out',
     }
 elif args.opt == 'ipopt':
     optOptions = {
-        'tol': @OPTIMALITY_TOL@,
-        'constr_viol_tol': @FEASIBILITY_TOL@,
-        'max_iter': @MAX_OPT_ITER@,
+        'tol': __OPTIMALITY_TOL__,
+        'constr_viol_tol': __FEASIBILITY_TOL__,
+        'max_iter': __MAX_OPT_ITER__,
         'output_file': 'opt_IPOPT.txt',
         'mu_strategy': 'adaptive',
         'limited_memory_max_history': 10,
@@ -127,7 +127,7 @@ elif args.opt == 'ipopt':
 elif args.opt == 'slsqp':
     optOptions = {
         'ACC': 1.0e-7,
-        'MAXIT': @MAX_OPT_ITER@,
+        'MAXIT': __MAX_OPT_ITER__,
         'IFILE': 'opt_SLSQP.out',
     }
 else:
@@ -170,11 +170,11 @@ DVCon = DVConstraints()
 DVCon.setDVGeo(DVGeo)
 DVCon.setSurface(KVSolver.getTriangulatedMeshSurface(groupName=KVSolver.getOption('designSurfaceFamily')))
 
-leList = [[@X_LE@, 0, @Z_LO@], [@X_LE@, 0, @Z_HI@]]
-teList = [[@X_TE@, 0, @Z_LO@], [@X_TE@, 0, @Z_HI@]]
+leList = [[__X_LE__, 0, __Z_LO__], [__X_LE__, 0, __Z_HI__]]
+teList = [[__X_TE__, 0, __Z_LO__], [__X_TE__, 0, __Z_HI__]]
 
-DVCon.addVolumeConstraint(leList, teList, nSpan=2, nChord=10, lower=@MIN_VOLUME@, upper=@MAX_VOLUME@, scaled=True)
-DVCon.addThicknessConstraints2D(leList, teList, nSpan=2, nChord=10, lower=@MIN_THICKNESS@, upper=@MAX_THICKNESS@, scaled=True)
+DVCon.addVolumeConstraint(leList, teList, nSpan=2, nChord=10, lower=__MIN_VOLUME__, upper=__MAX_VOLUME__, scaled=True)
+DVCon.addThicknessConstraints2D(leList, teList, nSpan=2, nChord=10, lower=__MIN_THICKNESS__, upper=__MAX_THICKNESS__, scaled=True)
 
 # the two spanwise layers of the box move alike
 nFFDs_x = pts.shape[0]

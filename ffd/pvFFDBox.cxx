@@ -1,0 +1,124 @@
+#include "ffd/pvFFDBox.h"
+
+#include "case/pvNumberText.h"
+#include "mesh/pvScriptTemplate.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+// The library is static: its resources must be registered by hand, and
+// Q_INIT_RESOURCE cannot stand inside a namespace.
+static void initFFDResources()
+{
+  Q_INIT_RESOURCE(ffd);
+}
+
+namespace
+{
+std::vector<long long> divisorsOf(long long a)
+{
+  std::vector<long long> low;
+  std::vector<long long> high;
+  for (long long d = 1; d * d <= a; ++d)
+  {
+    if (a % d == 0)
+    {
+      low.push_back(d);
+      if (d != a / d)
+      {
+        high.push_back(a / d);
+      }
+    }
+  }
+  low.insert(low.end(), high.rbegin(), high.rend());
+  return low;
+}
+}
+
+pvFFDLattice pvFFDLatticeFor(int requested)
+{
+  const int half = requested / 2;
+  const long long perLayer = 2 * static_cast<long long>(std::round(half * 0.5));
+  const std::vector<long long> divisors = divisorsOf(perLayer);
+  const std::size_t m = divisors.size();
+
+  pvFFDLattice lattice;
+  if (m >= 2 && m <= 5)
+  {
+    lattice.ny = static_cast<int>(divisors[m / 2 - 1]);
+    lattice.nx = static_cast<int>(divisors[m - m / 2]);
+  }
+  else if (m > 5)
+  {
+    lattice.ny = static_cast<int>(divisors[m / 3]);
+    lattice.nx = static_cast<int>(divisors[m - m / 3 - 1]);
+  }
+  return lattice;
+}
+
+int pvRequestedFFDPoints(const QString& fieldText)
+{
+  return fieldText.toInt();
+}
+
+std::string pvGenFFDText(const pvFFDLattice& lattice)
+{
+  initFFDResources();
+  QFile file(QStringLiteral(":/pellunor/ffd/genFFD.py"));
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    return std::string();
+  }
+  return pvFillTemplate(file.readAll().toStdString(),
+    {
+      { "__NX__", std::to_string(lattice.nx) },
+      { "__NY__", std::to_string(lattice.ny) },
+      { "__NZ__", std::to_string(pvFFDLattice::nz) },
+    });
+}
+
+std::string pvRescaledFFDText(const std::string& boxText, double factor)
+{
+  std::string rescaled;
+  std::string::size_type begin = 0;
+  int lineNumber = 0;
+  // A last line without a newline is a line too; an empty text has none.
+  while (begin < boxText.size())
+  {
+    std::string::size_type end = boxText.find('\n', begin);
+    if (end == std::string::npos)
+    {
+      end = boxText.size();
+    }
+    const std::string line = boxText.substr(begin, end - begin);
+    begin = end + 1;
+
+    if (lineNumber < 2)
+    {
+      rescaled += line;
+    }
+    else
+    {
+      std::istringstream tokens(line);
+      std::string token;
+      while (tokens >> token)
+      {
+        rescaled += pvFixedNumberText(std::strtod(token.c_str(), nullptr) * factor);
+        rescaled += ' ';
+      }
+    }
+    rescaled += '\n';
+    ++lineNumber;
+  }
+  rescaled += '\n';
+  return rescaled;
+}
+
+bool pvIsUsableChordRatio(double ratio)
+{
+  return std::isfinite(ratio) && ratio > 0.0;
+}

@@ -1,0 +1,115 @@
+// The case folder and the two profiles, the Docker probe, the About box.
+#include "pqPellunor.h"
+
+#include "case/pvCaseFolder.h"
+#include "jobs/pvDockerProbe.h"
+#include "jobs/pvShell.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QtDebug>
+
+//-----------------------------------------------------------------------------
+void pqPellunor::setCaseFolder(const QString& folder)
+{
+  this->caseFolder = folder;
+  this->caseDir = folder.toUtf8().toStdString();
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::setUpperProfile(const QString& path)
+{
+  this->upperProfilePath = path;
+  this->upperProfileName = path.toUtf8().toStdString();
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::setLowerProfile(const QString& path)
+{
+  this->lowerProfilePath = path;
+  this->lowerProfileName = path.toUtf8().toStdString();
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::linkCaseFile()
+{
+  // A cancelled dialog gives "", which the action slots take as "not chosen".
+  this->setCaseFolder(QFileDialog::getExistingDirectory(this, tr("Select Optimization Folder"),
+    QStringLiteral("/home"), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks));
+  this->writePythonGUI();
+  this->checkDocker();
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::selectUpperSurface()
+{
+  this->setUpperProfile(QFileDialog::getOpenFileName(
+    this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::selectLowerSurface()
+{
+  this->setLowerProfile(QFileDialog::getOpenFileName(
+    this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::checkDocker()
+{
+  this->dockerFound = false;
+  pvDockerProbeResult probe;
+  // Without a case folder the probe file would land directly under the root.
+  if (pvIsChosen(this->caseFolder))
+  {
+    const std::string probePath = pvCasePath(this->caseDir, "checkDocker.txt");
+    this->executeSystemCmd(pvDockerProbeCommand(probePath));
+    probe = pvReadDockerProbe(probePath);
+  }
+  this->dockerFound = probe.found;
+
+  QMessageBox box;
+  if (!probe.opened)
+  {
+    box.setText(tr("       Error -- No Docker Info       "));
+  }
+  else if (this->dockerFound)
+  {
+    box.setText(tr("       Docker Successfully Found       "));
+  }
+  else
+  {
+    box.setText(tr("      Docker Not Found     "));
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setInformativeText(this->dockerFound
+      ? QString::fromUtf8(probe.lastLine.c_str())
+      : tr("Without Docker, mesh generation/transformation and running optimization is not "
+           "possible"));
+  box.exec();
+}
+
+//-----------------------------------------------------------------------------
+std::vector<double> pqPellunor::extractDoubles(std::string text)
+{
+  return pvExtractDoubles(text);
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::aboutMessage()
+{
+  QMessageBox box;
+  box.setStyleSheet(QStringLiteral("QLabel{width: 400px; min-width: 600px; max-width: 400px;}"));
+  box.setTextFormat(Qt::RichText);
+  box.setText(QStringLiteral("<b><p align='center'><big>pvPellunor<br></b></p></big>"));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setInformativeText(
+    QStringLiteral("<p align='center'>A Paraview Optimization GUI Plugin<br>Version: 0.1.0</p>"));
+  box.exec();
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::reloadPipeline()
+{
+  qDebug("reload");
+}

@@ -1,0 +1,37 @@
+#ifndef pvRunScript_h
+#define pvRunScript_h
+
+#include <QByteArray>
+
+#include <string>
+
+struct FreeStreamState;
+struct pvCaseSettings;
+
+/// File name of the run script in the case folder.
+extern const char* const pvRunScriptName;
+
+/// The run script's template, runScript.py as embedded in the plug-in.
+QByteArray pvRunScriptTemplate();
+
+/// A composed run script, or the reason why there is none.
+struct pvRunScript
+{
+  /// False when "Maximum Optimization Iterations" holds no leading integer:
+  /// the script needs that integer in three places and must not be written.
+  bool valid = false;
+  std::string text;
+  /// Reference area A0 of the force coefficients (chord x span 0.1).
+  double referenceArea = 0.0;
+};
+
+/// runScript.py for the form's settings and the free-stream state computed
+/// from them: the solver options, mesh, optimizer and constraint set-up of
+/// the case, and the dispatch on the task (optimization or one flow solution).
+pvRunScript pvComposeRunScript(const pvCaseSettings& settings, const FreeStreamState& state);
+
+/// The run's job line inside the container: the script on one core, its whole
+/// output appended to the log `logFileName` (one shell word) in the case folder.
+std::string pvRunJobLine(const std::string& logFileName);
+
+#endif
