@@ -1,14 +1,22 @@
 #include "case/pvFoamHeader.h"
 
+std::string pvFoamEntry(int indent, const std::string& keyword, int valueColumn,
+  const std::string& value, const char* lineEnd)
+{
+  std::string line(static_cast<std::size_t>(indent), ' ');
+  line += keyword;
+  const std::size_t width = valueColumn > 1 ? static_cast<std::size_t>(valueColumn - 1) : 0;
+  line.append(line.size() < width ? width - line.size() : 1, ' ');
+  return line + value + ";" + lineEnd;
+}
+
 namespace
 {
 // Header keywords are indented by four blanks and left-justified in a field
-// of twelve characters.
+// of twelve characters: their values start in column 17.
 std::string headerLine(const std::string& keyword, const std::string& value)
 {
-  std::string line = "    " + keyword;
-  line.append(keyword.size() < 12 ? 12 - keyword.size() : 1, ' ');
-  return line + value + ";\n";
+  return pvFoamEntry(4, keyword, 17, value);
 }
 }
 

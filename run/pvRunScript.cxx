@@ -160,5 +160,6 @@ pvRunScript pvComposeRunScript(const pvCaseSettings& settings, const FreeStreamS
 
 std::string pvRunJobLine(const std::string& logFileName)
 {
-  return "mpirun -np 1 python runScript.py 2>&1 | tee -a " + pvShellQuote(logFileName);
+  return std::string("mpirun -np 1 python ") + pvRunScriptName + " 2>&1 | tee -a " +
+    pvShellQuote(logFileName);
 }

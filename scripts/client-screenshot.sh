@@ -26,6 +26,24 @@ sleep 1
 DISPLAY=$display paraview --dr --plugins=pvPellunor --script="$startup" >"$work/client.log" 2>&1 &
 client=$!
 sleep "$wait_seconds"
+# Without a window manager the client opens small: enlarge it and widen the
+# dock that holds the panel (xdotool, where installed).
+if command -v xdotool >/dev/null; then
+  window=$(DISPLAY=$display xdotool search --onlyvisible --name "ParaView" | head -n 1 || true)
+  if [ -n "$window" ]; then
+    DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1000
+    sleep 2
+    DISPLAY=$display xdotool mousemove "${PELLUNOR_DOCK_EDGE:-297}" 600 sleep 0.3 mousedown 1 \
+      sleep 0.3 mousemove 400 600 sleep 0.3 mousemove 560 600 sleep 0.3 mousemove 620 600 \
+      sleep 0.3 mouseup 1
+    sleep 1
+    # and give the Properties tab most of the dock's height
+    DISPLAY=$display xdotool mousemove 300 "${PELLUNOR_BROWSER_EDGE:-435}" sleep 0.3 mousedown 1 \
+      sleep 0.3 mousemove 300 300 sleep 0.3 mousemove 300 240 sleep 0.3 mousemove 300 230 \
+      sleep 0.3 mouseup 1
+    sleep 2
+  fi
+fi
 DISPLAY=$display import -window root "$output"
 kill $client 2>/dev/null || true
 wait $client 2>/dev/null || true

@@ -122,8 +122,9 @@ def adjointSolution(number, iterations):
     lines.append("Computing partials dRdWT...")
     for name, count in zip(("CD", "CL"), iterations):
         lines.append("Solving adjoint linear equation for " + name)
+        start, rate = (20.0, 4.0) if name == "CD" else (8.0, 5.5)
         for it in range(count + 1):
-            norm = 20.0 * math.exp(-it / 4.0) * (1.0 + 0.1 * math.cos(it))
+            norm = start * math.exp(-it / rate) * (1.0 + 0.1 * math.cos(it))
             lines.append("Main iteration %d KSP Residual norm %.12e %d s" % (it, norm, it // 5))
         lines.append("Total iterations %d" % count)
     lines.append("Adjoint Runtime: %.2f s" % (3.0 + number))

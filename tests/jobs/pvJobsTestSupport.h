@@ -1,0 +1,117 @@
+// What the job, shell and case-folder tests share: the stand-in programs on
+// PATH, the words the stand-in docker recorded, and folder names that would
+// run a command if a shell ever read them as code.
+#ifndef pvJobsTestSupport_h
+#define pvJobsTestSupport_h
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QList>
+#include <QStringList>
+
+namespace pvJobsTest
+{
+inline QString sourcePath(const QString& relative)
+{
+  return QString::fromLocal8Bit(qgetenv("PELLUNOR_SOURCE_DIR")) + "/" + relative;
+}
+
+/// PATH for the jobs' shells: the given folders, then only the system folders
+/// that bash, python3 and the core utilities need. A real docker client that
+/// the machine may hold elsewhere (/usr/local/bin) is thus never found.
+inline void usePath(const QStringList& firstFolders)
+{
+  QStringList path = firstFolders;
+  path << "/usr/bin" << "/bin";
+  qputenv("PATH", path.join(':').toLocal8Bit());
+}
+
+inline QString standinBin()
+{
+  return sourcePath("tests/standin/bin");
+}
+
+inline QString standinHost()
+{
+  return sourcePath("tests/standin/host");
+}
+
+/// Every `docker run` the stand-in accepted, as its words ("docker" first).
+inline QList<QStringList> recordedDockerWords(const QString& recordFile)
+{
+  QList<QStringList> runs;
+  QFile file(recordFile);
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    return runs;
+  }
+  for (const QByteArray& line : file.readAll().split('\n'))
+  {
+    if (line.isEmpty())
+    {
+      continue;
+    }
+    QStringList words;
+    for (const QJsonValue& word : QJsonDocument::fromJson(line).array())
+    {
+      words << word.toString();
+    }
+    runs << words;
+  }
+  return runs;
+}
+
+/// The words of the container command for a mount value and a job line.
+inline QStringList containerWords(const QString& mountValue, const QString& jobLine)
+{
+  return { "docker", "run", "-i", "--rm", "-u", "korvexuser", "--mount", mountValue, "-w",
+    "/home/korvexuser/mount", "korvex/opt-packages:v2.2.7", "bash", "-c",
+    ". /home/korvexuser/korvex/loadKorvex.sh && " + jobLine };
+}
+
+/// Folder names with every kind of shell syntax in them. Each one that a
+/// shell took as code would create a file named "canary".
+inline QStringList hostileNames(bool withLineBreaks = true)
+{
+  QStringList names = {
+    "case with  blanks",
+    "it's a \"quoted\" case",
+    "$(touch canary)",
+    "`touch canary`",
+    "a;touch canary;b",
+    "a && touch canary &",
+    "a | touch canary",
+    "star * ?",
+    "-rf",
+    "--mount=x",
+    "comma,src=,target=x",
+    "'$(touch canary)'\"`touch canary`\"",
+    "$HOME ${PATH} back\\slash \\n",
+    "Flügel ε",
+  };
+  if (withLineBreaks)
+  {
+    names << "line\ntouch canary\n" << "\"quoted, with\nbreak\"";
+  }
+  return names;
+}
+
+/// Paths of every file called "canary" below `root` (there must be none).
+inline QStringList canaries(const QString& root)
+{
+  QStringList found;
+  QDirIterator it(root, { "canary" }, QDir::Files | QDir::Hidden | QDir::System,
+    QDirIterator::Subdirectories);
+  while (it.hasNext())
+  {
+    found << it.next();
+  }
+  return found;
+}
+}
+
+#endif
