@@ -133,28 +133,24 @@ void pvWriteFieldFiles(const std::string& caseDir, const FreeStreamState& state,
   {
     return;
   }
-  const std::string origDir = pvCasePath(caseDir, "0.orig");
-  const std::string zeroDir = pvCasePath(caseDir, "0");
   const std::vector<pvFieldFile> files = pvFieldFiles(state, incompressible);
 
   // Once the run script exists both sets must hold exactly the current
   // solver's files: 0.orig starts from nothing (the run launch clears 0).
+  std::vector<std::string> folders = { "0.orig" };
   if (runScriptWritten)
   {
-    vtksys::SystemTools::RemoveADirectory(origDir);
-    vtksys::SystemTools::MakeDirectory(zeroDir);
+    vtksys::SystemTools::RemoveADirectory(pvCasePath(caseDir, "0.orig"));
+    vtksys::SystemTools::MakeDirectory(pvCasePath(caseDir, "0"));
+    folders.push_back("0");
   }
-  vtksys::SystemTools::MakeDirectory(origDir);
+  vtksys::SystemTools::MakeDirectory(pvCasePath(caseDir, "0.orig"));
 
-  for (const pvFieldFile& file : files)
-  {
-    pvWriteTextFile(origDir + "/" + file.name, file.text);
-  }
-  if (runScriptWritten)
+  for (const std::string& folder : folders)
   {
     for (const pvFieldFile& file : files)
     {
-      pvWriteTextFile(zeroDir + "/" + file.name, file.text);
+      pvWriteTextFile(pvCasePath(caseDir, folder + "/" + file.name), file.text);
     }
   }
 }

@@ -30,7 +30,7 @@ FreeStreamState pvComputeFreeStream(const pvCaseSettings& settings)
   const double iu = intensity * state.U0;
   state.k0 = 1.5 * (iu * iu);
   state.nuTilda0 = nu * ratio;
-  state.epsilon0 = 0.09 * state.rho0 * state.k0 * state.k0 / (nu * ratio);
+  state.epsilon0 = 0.09 * state.rho0 * (state.k0 * state.k0) / (nu * ratio);
   state.omega0 = state.k0 / (nu * ratio);
   state.alphat0 = state.nuTilda0 * settings.turbulentPrandtl;
   return state;

@@ -87,8 +87,17 @@ NUMBER = re.compile(rb"""[-+]? (?: (?: \d* \. \d+ ) | (?: \d+ \.? ) )(?: [Ee] [+
                     re.VERBOSE)
 
 
+_NUMBER_START = re.compile(rb"[-+.\d]")
+_SHORT_LINE = 512
+
+
 def lineNumbers(line, count):
     """The first `count` numbers of a line (fewer when the line holds fewer)."""
+    if len(line) <= _SHORT_LINE:
+        start = _NUMBER_START.search(line)
+        if start is None:
+            return []
+        return [float(text) for text in NUMBER.findall(line, start.start())[:count]]
     numbers = []
     for match in NUMBER.finditer(line):
         numbers.append(float(match.group()))

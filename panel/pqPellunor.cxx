@@ -126,6 +126,7 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
 
   QPushButton* generateMeshButton = newButton(this, "generateMeshButton", tr("Generate Mesh"));
   addRow(generateMeshButton, nullptr);
+  QObject::connect(generateMeshButton, &QPushButton::clicked, this, &pqPellunor::preProcessing);
 
   // Solver and run type
   this->solverCombo = newCombo(this, "solverCombo",
@@ -148,6 +149,8 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
     this->machEdit, &QLineEdit::editingFinished, this, &pqPellunor::machWarning);
   this->reynoldsEdit = newLineEdit(this, "reynoldsEdit", QString());
   addField(tr("Reynolds Number"), this->reynoldsEdit);
+  QObject::connect(
+    this->reynoldsEdit, &QLineEdit::editingFinished, this, &pqPellunor::scaleMesh);
   this->pressureEdit = newLineEdit(this, "pressureEdit", QString());
   addField(tr("Far Field Pressure"), this->pressureEdit);
   this->densityEdit = newLineEdit(this, "densityEdit", "1.0");

@@ -53,6 +53,15 @@ protected Q_SLOTS:
   void aboutMessage();
   void reloadPipeline();
   void writePythonGUI();
+  void writeGenMeshScript();
+  void preProcessing();
+  void getReferenceChord();
+  void scaleMesh();
+  void genFFDPoints();
+  void scaleFFDPoints();
+  void writeOrig();
+  void writeSystem();
+  void writeConstant();
 
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
@@ -61,6 +70,11 @@ protected:
   /// Starts `commandLine` as a job on a worker of the global thread pool and
   /// returns at once; wait on the future, probe it, or drop it.
   QFuture<void> startJob(const std::string& commandLine);
+
+  /// Writes genAirfoilMesh.py into the case folder. False, with nothing
+  /// written, when no case folder is chosen or when a point count of the form
+  /// holds no whole number (the user is told which).
+  bool writeMeshProgram();
 
   bool dockerFound = false;
   bool meshGenerated = false;
@@ -71,6 +85,9 @@ protected:
   bool advancedRunscriptShown = false;
   bool runLaunched = false;
   double chordLength = 1.0;
+  /// The chord ratio to which the FFD box file was last scaled (1 for a box
+  /// fresh from genFFDPoints).
+  double ffdBoxRatio = 1.0;
   double scaleFactor = 0.0;
   double initialChordLength = 1.0;
   double turbulentPrandtl = 1.0;

@@ -61,7 +61,8 @@ QString runPython(const QString& code, const QStringList& arguments, QString* er
   {
     return QString();
   }
-  return QString::fromUtf8(python.readAllStandardOutput());
+  // Not null, also when the program printed nothing.
+  return QStringLiteral("") + QString::fromUtf8(python.readAllStandardOutput());
 }
 
 /// Compiles a python file and prints the values of the two profile-name
@@ -71,7 +72,7 @@ import ast, sys
 source = open(sys.argv[1], 'rb').read()
 compile(source, sys.argv[1], 'exec')
 for node in ast.parse(source).body:
-    if isinstance(node, ast.Assign) and node.targets[0].id in ('airfoilProfilePS', 'airfoilProfileSS'):
+    if isinstance(node, ast.Assign) and getattr(node.targets[0], 'id', None) in ('airfoilProfilePS', 'airfoilProfileSS'):
         print(node.targets[0].id, node.value.right.value.encode('utf-8').hex())
 )";
 }

@@ -20,6 +20,7 @@ import sys
 import time
 
 PRINT_INTERVAL = 10
+RESIDUAL_SCALE = {"p": 0.6, "he": 0.45, "nuTilda": 0.35, "k": 0.25, "omega": 0.15}
 BOX = "+" + "-" * 74 + "+"
 
 
@@ -107,7 +108,7 @@ def flowSolution(number, reports, alpha, cd, cl, residuals, runtime):
             if name == "U":
                 lines.append("U Initial residual: (%.6g %.6g 0)" % (decay, 0.8 * decay))
             else:
-                lines.append("%s Initial residual: %.6g" % (name, decay * 0.6))
+                lines.append("%s Initial residual: %.6g" % (name, decay * RESIDUAL_SCALE[name]))
         settle = math.exp(-iteration / 30.0)
         lines.append("CD-part1-force: %.8g" % (cd * (1.0 + 0.5 * settle)))
         lines.append("CL-part1-force: %.8g" % (cl * (1.0 - 0.3 * settle)))

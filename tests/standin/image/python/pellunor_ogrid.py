@@ -143,7 +143,8 @@ def extrude_ogrid(x, y, n_layers, march_dist, s0, z_span=0.1, n_span=2,
     for k in range(1, n_layers):
         normals = _outward_normals(current, orientation, normal_smoothing)
         current = current + (heights[k] - heights[k - 1]) * normals
-        weight = spreading * (k / (n_layers - 1.0))**2
+        # Nothing moves along the first layer: it stays s0 off the wall.
+        weight = spreading * ((k - 1.0) / max(n_layers - 2.0, 1.0))**2
         if weight > 0.0:
             current = _spread_along_layer(current, weight)
         layers.append(current)

@@ -1,0 +1,122 @@
+#ifndef pvCasePanel_h
+#define pvCasePanel_h
+
+// The setup panel with its dictionary writers in reach, and small file
+// helpers for the case tests.
+#include "pqPellunor.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+
+class pqPellunorUnderTest : public pqPellunor
+{
+public:
+  pqPellunorUnderTest()
+    : pqPellunor(nullptr, nullptr, nullptr)
+  {
+  }
+  using pqPellunor::caseDir;
+  using pqPellunor::caseFolder;
+  using pqPellunor::runScriptWritten;
+  using pqPellunor::turbulentPrandtl;
+  using pqPellunor::writeConstant;
+  using pqPellunor::writeOrig;
+  using pqPellunor::writeSystem;
+
+  /// Points the panel at a case folder, as the folder dialog does.
+  void useCaseFolder(const QString& folder)
+  {
+    this->caseFolder = folder;
+    this->caseDir = folder.toStdString();
+  }
+
+  QLineEdit* edit(const char* name) const
+  {
+    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
+    if (!e)
+    {
+      qFatal("no line edit %s", name);
+    }
+    return e;
+  }
+
+  /// Types a text into a field and finishes editing, as a user would.
+  void type(const char* name, const QString& text)
+  {
+    QLineEdit* e = this->edit(name);
+    e->setText(text);
+    emit e->editingFinished();
+  }
+
+  /// Selects a combo item by its text; the form's rules follow the change.
+  void choose(const char* name, const QString& item)
+  {
+    auto* combo = this->findChild<QComboBox*>(QLatin1String(name));
+    if (!combo || combo->findText(item) < 0)
+    {
+      qFatal("no combo %s with item %s", name, qPrintable(item));
+    }
+    combo->setCurrentIndex(combo->findText(item));
+  }
+};
+
+inline QByteArray pvReadAll(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    return QByteArray("<missing: ") + path.toUtf8() + ">";
+  }
+  return file.readAll();
+}
+
+/// The folder of expected files of the case tests.
+inline QString pvExpectedDir()
+{
+  return QString::fromLocal8Bit(qgetenv("PELLUNOR_SOURCE_DIR")) + "/tests/case/expected";
+}
+
+/// The sorted file names of a folder.
+inline QStringList pvFileNames(const QString& folder)
+{
+  QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  return names;
+}
+
+/// Empty when the two texts are the same, else where they part: the line
+/// number and both lines, with their ends made visible.
+inline QString pvFirstDifference(const QByteArray& actual, const QByteArray& expected)
+{
+  if (actual == expected)
+  {
+    return QString();
+  }
+  const QList<QByteArray> a = actual.split('\n');
+  const QList<QByteArray> e = expected.split('\n');
+  for (int i = 0; i < qMax(a.size(), e.size()); ++i)
+  {
+    const QByteArray lineA = i < a.size() ? a[i] : QByteArray("<end of text>");
+    const QByteArray lineE = i < e.size() ? e[i] : QByteArray("<end of text>");
+    if (lineA != lineE)
+    {
+      return QString("line %1:\n  actual   [%2]\n  expected [%3]")
+        .arg(i + 1)
+        .arg(QString::fromUtf8(lineA), QString::fromUtf8(lineE));
+    }
+  }
+  return QString("the texts differ in their line count");
+}
+
+/// Compares a written file with its expected twin, byte for byte.
+#define PV_VERIFY_SAME_FILE(actualPath, expectedText)                                     \
+  do                                                                                        \
+  {                                                                                         \
+    const QString difference_ = pvFirstDifference(pvReadAll(actualPath), (expectedText));  \
+    QVERIFY2(difference_.isEmpty(), qPrintable(QString(actualPath) + ": " + difference_)); \
+  } while (false)
+
+#endif

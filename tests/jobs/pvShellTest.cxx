@@ -1,0 +1,277 @@
+// Command lines of the jobs, taken apart by a real shell: every word from
+// outside reaches the program as exactly that word, and nothing in it runs.
+#include "jobs/pvDockerProbe.h"
+#include "jobs/pvShell.h"
+
+#include "pvJobsTestSupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+#include <cstdlib>
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(std::vector<double>)
+
+namespace
+{
+std::string bytes(const QString& text)
+{
+  return text.toUtf8().toStdString();
+}
+
+/// Runs `line` with /bin/sh -c in `folder`, as the C library's system() does.
+QByteArray runShell(const std::string& line, const QString& folder)
+{
+  QProcess shell;
+  shell.setWorkingDirectory(folder);
+  shell.start("/bin/sh", { "-c", QString::fromStdString(line) });
+  if (!shell.waitForFinished(60000))
+  {
+    qWarning("shell did not end: %s", line.c_str());
+  }
+  return shell.readAllStandardOutput();
+}
+}
+
+class pvShellTest : public QObject
+{
+  Q_OBJECT
+
+private Q_SLOTS:
+  void initTestCase()
+  {
+    QVERIFY(QFileInfo(pvJobsTest::standinBin() + "/docker").isExecutable());
+    pvJobsTest::usePath({ pvJobsTest::standinBin(), pvJobsTest::standinHost() });
+  }
+
+  void extractDoubles_data()
+  {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<std::vector<double>>("numbers");
+    QTest::newRow("20.10.7") << "Docker version 20.10.7, build f0df350\n"
+                             << std::vector<double>{ 20.1 };
+    QTest::newRow("19.03.12") << "Docker version 19.03.12, build 48a66213fe"
+                              << std::vector<double>{ 19.03, 48 };
+    QTest::newRow("18.09.7") << "Docker version 18.09.7, build 2d0083d"
+                             << std::vector<double>{ 18.09, 2 };
+    QTest::newRow("brackets") << "(1.5 and 2)" << std::vector<double>{ 1.5, 2 };
+    QTest::newRow("zeros are left out") << "0 0 3" << std::vector<double>{ 3 };
+    QTest::newRow("empty") << "" << std::vector<double>{};
+    QTest::newRow("blanks only") << " \t \n" << std::vector<double>{};
+    QTest::newRow("empty brackets") << "( ) () (" << std::vector<double>{};
+    QTest::newRow("one bracket each side") << "((7)) (8" << std::vector<double>{ 8 };
+    QTest::newRow("signs, exponents, hex") << "(-2.5e3) +4 1e-2x 0x1A -0"
+                                           << std::vector<double>{ -2500, 4, 0.01, 26 };
+    QTest::newRow("infinity") << "inf -Infinity" << std::vector<double>{
+      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+  }
+
+  void extractDoubles()
+  {
+    QFETCH(QString, line);
+    QFETCH(std::vector<double>, numbers);
+    QCOMPARE(pvExtractDoubles(bytes(line)), numbers);
+  }
+
+  void extractDoublesKeepsNotANumber()
+  {
+    const std::vector<double> numbers = pvExtractDoubles("nan 2 (NaN)");
+    QCOMPARE(numbers.size(), size_t(3));
+    QVERIFY(std::isnan(numbers[0]));
+    QCOMPARE(numbers[1], 2.0);
+    QVERIFY(std::isnan(numbers[2]));
+  }
+
+  void extractDoublesIgnoresTheProcessLocale()
+  {
+    // A host may run with a decimal comma; build such a locale for the test.
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start("localedef", { "-i", "de_DE", "-f", "UTF-8", locales.path() + "/de_DE.UTF-8" });
+    localedef.waitForFinished(60000);
+    const QByteArray previousPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", locales.path().toLocal8Bit());
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const bool decimalComma = switched && std::strtod("1,5", nullptr) == 1.5;
+    const std::vector<double> numbers = pvExtractDoubles("Docker version 20.10.7, build x");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    qputenv("LOCPATH", previousPath);
+    if (!decimalComma)
+    {
+      QSKIP("no locale with a decimal comma could be made");
+    }
+    QCOMPARE(numbers, std::vector<double>{ 20.1 });
+  }
+
+  // The exact lines for plain paths: the words of the engine and host programs.
+  void commandLines()
+  {
+    QCOMPARE(pvContainerCommand("/home/user/wing case", "./preProcessing.sh"),
+      std::string("docker run -i --rm -u korvexuser --mount "
+                  "'type=bind,src=/home/user/wing case,target=/home/korvexuser/mount' "
+                  "-w /home/korvexuser/mount korvex/opt-packages:v2.2.7 bash -c "
+                  "'. /home/korvexuser/korvex/loadKorvex.sh && ./preProcessing.sh'"));
+    QCOMPARE(pvChmodCommand("/home/user/case/preProcessing.sh"),
+      std::string("chmod -R 755 '/home/user/case/preProcessing.sh'"));
+    QCOMPARE(pvDockerProbeCommand("/home/user/case/checkDocker.txt"),
+      std::string("docker -v > '/home/user/case/checkDocker.txt'"));
+    QCOMPARE(pvHostCommand("python", { "/c/pvGUI.py", "/c/logOpt.txt", "0" }),
+      std::string("python '/c/pvGUI.py' '/c/logOpt.txt' '0'"));
+  }
+
+  void quotedWordsSurviveTheShell()
+  {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QStringList words = pvJobsTest::hostileNames();
+    words << "" << "'" << "''" << "\\'" << "\n" << "a\tb";
+    std::vector<std::string> pieces;
+    for (const QString& word : words)
+    {
+      pieces.push_back(bytes(word));
+    }
+    const QByteArray output = runShell(pvHostCommand("printf '%s\\0'", pieces), root.path());
+    QList<QByteArray> received = output.split('\0');
+    QCOMPARE(received.takeLast(), QByteArray());
+    QCOMPARE(received.size(), words.size());
+    for (int i = 0; i < words.size(); ++i)
+    {
+      QCOMPARE(QString::fromUtf8(received[i]), words[i]);
+    }
+    QCOMPARE(pvJobsTest::canaries(root.path()), QStringList());
+  }
+
+  void canariesAreFound()
+  {
+    // The guard of the other tests: a canary in a nested folder is seen.
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("a b/c"));
+    QFile canary(root.path() + "/a b/c/canary");
+    QVERIFY(canary.open(QIODevice::WriteOnly));
+    canary.close();
+    QCOMPARE(pvJobsTest::canaries(root.path()).size(), 1);
+  }
+
+  void hostCommandsInHostileFolders_data()
+  {
+    QTest::addColumn<QString>("name");
+    for (const QString& name : pvJobsTest::hostileNames())
+    {
+      QTest::newRow(qPrintable(QString(name).replace('\n', "\\n"))) << name;
+    }
+  }
+
+  void hostCommandsInHostileFolders()
+  {
+    QFETCH(QString, name);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.path() + "/" + name;
+    QVERIFY(QDir().mkpath(folder));
+    const std::string caseDir = bytes(folder);
+
+    // chmod reaches exactly the file in the folder.
+    const QString script = folder + "/preProcessing.sh";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    runShell(pvChmodCommand(bytes(script)), root.path());
+    QCOMPARE(int(QFileInfo(script).permissions() & 0x7777),
+      int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+        QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup |
+        QFile::ReadOther | QFile::ExeOther));
+
+    // The probe's output lands in the folder.
+    runShell(pvDockerProbeCommand(caseDir + "/checkDocker.txt"), root.path());
+    QFile probe(folder + "/checkDocker.txt");
+    QVERIFY(probe.open(QIODevice::ReadOnly));
+    QCOMPARE(probe.readAll(), QByteArray("Docker version 20.10.7, build f0df350\n"));
+
+    // The monitor's words reach the host python one by one.
+    QFile program(folder + "/words.py");
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("import json, os, sys\n"
+                  "with open(os.path.join(os.path.dirname(sys.argv[0]), 'words.json'), 'w') as f:\n"
+                  "    json.dump(sys.argv[1:], f)\n");
+    program.close();
+    const QStringList words = { folder + "/logOpt.txt", "1",
+      "CL Solution\nAlpha0: 3.000000, target CL: " + name, "Optimization\nMach Number: " + name };
+    std::vector<std::string> pieces = { bytes(folder + "/words.py") };
+    for (const QString& word : words)
+    {
+      pieces.push_back(bytes(word));
+    }
+    runShell(pvHostCommand("python", pieces), root.path());
+    QFile received(folder + "/words.json");
+    QVERIFY(received.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(received.readAll()).toVariant().toStringList(), words);
+
+    QCOMPARE(pvJobsTest::canaries(root.path()), QStringList());
+  }
+
+  void containerJobsInHostileFolders_data() { this->hostCommandsInHostileFolders_data(); }
+
+  void containerJobsInHostileFolders()
+  {
+    QFETCH(QString, name);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString record = root.path() + "/docker-words.jsonl";
+    qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+    const QString folder = root.path() + "/" + name;
+    QVERIFY(QDir().mkpath(folder + "/FFD"));
+
+    const QString jobLine = "pwd -P > where.txt";
+    for (const QString& source : { folder, folder + "/FFD" })
+    {
+      runShell(pvContainerCommand(bytes(source), bytes(jobLine)), root.path());
+      QFile where(source + "/where.txt");
+      QVERIFY2(where.open(QIODevice::ReadOnly), qPrintable(source));
+      QCOMPARE(QString::fromUtf8(where.readAll()), QFileInfo(source).canonicalFilePath() + "\n");
+    }
+    const QList<QStringList> runs = pvJobsTest::recordedDockerWords(record);
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0],
+      pvJobsTest::containerWords(QString::fromStdString(pvMountValue(bytes(folder))), jobLine));
+    QCOMPARE(runs[1], pvJobsTest::containerWords(
+                        QString::fromStdString(pvMountValue(bytes(folder + "/FFD"))), jobLine));
+    QCOMPARE(pvJobsTest::canaries(root.path()), QStringList());
+    qunsetenv("PELLUNOR_DOCKER_RECORD");
+  }
+
+  void mountValues_data()
+  {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("mountValue");
+    QTest::newRow("plain") << "/home/user/case"
+                           << "type=bind,src=/home/user/case,target=/home/korvexuser/mount";
+    QTest::newRow("FFD") << "/home/user/case/FFD"
+                         << "type=bind,src=/home/user/case/FFD,target=/home/korvexuser/mount";
+    QTest::newRow("shell syntax stays as it is")
+      << "/home/u/$(x) 'a' ;b=c"
+      << "type=bind,src=/home/u/$(x) 'a' ;b=c,target=/home/korvexuser/mount";
+    QTest::newRow("comma") << "/home/u/a,b"
+                           << "type=bind,\"src=/home/u/a,b\",target=/home/korvexuser/mount";
+    QTest::newRow("double quote")
+      << "/home/u/\"a\"" << "type=bind,\"src=/home/u/\"\"a\"\"\",target=/home/korvexuser/mount";
+    QTest::newRow("line break")
+      << "/home/u/a\nb" << "type=bind,\"src=/home/u/a\nb\",target=/home/korvexuser/mount";
+  }
+
+  void mountValues()
+  {
+    QFETCH(QString, source);
+    QFETCH(QString, mountValue);
+    QCOMPARE(QString::fromStdString(pvMountValue(bytes(source))), mountValue);
+  }
+};
+
+QTEST_GUILESS_MAIN(pvShellTest)
+#include "pvShellTest.moc"

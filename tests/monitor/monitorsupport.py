@@ -1,0 +1,38 @@
+"""Shared pieces of the monitor tests: the program under test and the sample logs."""
+
+import importlib.util
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.environ.get("PELLUNOR_SOURCE_DIR", os.path.normpath(os.path.join(HERE, "..", "..")))
+MONITOR = os.path.join(SOURCE_DIR, "monitor", "pvGUI.py")
+SAMPLES = os.path.join(HERE, "samples")
+PYTHON = "/usr/bin/python3"
+
+sys.path.insert(0, HERE)
+
+
+def sample(name):
+    return os.path.join(SAMPLES, name + ".log")
+
+
+def freshMonitor():
+    """A newly loaded monitor module: its program state as at start-up."""
+    spec = importlib.util.spec_from_file_location("pvGUI", MONITOR)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def loadLog(monitor, path, flag="0", titles=("alpha title", "opt title")):
+    """Runs the monitor's start-up on a log, as its command line would."""
+    monitor.readArguments(["pvGUI.py", path, flag] + list(titles))
+    monitor.waitForObjectiveCount(pause=0.01)
+    monitor.getLog()
+    return monitor
+
+
+def writeBytes(path, data, mode="wb"):
+    with open(path, mode) as stream:
+        stream.write(data)

@@ -1,0 +1,373 @@
+#!/usr/bin/env python3
+"""The monitor's two log passes, its start-up and its text mode, without a window."""
+
+import os
+import random
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+from monitorsupport import MONITOR, PYTHON, freshMonitor, loadLog, sample, writeBytes
+import logwriter
+
+OPTIONS = """designSurfaces 1 ( wing );
+solverName KVSimpleFoam;
+printInterval 5;
+primalBC
+{
+    U0
+    {
+        variable U;
+        patches 1 ( inout );
+        value 3 ( 68.6 0 0 );
+    }
+    T0
+    {
+        variable T;
+        patches 1 ( inout );
+        value 1 ( 288 );
+    }
+    nuTilda0
+    {
+        variable nuTilda;
+        patches 1 ( inout );
+        value 1 ( 0.0002 );
+    }
+}
+normalizeStates
+{
+    p_rgh 2;
+}
+objFunc
+{
+    CD
+    {
+        part1
+        {
+            type force;
+        }
+    }
+    CL
+    {
+        part1
+        {
+            type force;
+        }
+    }
+}
+designVar
+{
+}
+"""
+
+FLOW_HEAD = "|   Evaluating Objective Functions 000   |\n"
+REPORT = "U Initial residual: (%s 0.5 0)\np Initial residual: 0.25\nCD-part1-force: %s\n"
+
+
+def report(ux, cd):
+    return REPORT % (ux, cd)
+
+
+class Fixture(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.log = os.path.join(self.dir.name, "logOpt.txt")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def monitorOn(self, text, flag="0", mode="w"):
+        with open(self.log, mode) as stream:
+            stream.write(text)
+        return loadLog(freshMonitor(), self.log, flag)
+
+
+class TextMode(Fixture):
+    def test_prints_the_count_of_completed_flow_solutions(self):
+        for name, count in [("optimization", 5), ("flow", 1), ("nooptions", 3), ("truncated", 2)]:
+            with self.subTest(log=name):
+                run = subprocess.run([PYTHON, MONITOR, sample(name), "t"], capture_output=True,
+                                     text=True, timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stdout, "%d flow iterations\n" % count)
+
+    def test_a_missing_log_counts_nothing_and_does_not_wait(self):
+        run = subprocess.run([PYTHON, MONITOR, os.path.join(self.dir.name, "none.txt"), "t"],
+                             capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.stdout, "0 flow iterations\n")
+
+    def test_any_bytes_are_read(self):
+        rng = random.Random(7)
+        garbage = bytes(rng.getrandbits(8) for _ in range(300000))
+        body = logwriter.text("optimization").encode()
+        # Invalid UTF-8 and NUL bytes inside marker lines, lone carriage returns,
+        # a line of 20 MB without a line break at the end.
+        data = (b"\xff\xfe\x00Selecting RAS turbulence model \xc3\x28\xa0\xa1 x\n" + garbage + b"\n"
+                + body + b"\rCD-part1-force: \xe2\x82 0.5\n" + b"\x80" * (20 << 20))
+        writeBytes(self.log, data)
+        run = subprocess.run([PYTHON, MONITOR, self.log, "t"], capture_output=True, text=True,
+                             timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout, "5 flow iterations\n")
+
+
+class SampleLogs(unittest.TestCase):
+    def test_optimization_with_cl_search(self):
+        m = loadLog(freshMonitor(), sample("optimization"))
+        m.findLogInfo()
+        self.assertEqual((len(m.aFlowVectors), len(m.flowVectors), len(m.adjointVectors)), (4, 5, 4))
+        self.assertTrue(m.alphaFound and m.solveAlphaFound and m.optimizationFound)
+        self.assertFalse(m.solvingFlow)
+        self.assertEqual(m.alpha, 0)
+        self.assertIs(m.currentFlowVec, m.flowVectors)
+        # The log numbers its flow solutions 000 to 008; the CL search took four.
+        self.assertEqual(m.flowIt, 4)
+        self.assertEqual(m.adjIt, 3)
+        self.assertEqual(m.iterationRelation,
+                         [["", 0, 1, 2, 3], ["", 0], [0, 1], [1, 2], [2, 3]])
+        self.assertEqual((m.numObj, m.printInterval), (2, 10))
+        self.assertEqual(m.flowResShown, [1, 1, 1, 1, 0, 1, 0, 0, 0])
+        last = m.flowVectors[-1]
+        self.assertEqual([row[0] for row in last], [1, 10, 20, 30, 40, 50, 60, 70, 0])
+        self.assertEqual(last[-1], [0.0] * 13)
+        self.assertEqual(last[-2][10:], [0.0224376, 0.38836336, 0.0])
+        self.assertEqual(m.optimizationRunning, 0)
+        self.assertEqual(m.searchOptTitle,
+                         "Optimization\nMach Number: 0.1, Reynolds Number: 2286666, Target CL: 0.4\n"
+                         "Mesh Cells: 12288, Solver: KVSimpleFoam, Turbulence Model: SpalartAllmaras")
+        self.assertEqual(m.searchAlphaTitle, "CL Solution\nAlpha0: 3.0, Target CL: 0.4")
+        # Two series per adjoint solution: CD over 26 rows, CL over 31.
+        adjoint = m.adjointVectors[0]
+        self.assertEqual(len(adjoint), 31)
+        self.assertEqual([adjoint[25][0], adjoint[25][2], adjoint[30][2]], [25, 25, 30])
+        self.assertEqual(adjoint[30][:2], [0.0, 0.0])
+
+    def test_flow_only(self):
+        m = loadLog(freshMonitor(), sample("flow"), titles=("Solving Flow\ngiven",))
+        self.assertEqual(m.simTitle, "Solving Flow\ngiven")
+        self.assertTrue(m.solvingFlow)
+        self.assertEqual((len(m.flowVectors), len(m.adjointVectors)), (1, 0))
+        self.assertEqual(m.flowResShown, [1, 1, 1, 1, 1, 0, 1, 1, 0])
+        self.assertEqual(m.iterationRelation, [])
+        m.findLogInfo()
+        self.assertEqual(m.searchSimTitle,
+                         "Solving Flow\nAlpha: 2.5, Mach Number: 0.3, Reynolds Number: 6860000\n"
+                         "Mesh Cells: 12288, Solver: KVRhoSimpleFoam, Turbulence Model: kOmegaSST")
+
+    def test_log_that_ends_mid_line(self):
+        m = loadLog(freshMonitor(), sample("truncated"), flag="1")
+        self.assertEqual(m.optimizationRunning, 1)
+        self.assertEqual((len(m.flowVectors), len(m.adjointVectors)), (2, 2))
+        # The half-written report is not a row yet: two rows and the zero row.
+        self.assertEqual([row[0] for row in m.tempFlowVectors], [1, 10, 0])
+        self.assertEqual(m.flowIt, 2)
+
+
+class LogPassRules(Fixture):
+    def test_three_reports_give_iterations_1_10_20_and_a_zero_row(self):
+        m = self.monitorOn(FLOW_HEAD + report(0.9, 0.03) + report(0.5, 0.02) + report(0.1, 0.01)
+                           + "Flow Runtime: 1 s\n")
+        solution = m.flowVectors[0]
+        self.assertEqual([row[0] for row in solution], [1, 10, 20, 0])
+        self.assertEqual([row[1] for row in solution], [0.9, 0.5, 0.1, 0])
+        self.assertEqual([row[4] for row in solution], [0.25, 0.25, 0.25, 0])
+        self.assertEqual(solution[-1], [0.0] * 13)
+
+    def test_the_print_interval_of_the_options_sets_the_iterations(self):
+        m = self.monitorOn(OPTIONS + FLOW_HEAD + report(0.9, 0.03) * 3 + "Flow Runtime: 1 s\n")
+        self.assertEqual([row[0] for row in m.flowVectors[0]], [1, 5, 10, 0])
+
+    def test_force_values_are_the_second_number(self):
+        m = self.monitorOn(FLOW_HEAD + report(0.9, 0.25) + "CL-part1-force: 0.5\n"
+                           "CM-part1-force: -0.125\n")
+        self.assertEqual(m.tempFlowVectors[0][10:], [0.25, 0.5, -0.125])
+
+    def test_cl_search_offset_and_relation(self):
+        text = ("Running SolveCL to find alpha that matches target CL\n"
+                + "".join("Evaluating Objective Functions %d\n" % i + report(0.5, 0.02)
+                          + "Flow Runtime: 1\n" for i in range(3))
+                + "Completed! alpha = 2.1\nOptimization Problem -- opt\n"
+                + "Evaluating Objective Functions 3\n" + report(0.5, 0.02) + "Flow Runtime: 1\n"
+                + "Evaluating Objective Function Sensitivities 0\nAdjoint Runtime: 1\n"
+                + "Evaluating Objective Functions 4\n" + report(0.5, 0.02))
+        m = self.monitorOn(text, flag="1")
+        self.assertEqual((len(m.aFlowVectors), len(m.flowVectors)), (3, 1))
+        self.assertEqual(m.flowIt, 1)
+        self.assertEqual(m.iterationRelation, [["", 0, 1, 2], ["", 0]])
+        self.assertEqual(m.alpha, 0)
+
+    def test_alpha_follows_the_cl_search_and_keeps_a_choice_otherwise(self):
+        m = self.monitorOn("Running SolveCL to find alpha that matches target CL\n")
+        self.assertEqual(m.alpha, 1)
+        self.assertIs(m.currentFlowVec, m.aFlowVectors)
+        m = self.monitorOn(FLOW_HEAD)
+        m.alpha = 1
+        m.getLog()
+        self.assertEqual(m.alpha, 1)
+
+    def test_adjoint_series_share_rows(self):
+        text = ("Optimization Problem -- opt\nEvaluating Objective Function Sensitivities 0\n"
+                "Main iteration 0 KSP Residual norm 4.0\nMain iteration 1 KSP Residual norm 2.0\n"
+                "Main iteration 0 KSP Residual norm 8.0\nMain iteration 1 KSP Residual norm 3.0\n"
+                "Main iteration 2 KSP Residual norm 1.0\nAdjoint Runtime: 2\n")
+        m = self.monitorOn(text)
+        self.assertEqual(m.adjointVectors, [[[0, 4.0, 0, 8.0], [1, 2.0, 1, 3.0], [0, 0, 2, 1.0]]])
+        self.assertEqual(m.adjIt, 0)
+
+    def test_the_end_marker_switches_to_browsing(self):
+        for flag, expected in [("1", 0), ("0", 0), ("t", "t")]:
+            with self.subTest(flag=flag):
+                m = self.monitorOn(OPTIONS + FLOW_HEAD + "Solution: opt\n", flag=flag)
+                self.assertEqual(m.optimizationRunning, expected)
+        m = self.monitorOn(OPTIONS + FLOW_HEAD + "EXIT: Optimal Solution Found.\n", flag="1")
+        self.assertEqual(m.optimizationRunning, 1)
+
+    def test_marker_lines_short_of_numbers_are_passed_over(self):
+        flow = FLOW_HEAD + report(0.9, 0.03)
+        adjoint = ("Optimization Problem -- opt\nEvaluating Objective Function Sensitivities 0\n"
+                   "Main iteration 0 KSP Residual norm 4.0\n")
+        cases = [
+            (flow, "U Initial residual: (0.5 0.25\n"),
+            (flow, "U Initial residual:\n"),
+            (flow, "p Initial residual:\n"),
+            (flow, "nuTilda Initial residual: nan\n"),
+            (flow, "CD-part1-force:\n"),
+            (flow, "CL-part1-force: none\n"),
+            (flow, "|   Evaluating Objective Functions\n"),
+            (flow, "Evaluating Objective Functions 1e999\n"),
+            (flow, "Evaluating Objective Function Sensitivities\n"),
+            (FLOW_HEAD, "p Initial residual: 0.5\n"),
+            (adjoint, "Main iteration\n"),
+            (adjoint, "Main iteration 0\n"),
+            (adjoint, "Main iteration 7 KSP\n"),
+            ("Evaluating Objective Function Sensitivities 0\n", "Main iteration 3 KSP Residual norm 1\n"),
+        ]
+        for before, line in cases:
+            with self.subTest(line=line):
+                expected = self.monitorOn(before + "Flow Runtime: 1\n")
+                got = self.monitorOn(before + line + "Flow Runtime: 1\n")
+                for name in ["flowVectors", "tempFlowVectors", "tempAdjointVectors", "flowIt",
+                             "adjIt", "iterationRelation", "flowResShown"]:
+                    self.assertEqual(getattr(got, name), getattr(expected, name), name)
+
+
+class InformationPass(Fixture):
+    def info(self, text, flag="0"):
+        m = self.monitorOn(text, flag)
+        m.findLogInfo()
+        return m
+
+    def test_objective_count_from_part1_entries(self):
+        for parts, expected in [(1, 1), (2, 2), (3, 3), (5, 3)]:
+            with self.subTest(parts=parts):
+                text = "objFunc\n{\n" + "    part1\n" * parts + "}\ndesignVar\n"
+                self.assertEqual(self.info(text).numObj, expected)
+        self.assertEqual(self.info("objFunc\n    part1\n").numObj, 2)  # no designVar: default
+
+    def test_titles_from_the_options(self):
+        m = self.info("Selecting RAS turbulence model kOmegaSST\nSelecting RAS turbulence model X\n"
+                      "Global Cells: 4096\n" + OPTIONS + FLOW_HEAD
+                      + "Design Variables: {'alpha': array([2.75])}\n"
+                      + "Objective Function: calcObjFuncValues\n  0  CL  e  4.5E-01  0.0\n")
+        self.assertEqual(m.searchOptTitle,
+                         "Optimization\nMach Number: 0.2, Reynolds Number: 6860000, Target CL: 0.45\n"
+                         "Mesh Cells: 4096, Solver: KVSimpleFoam, Turbulence Model: kOmegaSST")
+        self.assertEqual(m.searchAlphaTitle, "CL Solution\nAlpha0: 2.75, Target CL: 0.45")
+        self.assertEqual(m.printInterval, 5)
+
+    def test_missing_temperature_or_viscosity_shows_not_available(self):
+        cases = [
+            ("all there", OPTIONS, "Mach Number: 0.2, Reynolds Number: 6860000,"),
+            ("no temperature", OPTIONS.replace("T0", "X0"), "Mach Number: n/a, Reynolds Number: 6860000,"),
+            ("no viscosity", OPTIONS.replace("nuTilda0", "X0"), "Mach Number: 0.2, Reynolds Number: n/a,"),
+            ("no boundary block", "objFunc\n{\n    part1\n}\ndesignVar\n",
+             "Mach Number: n/a, Reynolds Number: n/a,"),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(name):
+                self.assertIn(expected, self.info(text).searchOptTitle)
+                flowOnly = self.monitorOn(text)
+                flowOnly.findLogInfo()
+                flowOnly.getLog()
+                flowOnly.findLogInfo()
+                self.assertIn(expected.replace("Mach Number", "Alpha: 0, Mach Number"),
+                              flowOnly.searchSimTitle)
+
+    def test_info_lines_short_of_words_or_numbers(self):
+        m = self.info("Selecting RAS turbulence model\nGlobal Cells:\nGlobal Cells: 1e999\n"
+                      "solverName\nprintInterval\nprintInterval 20;\n"
+                      "primalBC\n    U0\n        value 3 (\n        value 3 ( 50 0 0 );\n"
+                      "Selecting RAS turbulence model SpalartAllmaras\n")
+        self.assertEqual(m.printInterval, 20)
+        self.assertIn("Mesh Cells: 0, Solver: , Turbulence Model: SpalartAllmaras", m.searchOptTitle)
+
+
+class StartUp(Fixture):
+    def countInfoPasses(self, m):
+        calls = []
+        original = m.readLogInfo
+
+        def counting(path):
+            calls.append(path)
+            return original(path)
+        m.readLogInfo = counting
+        return calls
+
+    def test_live_start_waits_with_pauses_until_the_options_show(self):
+        m = freshMonitor()
+        m.readArguments(["pvGUI.py", self.log, "1", "a", "b"])
+        calls = self.countInfoPasses(m)
+        content = logwriter.text("optimization")
+        writer = threading.Thread(target=lambda: (time.sleep(0.6),
+                                                  logwriter.write(self.log, content, delay=0.002)))
+        writer.start()
+        started = time.monotonic()
+        m.waitForObjectiveCount(pause=0.1)
+        waited = time.monotonic() - started
+        writer.join()
+        self.assertEqual(m.numObj, 2)
+        self.assertGreater(waited, 0.5)
+        self.assertLess(len(calls), 4 + 2 * waited / 0.1)
+
+    def test_live_wait_ends_at_the_end_marker_of_a_log_without_options(self):
+        writeBytes(self.log, logwriter.text("nooptions", end=False).encode())
+        m = freshMonitor()
+        m.readArguments(["pvGUI.py", self.log, "1"])
+        waiter = threading.Thread(target=m.waitForObjectiveCount, kwargs={"pause": 0.05})
+        waiter.start()
+        time.sleep(0.5)
+        self.assertTrue(waiter.is_alive())
+        self.assertEqual(m.numObj, 0)
+        writeBytes(self.log, b"Solution: opt\n", mode="ab")
+        waiter.join(10)
+        self.assertFalse(waiter.is_alive())
+        self.assertEqual(m.numObj, 2)
+
+    def test_browsing_without_a_log(self):
+        m = loadLog(freshMonitor(), os.path.join(self.dir.name, "none.txt"))
+        self.assertEqual(m.numObj, 2)
+        self.assertEqual((m.flowVectors, m.aFlowVectors, m.adjointVectors), ([], [], []))
+        self.assertEqual(m.searchOptTitle, "opt title")
+
+    def test_command_line(self):
+        cases = [
+            ([], "", 0, ("", "", "")),
+            (["log"], "log", 0, ("", "", "")),
+            (["log", "1"], "log", 1, ("", "", "")),
+            (["log", "t", "flow\ntitle"], "log", "t", ("", "", "flow\ntitle")),
+            (["log", "0", "cl", "opt"], "log", 0, ("cl", "opt", "")),
+            (["log", "x", "cl", "opt"], "log", 0, ("cl", "opt", "")),
+        ]
+        for args, log, flag, titles in cases:
+            with self.subTest(args=args):
+                m = freshMonitor()
+                m.readArguments(["pvGUI.py"] + args)
+                self.assertEqual((m.optLog, m.optimizationRunning), (log, flag))
+                self.assertEqual((m.alphaTitle, m.optTitle, m.simTitle), titles)
+                self.assertEqual((m.searchAlphaTitle, m.searchOptTitle, m.searchSimTitle), titles)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,216 @@
+// The monitor's titles and its command line: every argument reaches the
+// monitor as one word through the real shell, whatever the form holds.
+#include "pqPellunor.h"
+
+#include "case/pvCaseSettings.h"
+#include "run/pvMonitorLaunch.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+class pqPellunorUnderTest : public pqPellunor
+{
+public:
+  pqPellunorUnderTest()
+    : pqPellunor(nullptr, nullptr, nullptr)
+  {
+  }
+  using pqPellunor::caseSettings;
+
+  void setText(const char* name, const QString& text)
+  {
+    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
+    if (!e)
+    {
+      qFatal("no line edit %s", name);
+    }
+    e->setText(text);
+  }
+  void select(const char* comboName, const QString& item)
+  {
+    auto* combo = this->findChild<QComboBox*>(QLatin1String(comboName));
+    const int index = combo ? combo->findText(item) : -1;
+    if (index < 0)
+    {
+      qFatal("no item %s in %s", qPrintable(item), comboName);
+    }
+    combo->setCurrentIndex(index);
+  }
+};
+
+/// Runs `command` with /bin/sh in `dir`, with a `python` first on PATH that
+/// records the words it receives, and returns those words.
+QStringList wordsThroughTheShell(const QTemporaryDir& dir, const std::string& command)
+{
+  const QString bin = dir.filePath("bin");
+  QDir().mkpath(bin);
+  const QString recorder = bin + "/python";
+  QFile script(recorder);
+  if (!script.open(QIODevice::WriteOnly))
+  {
+    return { "no recorder" };
+  }
+  script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$PELLUNOR_ARGV_RECORD\"\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  const QString record = dir.filePath("argv");
+  QFile::remove(record);
+  QProcess shell;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PATH", bin + ":" + env.value("PATH"));
+  env.insert("PELLUNOR_ARGV_RECORD", record);
+  shell.setProcessEnvironment(env);
+  shell.setWorkingDirectory(dir.path());
+  shell.start("/bin/sh", { "-c", QString::fromStdString(command) });
+  if (!shell.waitForFinished(30000) || shell.exitCode() != 0)
+  {
+    return { "shell failed", QString::fromUtf8(shell.readAllStandardError()) };
+  }
+  QFile recorded(record);
+  if (!recorded.open(QIODevice::ReadOnly))
+  {
+    return { "python not started" };
+  }
+  QStringList words;
+  for (const QByteArray& word : recorded.readAll().split('\0'))
+  {
+    words << QString::fromUtf8(word);
+  }
+  words.removeLast(); // after the last terminator
+  return words;
+}
+
+QStringList toList(const std::vector<std::string>& words)
+{
+  QStringList list;
+  for (const std::string& word : words)
+  {
+    list << QString::fromStdString(word);
+  }
+  return list;
+}
+}
+
+class pvMonitorCommandTest : public QObject
+{
+  Q_OBJECT
+
+private Q_SLOTS:
+  void titlesOfANewPanel();
+  void titlesTakeTheFieldsAsTyped();
+  void argumentsFollowRunTypeAndLaunch_data();
+  void argumentsFollowRunTypeAndLaunch();
+  void hostileTextsStayOneWordEach();
+};
+
+void pvMonitorCommandTest::titlesOfANewPanel()
+{
+  pqPellunorUnderTest panel;
+  const pvMonitorTitles titles = pvComposeMonitorTitles(panel.caseSettings());
+  QCOMPARE(titles.clSearch, std::string("CL Solution\nAlpha0: 3.000000, target CL: 0.5"));
+  QCOMPARE(titles.optimization,
+    std::string("Optimization\nMach Number: , Reynolds Number: , target CL: 0.5\n"
+                "Mesh Cells: 4000, Solver: KVSimpleFoam, Turbulence Model: Spalart Allmaras"));
+  QCOMPARE(titles.flow,
+    std::string("Solving Flow\nAlpha: 3.000000, Mach Number : , Reynolds Number: \n"
+                "Mesh Cells: 4000, Solver: KVSimpleFoam, Turbulence Model: Spalart Allmaras"));
+}
+
+void pvMonitorCommandTest::titlesTakeTheFieldsAsTyped()
+{
+  pqPellunorUnderTest panel;
+  panel.setText("machEdit", "0.50");
+  panel.setText("reynoldsEdit", "1e7");
+  panel.setText("targetClEdit", " .6 ");
+  panel.setText("totalCellsEdit", "4000.000000");
+  panel.select("solverCombo", "KVRhoSimpleFoam");
+  panel.select("turbulenceCombo", "k-omega SST");
+  const pvMonitorTitles titles = pvComposeMonitorTitles(panel.caseSettings());
+  QCOMPARE(titles.clSearch, std::string("CL Solution\nAlpha0: 3.000000, target CL:  .6 "));
+  QCOMPARE(titles.optimization,
+    std::string("Optimization\nMach Number: 0.50, Reynolds Number: 1e7, target CL:  .6 \n"
+                "Mesh Cells: 4000.000000, Solver: KVRhoSimpleFoam, Turbulence Model: k-omega SST"));
+  QCOMPARE(titles.flow,
+    std::string("Solving Flow\nAlpha: 3.000000, Mach Number : 0.50, Reynolds Number: 1e7\n"
+                "Mesh Cells: 4000.000000, Solver: KVRhoSimpleFoam, Turbulence Model: k-omega SST"));
+}
+
+void pvMonitorCommandTest::argumentsFollowRunTypeAndLaunch_data()
+{
+  QTest::addColumn<QString>("runType");
+  QTest::addColumn<bool>("launched");
+  QTest::addColumn<QStringList>("titles");
+  const QString cl = "CL Solution\nAlpha0: 3.000000, target CL: 0.5";
+  const QString caseLine =
+    "Mesh Cells: 4000, Solver: KVSimpleFoam, Turbulence Model: Spalart Allmaras";
+  const QString opt =
+    "Optimization\nMach Number: 0.3, Reynolds Number: 3000000.000000, target CL: 0.5\n" + caseLine;
+  const QString flow =
+    "Solving Flow\nAlpha: 3.000000, Mach Number : 0.3, Reynolds Number: 3000000.000000\n" +
+    caseLine;
+  QTest::newRow("Optimize, browsing") << "Optimize" << false << QStringList{ cl, opt };
+  QTest::newRow("Optimize, launched") << "Optimize" << true << QStringList{ cl, opt };
+  QTest::newRow("Solve Flow, browsing") << "Solve Flow" << false << QStringList{ flow };
+  QTest::newRow("Solve Flow, launched") << "Solve Flow" << true << QStringList{ flow };
+}
+
+void pvMonitorCommandTest::argumentsFollowRunTypeAndLaunch()
+{
+  QFETCH(QString, runType);
+  QFETCH(bool, launched);
+  QFETCH(QStringList, titles);
+  pqPellunorUnderTest panel;
+  panel.setText("machEdit", "0.3");
+  panel.setText("reynoldsEdit", "3000000.000000");
+  panel.select("runTypeCombo", runType);
+
+  const std::string script = "/cases/wing/pvGUI.py";
+  const std::string log = "/cases/wing/logOpt.txt";
+  const QStringList expected =
+    QStringList{ QString::fromStdString(script), QString::fromStdString(log), launched ? "1" : "0" } +
+    titles;
+  QCOMPARE(toList(pvMonitorArguments(script, log, launched, panel.caseSettings())), expected);
+
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QCOMPARE(wordsThroughTheShell(
+             dir, pvMonitorCommand(script, log, launched, panel.caseSettings())),
+    expected);
+}
+
+void pvMonitorCommandTest::hostileTextsStayOneWordEach()
+{
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString mach = "0.5 ; touch pwned1 $(touch pwned2) `touch pwned3` 'q' \"d\" | & * \\\n-x";
+  pqPellunorUnderTest panel;
+  panel.setText("machEdit", mach);
+  panel.setText("reynoldsEdit", "$HOME");
+  panel.select("runTypeCombo", "Solve Flow");
+
+  const std::string caseDir = dir.path().toStdString() + "/it's a \"case\"; $(touch pwned4)\nfolder";
+  const std::string script = caseDir + "/pvGUI.py";
+  const std::string log = caseDir + "/logOpt.txt";
+  const QStringList words =
+    wordsThroughTheShell(dir, pvMonitorCommand(script, log, true, panel.caseSettings()));
+  QCOMPARE(words.size(), 4);
+  QCOMPARE(words[0], QString::fromStdString(script));
+  QCOMPARE(words[1], QString::fromStdString(log));
+  QCOMPARE(words[2], QString("1"));
+  QCOMPARE(words[3],
+    "Solving Flow\nAlpha: 3.000000, Mach Number : " + mach +
+      ", Reynolds Number: $HOME\n"
+      "Mesh Cells: 4000, Solver: KVSimpleFoam, Turbulence Model: Spalart Allmaras");
+  QCOMPARE(QDir(dir.path()).entryList({ "pwned*" }), QStringList());
+}
+
+QTEST_MAIN(pvMonitorCommandTest)
+#include "pvMonitorCommandTest.moc"

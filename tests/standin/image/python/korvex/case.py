@@ -1,0 +1,104 @@
+"""What the stand-in solver reads from the OpenFOAM case in its working
+directory: the mesh, the patches, the turbulence model, the iteration limit
+and the initial velocity. A missing or unreadable file is a StandinError."""
+
+import os
+import re
+
+from pellunor_standin import StandinError, require
+
+MESH_FILES = ("points", "faces", "owner", "neighbour", "boundary")
+
+
+def _read(relative):
+    path = os.path.join(os.getcwd(), relative)
+    require(os.path.isfile(path), "the case has no %s (looked in %s)", relative, os.getcwd())
+    with open(path, "r", errors="replace") as stream:
+        return stream.read()
+
+
+def _withoutComments(text):
+    text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
+    return re.sub(r"//[^\n]*", " ", text)
+
+
+def _body(text):
+    """The dictionary after its FoamFile header."""
+    text = _withoutComments(text)
+    header = re.search(r"FoamFile\s*\{[^}]*\}", text)
+    return text[header.end():] if header else text
+
+
+def cellCount():
+    """The number of cells, from the note that OpenFOAM writes into the
+    header of the owner file."""
+    for name in MESH_FILES:
+        _read(os.path.join("constant", "polyMesh", name))
+    owner = _read(os.path.join("constant", "polyMesh", "owner"))
+    found = re.search(r"nCells:\s*(\d+)", owner)
+    require(found is not None, "constant/polyMesh/owner names no cell count (nCells)")
+    cells = int(found.group(1))
+    require(cells > 0, "the mesh has no cells")
+    return cells
+
+
+def patchNames():
+    """The patch names of constant/polyMesh/boundary, in file order."""
+    text = _body(_read(os.path.join("constant", "polyMesh", "boundary")))
+    tokens = re.findall(r"[{}()]|[^\s{}();]+", text)
+    names = []
+    depth = 0
+    previous = None
+    for token in tokens:
+        if token in "({":
+            if token == "{" and depth == 1 and previous is not None:
+                names.append(previous)
+            depth += 1
+        elif token in ")}":
+            depth -= 1
+        previous = token if token not in "(){}" else None
+    require(names, "constant/polyMesh/boundary lists no patches")
+    return names
+
+
+def keyword(relative, key):
+    """The value of a top-level `key value;` entry of a dictionary."""
+    text = _body(_read(relative))
+    found = re.search(r"(?m)^\s*" + re.escape(key) + r"\s+([^;{}\s]+)\s*;", text)
+    require(found is not None, "%s has no %s entry", relative, key)
+    return found.group(1)
+
+
+def turbulenceModel():
+    require(keyword(os.path.join("constant", "turbulenceProperties"), "simulationType") == "RAS",
+            "constant/turbulenceProperties does not select a RAS model")
+    text = _body(_read(os.path.join("constant", "turbulenceProperties")))
+    found = re.search(r"RASModel\s+(\w+)\s*;", text)
+    require(found is not None, "constant/turbulenceProperties names no RASModel")
+    return found.group(1)
+
+
+def endTime():
+    value = keyword(os.path.join("system", "controlDict"), "endTime")
+    try:
+        end = float(value)
+    except ValueError:
+        raise StandinError("system/controlDict: endTime %r is not a number" % value)
+    require(end >= 1, "system/controlDict: endTime %s allows no iteration", value)
+    return int(end)
+
+
+def initialVelocity():
+    """The uniform internal field of 0/U."""
+    text = _body(_read(os.path.join("0", "U")))
+    found = re.search(r"internalField\s+uniform\s+\(\s*([^\s)]+)\s+([^\s)]+)\s+([^\s)]+)\s*\)",
+                      text)
+    require(found is not None, "0/U has no uniform internal field")
+    return [float(v) for v in found.groups()]
+
+
+def requireFiles(relatives):
+    for relative in relatives:
+        _read(relative)
+
+
