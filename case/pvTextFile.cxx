@@ -1,5 +1,6 @@
 #include "case/pvTextFile.h"
 
+#include <exception>
 #include <fstream>
 #include <iterator>
 
@@ -25,6 +26,15 @@ bool pvReadTextFile(const std::string& path, std::string& text)
   {
     return false;
   }
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  try
+  {
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  catch (const std::exception&)
+  {
+    // A directory opens as a stream, but reading it throws (EISDIR).
+    text.clear();
+    return false;
+  }
   return true;
 }

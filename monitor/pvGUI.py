@@ -175,7 +175,8 @@ class LogPass:
         self.inside = LogPass.NONE
         self.row = -1
         self.series = -1
-        self.offset = 0
+        self.searchOffset = 0
+        self.byteOffset = 0
         # Values that outlive a pass in the program state: what the log set.
         self.alpha = None
         self.alphaFound = False
@@ -220,7 +221,7 @@ class LogPass:
             elif b"Completed! alpha" in line:
                 self.alpha = 0
                 self.aFlowVectors = flowVectors
-                self.offset = len(flowVectors)
+                self.searchOffset = len(flowVectors)
                 flowVectors = self.flowVectors = []
                 self.solveAlphaFound = True
             elif b"Optimization Problem -- opt" in line:
@@ -231,7 +232,7 @@ class LogPass:
                 number = wholeNumber(numbers[0]) if numbers else None
                 if number is None:
                     continue
-                self.flowIt = number - self.offset
+                self.flowIt = number - self.searchOffset
                 temp = [[0.0] * FLOW_COLUMNS]
                 row = -1
                 if not relation[-1]:
@@ -332,8 +333,9 @@ class LogReader:
     The state after the last complete line is kept with its byte offset. When
     the file has only grown, the next pass goes on from there; the unfinished
     last line is read on a copy, so it is read again in full next time. A file
-    that shrank, was replaced, changed its first or last read bytes, or a new
-    print interval or objective count make the next pass start from the top."""
+    that shrank, was replaced, was written anew at the same size, changed its
+    first or last read bytes, or a new print interval or objective count make
+    the next pass start from the top."""
 
     KEEP = 1024
 
@@ -344,6 +346,7 @@ class LogReader:
         self.state = LogPass()
         self.identity = None
         self.settings = None
+        self.stamp = (None, None)
         self.head = b""
         self.tail = b""
 
@@ -359,18 +362,21 @@ class LogReader:
                 info = os.fstat(stream.fileno())
                 identity = (path, info.st_dev, info.st_ino)
                 settings = (interval, objectives)
-                if (identity != self.identity or settings != self.settings
-                        or info.st_size < self.state.offset or not self._unchanged(stream)):
+                stamp = (info.st_size, info.st_mtime_ns)
+                rewritten = stamp[0] == self.stamp[0] and stamp != self.stamp
+                if (identity != self.identity or settings != self.settings or rewritten
+                        or info.st_size < self.state.byteOffset or not self._unchanged(stream)):
                     self.reset()
                     self.identity = identity
                     self.settings = settings
+                self.stamp = stamp
                 return self._continue(stream, interval, objectives)
             except OSError:
                 self.reset()
                 return self.state.copy()
 
     def _unchanged(self, stream):
-        offset = self.state.offset
+        offset = self.state.byteOffset
         stream.seek(0)
         if stream.read(len(self.head)) != self.head:
             return False
@@ -379,12 +385,12 @@ class LogReader:
 
     def _continue(self, stream, interval, objectives):
         state = self.state
-        stream.seek(state.offset)
+        stream.seek(state.byteOffset)
         partial = b""
         for block in _readLines(stream):
             if block and _lineEnd(block) == len(block):
                 state.readLines(block.splitlines(), interval, objectives)
-                state.offset += len(block)
+                state.byteOffset += len(block)
                 if len(self.head) < self.KEEP:
                     self.head = (self.head + block)[:self.KEEP]
                 self.tail = (self.tail + block)[-self.KEEP:]

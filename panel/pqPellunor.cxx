@@ -231,6 +231,10 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   QPushButton* viewDataButton =
     newButton(this, "viewOptimizationDataButton", tr("View Optimization Data"));
   addRow(writeRunScriptButton, viewDataButton);
+  QObject::connect(
+    writeRunScriptButton, &QPushButton::clicked, this, &pqPellunor::writeRunScript);
+  QObject::connect(
+    viewDataButton, &QPushButton::clicked, this, &pqPellunor::postProcessHandler);
 
   this->logFileName = "logOpt.txt";
 

@@ -62,6 +62,8 @@ protected Q_SLOTS:
   void writeOrig();
   void writeSystem();
   void writeConstant();
+  void writeRunScript();
+  void postProcessHandler();
 
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.

@@ -1,9 +1,11 @@
-// The monitor program of the case folder.
+// The monitor program of the case folder, and its launch on the run log.
 #include "pqPellunor.h"
 
 #include "case/pvCaseFolder.h"
+#include "case/pvCaseSettings.h"
 #include "case/pvTextFile.h"
 #include "monitor/pvMonitorProgram.h"
+#include "run/pvMonitorLaunch.h"
 
 //-----------------------------------------------------------------------------
 void pqPellunor::writePythonGUI()
@@ -18,4 +20,20 @@ void pqPellunor::writePythonGUI()
   this->monitorScriptPath = pvCasePath(this->caseDir, "pvGUI.py");
   const QByteArray program = pvMonitorProgramText();
   pvWriteTextFile(this->monitorScriptPath, std::string(program.constData(), program.size()) + "\n");
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::postProcessHandler()
+{
+  if (!pvIsChosen(this->caseFolder))
+  {
+    this->linkCaseFile();
+    if (!pvIsChosen(this->caseFolder))
+    {
+      return;
+    }
+  }
+  // Each call opens one more monitor window; nothing waits for it.
+  this->startJob(pvMonitorCommand(this->monitorScriptPath,
+    pvCasePath(this->caseDir, this->logFileName), this->runLaunched, this->caseSettings()));
 }

@@ -44,7 +44,7 @@ QByteArray expected(const QString& relative)
 void setFlow(pqPellunorUnderTest& panel, const QString& solver)
 {
   panel.choose("solverCombo", solver);
-  panel.type("machEdit", solver == "KVSimpleFoam" ? "0.2" : "0.5");
+  panel.edit("machEdit")->setText(solver == "KVSimpleFoam" ? "0.2" : "0.5");
 }
 
 /// Every file of `folder` matches its twin in the expected set `set`.

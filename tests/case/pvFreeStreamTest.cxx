@@ -115,11 +115,11 @@ void pvFreeStreamTest::compressibleSpeedUsesTheDoubleProductOfGammaAndR()
 void pvFreeStreamTest::panelReadsItsFieldsAfresh()
 {
   pqPellunorUnderTest panel;
-  panel.type("machEdit", "0.2");
+  panel.edit("machEdit")->setText("0.2");
   QCOMPARE(pvDefaultNumber(panel.computeFreeStream().U0), std::string("68.6"));
 
   panel.choose("solverCombo", "KVRhoSimpleFoam");
-  panel.type("machEdit", "0.5");
+  panel.edit("machEdit")->setText("0.5");
   FreeStreamState state = panel.computeFreeStream();
   QCOMPARE(pvDefaultNumber(state.U0), std::string("165.644"));
   QCOMPARE(pvDefaultNumber(state.p0), std::string("101325"));

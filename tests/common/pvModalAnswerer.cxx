@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QMessageBox>
 
 pvModalAnswerer::pvModalAnswerer(QObject* parent)
@@ -94,6 +97,20 @@ void pvModalAnswerer::poll()
     else
     {
       dialog->selectFile(answer.value);
+      // selectFile() leaves the name field alone while it has the focus, and
+      // that field reads double quotes as separators: select the entry in the
+      // list as well, which the dialog prefers over the typed name.
+      auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+      auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+      if (model)
+      {
+        const QModelIndex entry = model->index(QFileInfo(answer.value).absoluteFilePath());
+        if (entry.isValid())
+        {
+          view->selectionModel()->select(
+            entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+      }
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     }
     return;

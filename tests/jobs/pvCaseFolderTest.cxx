@@ -284,7 +284,8 @@ private Q_SLOTS:
   void hostileFolderNames()
   {
     QFETCH(QString, name);
-    const QString parent = this->newCaseFolder("hostile");
+    QTemporaryDir parentFolder(this->Root.path() + "/hostile-XXXXXX");
+    const QString parent = parentFolder.path();
     const QString folder = parent + "/" + name;
     QVERIFY(QDir().mkpath(folder));
     pqPellunorUnderTest panel;

@@ -5,7 +5,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE_DIR = os.environ.get("PELLUNOR_SOURCE_DIR", os.path.normpath(os.path.join(HERE, "..", "..")))
+SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 MONITOR = os.path.join(SOURCE_DIR, "monitor", "pvGUI.py")
 SAMPLES = os.path.join(HERE, "samples")
 PYTHON = "/usr/bin/python3"

@@ -21,7 +21,7 @@ primalBC
     {
         variable U;
         patches 1 ( inout );
-        value 3 ( 68.6 0 0 );
+        value 3 ( 64 0 0 );
     }
     T0
     {
@@ -33,7 +33,7 @@ primalBC
     {
         variable nuTilda;
         patches 1 ( inout );
-        value 1 ( 0.0002 );
+        value 1 ( 0.00025 );
     }
 }
 normalizeStates
@@ -114,6 +114,11 @@ class TextMode(Fixture):
 
 
 class SampleLogs(unittest.TestCase):
+    def test_samples_are_what_the_log_writer_prints(self):
+        for name in ["optimization", "flow", "nooptions", "truncated"]:
+            with self.subTest(log=name), open(sample(name)) as stream:
+                self.assertEqual(stream.read(), logwriter.text(name))
+
     def test_optimization_with_cl_search(self):
         m = loadLog(freshMonitor(), sample("optimization"))
         m.findLogInfo()
@@ -192,7 +197,7 @@ class LogPassRules(Fixture):
                 + "Evaluating Objective Functions 3\n" + report(0.5, 0.02) + "Flow Runtime: 1\n"
                 + "Evaluating Objective Function Sensitivities 0\nAdjoint Runtime: 1\n"
                 + "Evaluating Objective Functions 4\n" + report(0.5, 0.02))
-        m = self.monitorOn(text, flag="1")
+        m = self.monitorOn(OPTIONS + text, flag="1")
         self.assertEqual((len(m.aFlowVectors), len(m.flowVectors)), (3, 1))
         self.assertEqual(m.flowIt, 1)
         self.assertEqual(m.iterationRelation, [["", 0, 1, 2], ["", 0]])
@@ -272,16 +277,16 @@ class InformationPass(Fixture):
                       + "Design Variables: {'alpha': array([2.75])}\n"
                       + "Objective Function: calcObjFuncValues\n  0  CL  e  4.5E-01  0.0\n")
         self.assertEqual(m.searchOptTitle,
-                         "Optimization\nMach Number: 0.2, Reynolds Number: 6860000, Target CL: 0.45\n"
+                         "Optimization\nMach Number: 0.19, Reynolds Number: 5120000, Target CL: 0.45\n"
                          "Mesh Cells: 4096, Solver: KVSimpleFoam, Turbulence Model: kOmegaSST")
         self.assertEqual(m.searchAlphaTitle, "CL Solution\nAlpha0: 2.75, Target CL: 0.45")
         self.assertEqual(m.printInterval, 5)
 
     def test_missing_temperature_or_viscosity_shows_not_available(self):
         cases = [
-            ("all there", OPTIONS, "Mach Number: 0.2, Reynolds Number: 6860000,"),
-            ("no temperature", OPTIONS.replace("T0", "X0"), "Mach Number: n/a, Reynolds Number: 6860000,"),
-            ("no viscosity", OPTIONS.replace("nuTilda0", "X0"), "Mach Number: 0.2, Reynolds Number: n/a,"),
+            ("all there", OPTIONS, "Mach Number: 0.19, Reynolds Number: 5120000,"),
+            ("no temperature", OPTIONS.replace("T0", "X0"), "Mach Number: n/a, Reynolds Number: 5120000,"),
+            ("no viscosity", OPTIONS.replace("nuTilda0", "X0"), "Mach Number: 0.19, Reynolds Number: n/a,"),
             ("no boundary block", "objFunc\n{\n    part1\n}\ndesignVar\n",
              "Mach Number: n/a, Reynolds Number: n/a,"),
         ]
@@ -292,7 +297,7 @@ class InformationPass(Fixture):
                 flowOnly.findLogInfo()
                 flowOnly.getLog()
                 flowOnly.findLogInfo()
-                self.assertIn(expected.replace("Mach Number", "Alpha: 0, Mach Number"),
+                self.assertIn(expected.replace("Mach Number", "Alpha: 0, Mach Number")[:-1] + "\n",
                               flowOnly.searchSimTitle)
 
     def test_info_lines_short_of_words_or_numbers(self):

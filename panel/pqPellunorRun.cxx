@@ -1,0 +1,102 @@
+// The run launch: brings the whole case up to date with the form, shows the
+// run script and starts the optimization in the container.
+#include "pqPellunor.h"
+
+#include "case/pvCaseFolder.h"
+#include "case/pvCaseSettings.h"
+#include "case/pvTextFile.h"
+#include "jobs/pvShell.h"
+#include "run/pvRunScript.h"
+
+#include <QComboBox>
+#include <QFuture>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <vtksys/SystemTools.hxx>
+
+//-----------------------------------------------------------------------------
+void pqPellunor::writeRunScript()
+{
+  if (!pvIsChosen(this->caseFolder))
+  {
+    this->linkCaseFile();
+    // A cancelled dialog leaves no case folder; every path below would then
+    // start at the root, and "0" would be removed there.
+    if (!pvIsChosen(this->caseFolder))
+    {
+      return;
+    }
+  }
+  if (!this->chordMeasured)
+  {
+    this->getReferenceChord();
+  }
+
+  const pvCaseSettings settings = this->caseSettings();
+  const pvRunScript script = pvComposeRunScript(settings, pvComputeFreeStream(settings));
+  if (!script.valid)
+  {
+    QMessageBox box;
+    box.setText(tr("       Maximum Optimization Iterations is not a whole number       "));
+    box.setInformativeText(
+      tr("\"%1\" does not start with a whole number between -2147483648 and 2147483647. "
+         "Enter the number of optimization iterations in Maximum Optimization Iterations; "
+         "runScript.py was not written.")
+        .arg(settings.maxOptIter));
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return;
+  }
+  this->referenceArea = script.referenceArea;
+  const std::string scriptPath = pvCasePath(this->caseDir, pvRunScriptName);
+  pvWriteTextFile(scriptPath, script.text);
+
+  if (this->dockerFound)
+  {
+    this->genFFDPoints();
+    this->scaleFFDPoints();
+  }
+  this->runScriptWritten = true;
+
+  // From now on the initial-field writer fills "0" as well; removing it first
+  // drops the field files of a solver chosen earlier.
+  vtksys::SystemTools::RemoveADirectory(pvCasePath(this->caseDir, "0"));
+  this->writeOrig();
+  if (this->solverCombo->currentText() != tr("KVSimpleFoam"))
+  {
+    vtksys::SystemTools::RemoveFile(pvCasePath(this->caseDir, "constant/transportProperties"));
+  }
+  this->writeConstant();
+  this->writeSystem();
+
+  std::string written;
+  const bool readBack = pvReadTextFile(scriptPath, written);
+  QMessageBox box;
+  box.setText(readBack ? tr("       Write Run Script Complete       ")
+                       : tr("       Error -- No Output File       "));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setDetailedText(QString::fromStdString(written));
+  box.setInformativeText(this->dockerFound ? tr("click 'Run Case' to run with one core")
+                                           : tr("Docker not Found -- Run Optimization Disabled"));
+  QPushButton* runButton = box.addButton(tr("Run Case"), QMessageBox::ActionRole);
+  box.exec();
+
+  if (box.clickedButton() == runButton && this->dockerFound)
+  {
+    QFuture<void> run =
+      this->startJob(pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)));
+    // The run goes on by itself; the monitor follows it from the log.
+    if (run.isRunning())
+    {
+      QThread::usleep(500000);
+      this->runLaunched = true;
+    }
+  }
+  if (this->runLaunched)
+  {
+    this->postProcessHandler();
+  }
+}

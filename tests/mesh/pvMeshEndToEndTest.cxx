@@ -1,0 +1,197 @@
+// "Generate Mesh" from the panel on the NACA 0012 profiles, run for real:
+// the stand-in engine runs the job in the case folder, the stand-in image's
+// pyHyp and pySpline serve the mesh program, and Debian's OpenFOAM converts,
+// patches, checks and scales the mesh.
+#include "pqPellunor.h"
+#include "pvMeshTestSupport.h"
+#include "pvModalAnswerer.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace pvMeshTest;
+
+namespace
+{
+class pqPellunorUnderTest : public pqPellunor
+{
+public:
+  pqPellunorUnderTest()
+    : pqPellunor(nullptr, nullptr, nullptr)
+  {
+  }
+  using pqPellunor::chordLength;
+  using pqPellunor::dockerFound;
+  using pqPellunor::initialChordLength;
+  using pqPellunor::meshGenerated;
+  using pqPellunor::scaleFactor;
+
+  QLineEdit* edit(const char* name) const { return this->findChild<QLineEdit*>(name); }
+};
+
+struct CheckMeshResult
+{
+  bool ok = false;
+  QVector<double> boundingBox; // min x y z, max x y z
+  QString output;
+};
+
+CheckMeshResult checkMesh(const QString& caseFolder)
+{
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("WM_PROJECT_DIR", "/usr/share/openfoam");
+  environment.insert("WM_PROJECT", "OpenFOAM");
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(caseFolder);
+  process.start("/usr/bin/checkMesh", QStringList());
+  process.waitForFinished(300000);
+
+  CheckMeshResult result;
+  result.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+  result.ok = process.exitCode() == 0 && result.output.contains("Mesh OK.");
+  const QRegularExpressionMatch box =
+    QRegularExpression("Overall domain bounding box \\(([^)]*)\\) \\(([^)]*)\\)").match(result.output);
+  if (box.hasMatch())
+  {
+    for (const QString& value : (box.captured(1) + " " + box.captured(2)).split(' ', Qt::SkipEmptyParts))
+    {
+      result.boundingBox << value.toDouble();
+    }
+  }
+  return result;
+}
+
+/// The patch names of constant/polyMesh/boundary, in order.
+QStringList patchNames(const QString& caseFolder)
+{
+  QStringList names;
+  const QString text = QString::fromUtf8(readFile(caseFolder + "/constant/polyMesh/boundary"));
+  QRegularExpressionMatchIterator it =
+    QRegularExpression("^\\s*(\\w+)\\s*\\n\\s*\\{", QRegularExpression::MultilineOption).globalMatch(text);
+  while (it.hasNext())
+  {
+    names << it.next().captured(1);
+  }
+  return names;
+}
+}
+
+class pvMeshEndToEndTest : public QObject
+{
+  Q_OBJECT
+private Q_SLOTS:
+  void generateCheckAndScale();
+};
+
+void pvMeshEndToEndTest::generateCheckAndScale()
+{
+  pvJobsTest::usePath({ pvJobsTest::standinBin() });
+  CaseFolder folder("NACA 0012 case");
+  const QString record = folder.scratch("record");
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  answerer.answerNextFileDialog(folder.path());
+  answerer.clickInNextBox("OK");
+  answerer.answerNextFileDialog(folder.upperProfile());
+  answerer.answerNextFileDialog(folder.lowerProfile());
+  answerer.clickInNextBox("OK");
+  panel.findChild<QPushButton*>("generateMeshButton")->click();
+  QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 2);
+  QCOMPARE(answerer.boxes[0].text, QString("       Docker Successfully Found       "));
+
+  // The report: complete, with the chord of a new panel and the log.
+  const pvShownBox& report = answerer.boxes[1];
+  QCOMPARE(report.text, QString("       Mesh Generation Complete       "));
+  QCOMPARE(report.informativeText, QString("Created mesh with initial chord length: 1.000000meters"));
+  const QString log = QString::fromUtf8(readFile(folder.file("logMeshGeneration.txt")));
+  QCOMPARE(report.detailedText, log);
+  for (const char* line : { "nPoints for PS: 62\n", "nPoints for SS: 62\n", "nPoints for TE: 5\n",
+         "nPoints Total: 129\n", "Mesh cells: 3968\n" })
+  {
+    QVERIFY2(log.contains(line), qPrintable(log));
+  }
+  QVERIFY2(!log.contains("Traceback") && !log.contains("FOAM FATAL"), qPrintable(log));
+  QVERIFY(panel.meshGenerated);
+
+  const QList<QStringList> runs = pvJobsTest::recordedDockerWords(record);
+  QCOMPARE(runs.size(), 1);
+  QCOMPARE(runs[0],
+    pvJobsTest::containerWords(
+      "type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount", "./preProcessing.sh"));
+
+  // What the run leaves in the case folder.
+  for (const char* file : { "genAirfoilMesh.py", "preProcessing.sh", "logMeshGeneration.txt",
+         "surfaceMesh.xyz", "volumeMesh.xyz", "constant/polyMesh/points", "constant/polyMesh/faces",
+         "constant/polyMesh/owner", "constant/polyMesh/neighbour", "constant/polyMesh/boundary",
+         "system/controlDict", "system/createPatchDict", "system/fvSchemes", "system/fvSolution",
+         "0.orig/U", "0/U", "0/p" })
+  {
+    QVERIFY2(folder.exists(file), file);
+  }
+  QVERIFY(QFileInfo(folder.file("preProcessing.sh")).permissions().testFlag(QFileDevice::ExeOther));
+
+  // The surface grid: one block, the outline by 2 spanwise layers, "%20.16f".
+  const QList<QByteArray> surface = readFile(folder.file("surfaceMesh.xyz")).split('\n');
+  QCOMPARE(surface.value(0), QByteArray("1"));
+  QCOMPARE(surface.value(1), QByteArray("129 2 1"));
+  QCOMPARE(surface.size(), 2 + 3 * 129 * 2 + 1);
+  const QRegularExpression fixed("^ *-?\\d+\\.\\d{16}$");
+  for (int i = 2; i < surface.size() - 1; ++i)
+  {
+    QVERIFY2(surface[i].size() == 20 && fixed.match(QString::fromLatin1(surface[i])).hasMatch(),
+      surface[i].constData());
+  }
+  QCOMPARE(readFile(folder.file("volumeMesh.xyz")).split('\n').value(1), QByteArray("129 2 32"));
+
+  // OpenFOAM accepts the mesh, with the case's four patches.
+  const CheckMeshResult before = checkMesh(folder.path());
+  QVERIFY2(before.ok, qPrintable(before.output));
+  QCOMPARE(patchNames(folder.path()), QStringList({ "symmetry1", "symmetry2", "wing", "inout" }));
+  QCOMPARE(before.boundingBox.size(), 6);
+
+  // A Reynolds number twice the current one (Re = U c / viscosity = 1e7),
+  // matched by the geometry, doubles the mesh and the chord.
+  panel.edit("machEdit")->setText("0.5");
+  panel.edit("viscosityEdit")->setText("1.715e-5");
+  answerer.clickInNextBox("Geometry");
+  answerer.clickInNextBox("OK");
+  panel.edit("reynoldsEdit")->setText("2e7");
+  emit panel.edit("reynoldsEdit")->editingFinished();
+  QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 4);
+  QCOMPARE(answerer.boxes[2].text, QString("       Scale Parameter?       "));
+  QCOMPARE(answerer.boxes[3].text, QString("       Mesh Scaling Complete       "));
+  QCOMPARE(answerer.boxes[3].informativeText, QString("Scaled mesh uniformly by: 2.000000"));
+  QVERIFY2(!answerer.boxes[3].detailedText.isEmpty() &&
+      !answerer.boxes[3].detailedText.contains("FOAM FATAL"),
+    qPrintable(answerer.boxes[3].detailedText));
+  QVERIFY(!folder.exists("scaleHist.txt"));
+  QVERIFY(std::fabs(panel.chordLength - 2.0) < 1e-12);
+  QCOMPARE(panel.initialChordLength, 1.0);
+  QVERIFY(std::fabs(panel.scaleFactor - 2.0) < 1e-12);
+
+  const CheckMeshResult after = checkMesh(folder.path());
+  QVERIFY2(after.ok, qPrintable(after.output));
+  QCOMPARE(after.boundingBox.size(), 6);
+  for (int i = 0; i < 6; ++i)
+  {
+    QVERIFY2(std::fabs(after.boundingBox[i] - 2.0 * before.boundingBox[i]) <=
+        1e-5 * std::fabs(before.boundingBox[i]) + 1e-9,
+      qPrintable(QString("%1 -> %2").arg(before.boundingBox[i]).arg(after.boundingBox[i])));
+  }
+}
+
+QTEST_MAIN(pvMeshEndToEndTest)
+#include "pvMeshEndToEndTest.moc"

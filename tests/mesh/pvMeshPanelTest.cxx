@@ -1,0 +1,563 @@
+// The mesh slots of the panel: the mesh program from the form, "Generate
+// Mesh" up to its message box, the chord measurement and the Reynolds
+// scaling, without a real mesh (the end-to-end test meshes for real).
+#include "pqPellunor.h"
+#include "pvMeshTestSupport.h"
+#include "pvModalAnswerer.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace pvMeshTest;
+
+namespace
+{
+class pqPellunorUnderTest : public pqPellunor
+{
+public:
+  pqPellunorUnderTest()
+    : pqPellunor(nullptr, nullptr, nullptr)
+  {
+  }
+  using pqPellunor::caseFolder;
+  using pqPellunor::chordLength;
+  using pqPellunor::chordMeasured;
+  using pqPellunor::dockerFound;
+  using pqPellunor::getReferenceChord;
+  using pqPellunor::initialChordLength;
+  using pqPellunor::lowerProfilePath;
+  using pqPellunor::meshGenerated;
+  using pqPellunor::preProcessing;
+  using pqPellunor::runScriptWritten;
+  using pqPellunor::scaleFactor;
+  using pqPellunor::scaleMesh;
+  using pqPellunor::upperProfilePath;
+  using pqPellunor::writeGenMeshScript;
+
+  QLineEdit* edit(const char* name) const
+  {
+    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
+    if (!e)
+    {
+      qFatal("no line edit %s", name);
+    }
+    return e;
+  }
+  void type(const char* name, const QString& text)
+  {
+    this->edit(name)->setText(text);
+    emit this->edit(name)->editingFinished();
+  }
+  // Path pairs, set the way the dialogs set them.
+  void setCaseFolder(const QString& path)
+  {
+    this->caseFolder = path;
+    this->caseDir = bytes(path);
+  }
+  void setUpperProfile(const QString& path)
+  {
+    this->upperProfilePath = path;
+    this->upperProfileName = bytes(path);
+  }
+  void setLowerProfile(const QString& path)
+  {
+    this->lowerProfilePath = path;
+    this->lowerProfileName = bytes(path);
+  }
+  void useCase(const CaseFolder& folder)
+  {
+    this->setCaseFolder(folder.path());
+    this->setUpperProfile(folder.upperProfile());
+    this->setLowerProfile(folder.lowerProfile());
+  }
+};
+
+QStringList fileLines(const QString& path)
+{
+  return QString::fromUtf8(readFile(path)).split('\n');
+}
+
+const QString viscosityBox = QStringLiteral("      Viscosity Scaled to 0.000017      ");
+}
+
+class pvMeshPanelTest : public QObject
+{
+  Q_OBJECT
+private Q_SLOTS:
+  void init();
+  void scriptFromPanelDefaults();
+  void badIntegerFieldWritesNoScript_data();
+  void badIntegerFieldWritesNoScript();
+  void noCaseFolderTouchesNoFile_data();
+  void noCaseFolderTouchesNoFile();
+  void dockerNotInstalled();
+  void failedJobReportsNoOutputDespiteStaleLog();
+  void chordFromProfiles_data();
+  void chordFromProfiles();
+  void chordAsksForLowerProfileWhenNoneChosen();
+  void reynoldsWithoutMesh_data();
+  void reynoldsWithoutMesh();
+  void reynoldsQuestionViscosity();
+  void reynoldsQuestionGuardFails();
+  void reynoldsGeometry_data();
+  void reynoldsGeometry();
+};
+
+void pvMeshPanelTest::init()
+{
+  pvJobsTest::usePath({ pvJobsTest::standinBin() });
+  qunsetenv("PELLUNOR_DOCKER_RECORD");
+}
+
+void pvMeshPanelTest::scriptFromPanelDefaults()
+{
+  CaseFolder folder;
+  pqPellunorUnderTest panel;
+  panel.useCase(folder);
+  panel.writeGenMeshScript();
+
+  const QStringList lines = fileLines(folder.file("genAirfoilMesh.py"));
+  QCOMPARE(lines.value(9), QString("airfoilProfilePS = prefix + 'naca0012_lower.dat'"));
+  QCOMPARE(lines.value(10), QString("airfoilProfileSS = prefix + 'naca0012_upper.dat'"));
+  QCOMPARE(lines.mid(13, 17),
+    QStringList({ "dX1PS = 0.005", "Alpha1PS = 1.2", "dX2PS = 0.002", "Alpha2PS = 1.2",
+      "dXMaxPS = 0.02", "", "dX1SS = 0.005", "Alpha1SS = 1.2", "dX2SS = 0.002", "Alpha2SS = 1.2",
+      "dXMaxSS = 0.02", "", "NpTE = 5", "", "NpExtrude = 32", "yWall = 0.004",
+      "marchDist = 20" }));
+
+  // The same panel state writes the same file again.
+  const QByteArray first = readFile(folder.file("genAirfoilMesh.py"));
+  panel.writeGenMeshScript();
+  QCOMPARE(readFile(folder.file("genAirfoilMesh.py")), first);
+
+  panel.edit("extrudePointsEdit")->setText("32.7");
+  panel.writeGenMeshScript();
+  QCOMPARE(fileLines(folder.file("genAirfoilMesh.py")).value(27), QString("NpExtrude = 32"));
+}
+
+void pvMeshPanelTest::badIntegerFieldWritesNoScript_data()
+{
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("label");
+
+  QTest::newRow("blunt TE empty") << "bluntTePointsEdit" << "" << "Number of Points in Blunt TE";
+  QTest::newRow("blunt TE words") << "bluntTePointsEdit" << "five" << "Number of Points in Blunt TE";
+  QTest::newRow("extrude words") << "extrudePointsEdit" << "many" << "Number of Points to Extrude";
+  QTest::newRow("extrude too large") << "extrudePointsEdit" << "4294967296"
+                                     << "Number of Points to Extrude";
+}
+
+void pvMeshPanelTest::badIntegerFieldWritesNoScript()
+{
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, label);
+
+  CaseFolder folder;
+  pqPellunorUnderTest panel;
+  panel.useCase(folder);
+  panel.dockerFound = true;
+  panel.edit(field.toLatin1().constData())->setText(text);
+
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox("OK");
+  panel.writeGenMeshScript();
+  QTRY_COMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.boxes[0].text, QString("       Mesh Script Not Written       "));
+  QVERIFY(answerer.boxes[0].informativeText.contains("\"" + label + "\""));
+  QVERIFY(answerer.boxes[0].informativeText.contains("\"" + text + "\""));
+  QVERIFY(!answerer.boxes[0].hasParent);
+  QVERIFY(!folder.exists("genAirfoilMesh.py"));
+
+  // "Generate Mesh" then stops after the same report: no script, no job.
+  const QString record = folder.scratch("record");
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+  answerer.clickInNextBox("OK");
+  panel.findChild<QPushButton*>("generateMeshButton")->click();
+  QTRY_COMPARE(answerer.boxes.size(), 2);
+  QCOMPARE(answerer.boxes[1].text, QString("       Mesh Script Not Written       "));
+  QCOMPARE(answerer.unexpected, 0);
+  for (const char* file : { "genAirfoilMesh.py", "preProcessing.sh", "system", "0.orig" })
+  {
+    QVERIFY2(!folder.exists(file), file);
+  }
+  QVERIFY(!QFileInfo::exists(record));
+  QVERIFY(!panel.meshGenerated);
+}
+
+void pvMeshPanelTest::noCaseFolderTouchesNoFile_data()
+{
+  QTest::addColumn<QString>("slot");
+  QTest::addColumn<QString>("folder");
+  QTest::newRow("Generate Mesh, no folder") << "preProcessing" << "";
+  QTest::newRow("Generate Mesh, the root") << "preProcessing" << "/";
+  QTest::newRow("Reynolds scaling, no folder") << "scaleMesh" << "";
+}
+
+void pvMeshPanelTest::noCaseFolderTouchesNoFile()
+{
+  QFETCH(QString, slot);
+  QFETCH(QString, folder);
+
+  // Relative paths would land in the working folder, absolute ones under "/".
+  QTemporaryDir working;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(working.path());
+  const QStringList rootBefore = QDir("/").entryList(QDir::AllEntries | QDir::Hidden);
+
+  pqPellunorUnderTest panel;
+  panel.setCaseFolder(folder);
+  panel.dockerFound = true;
+  panel.meshGenerated = slot == "scaleMesh";
+  panel.edit("reynoldsEdit")->setText("1e7");
+  const QString viscosity = panel.edit("viscosityEdit")->text();
+
+  pvModalAnswerer answerer;
+  answerer.answerNextFileDialog(""); // the folder dialog, cancelled
+  answerer.clickInNextBox("OK");     // the Docker probe's report
+  if (slot == "preProcessing")
+  {
+    panel.preProcessing();
+  }
+  else
+  {
+    panel.scaleMesh();
+  }
+  QTRY_COMPARE(answerer.pending(), 0);
+  QCOMPARE(answerer.fileDialogCaptions, QStringList{ "Select Optimization Folder" });
+  QCOMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.unexpected, 0);
+
+  QCOMPARE(QDir(working.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+  QCOMPARE(QDir("/").entryList(QDir::AllEntries | QDir::Hidden), rootBefore);
+  QVERIFY(!panel.meshGenerated || slot == "scaleMesh");
+  QCOMPARE(panel.edit("viscosityEdit")->text(), viscosity);
+  QDir::setCurrent(previous);
+}
+
+void pvMeshPanelTest::dockerNotInstalled()
+{
+  // No engine on PATH at all: the probe finds nothing.
+  pvJobsTest::usePath({});
+  CaseFolder folder;
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  answerer.answerNextFileDialog(folder.path());
+  answerer.clickInNextBox("OK");
+  answerer.answerNextFileDialog(folder.upperProfile());
+  answerer.answerNextFileDialog(folder.lowerProfile());
+  answerer.clickInNextBox("OK");
+  panel.findChild<QPushButton*>("generateMeshButton")->click();
+  QTRY_COMPARE(answerer.pending(), 0);
+
+  QCOMPARE(answerer.fileDialogCaptions,
+    QStringList({ "Select Optimization Folder", "Select Upper Surface Profile",
+      "Select Lower Surface Profile" }));
+  QCOMPARE(answerer.boxes.size(), 2);
+  QCOMPARE(answerer.boxes[0].text, QString("      Docker Not Found     "));
+  QCOMPARE(answerer.boxes[1].text, QString("Docker Not Installed"));
+  QCOMPARE(answerer.boxes[1].informativeText, QString());
+  QCOMPARE(answerer.boxes[1].detailedText, QString());
+  QCOMPARE(answerer.boxes[1].buttons, QStringList{ "OK" });
+  QCOMPARE(answerer.unexpected, 0);
+
+  for (const char* file : { "genAirfoilMesh.py", "preProcessing.sh", "system/controlDict",
+         "system/createPatchDict", "system/fvSchemes", "system/fvSolution", "0.orig" })
+  {
+    QVERIFY2(folder.exists(file), file);
+  }
+  QVERIFY(!folder.exists("logMeshGeneration.txt"));
+  QVERIFY(!folder.exists("0"));
+  QVERIFY(panel.meshGenerated);
+}
+
+void pvMeshPanelTest::failedJobReportsNoOutputDespiteStaleLog()
+{
+  CaseFolder folder;
+  pvJobsTest::usePath({ failingDockerFolder(folder) });
+  QVERIFY(writeFile(folder.file("logMeshGeneration.txt"), "an earlier run\n"));
+
+  pqPellunorUnderTest panel;
+  panel.useCase(folder);
+  panel.dockerFound = true;
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox("OK");
+  panel.preProcessing();
+  QTRY_COMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.unexpected, 0); // folder and profiles chosen: no dialog
+
+  QCOMPARE(answerer.boxes[0].text, QString("       Error -- No Output File       "));
+  QCOMPARE(answerer.boxes[0].informativeText,
+    QString("Created mesh with initial chord length: 1.000000meters"));
+  QCOMPARE(answerer.boxes[0].detailedText, QString());
+  QVERIFY(!folder.exists("logMeshGeneration.txt"));
+  // The permission job runs on the host, so it happened all the same.
+  QCOMPARE(QFileInfo(folder.file("preProcessing.sh")).permissions() & 0x7777,
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+      QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
+      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+      QFileDevice::ExeOther);
+  QVERIFY(panel.meshGenerated);
+}
+
+void pvMeshPanelTest::chordFromProfiles_data()
+{
+  QTest::addColumn<QByteArray>("lower");
+  QTest::addColumn<QByteArray>("upper");
+  QTest::addColumn<double>("chord");
+
+  const QByteArray unit = "0 0\n0.5 0.05\n1 0\n";
+  const QByteArray short03 = "0 0\n0.1 0.02\n0.3 0\n";
+  const QByteArray shifted = "0.2 0\n0.7 0.05\n1.2 0\n";
+  // "-" leaves the profile unchosen.
+  QTest::newRow("lower only, 0 to 1") << unit << QByteArray("-") << 1.0;
+  QTest::newRow("both, lower measured") << short03 << unit << 0.3;
+  QTest::newRow("upper only") << QByteArray("-") << short03 << 0.3;
+  QTest::newRow("0.2 to 1.2 counts 0 in") << shifted << unit << 1.2;
+}
+
+void pvMeshPanelTest::chordFromProfiles()
+{
+  QFETCH(QByteArray, lower);
+  QFETCH(QByteArray, upper);
+  QFETCH(double, chord);
+
+  CaseFolder folder;
+  pqPellunorUnderTest panel;
+  panel.setCaseFolder(folder.path());
+  if (lower != "-")
+  {
+    QVERIFY(writeFile(folder.file("profiles/lower.dat"), lower));
+    panel.setLowerProfile(folder.file("profiles/lower.dat"));
+  }
+  if (upper != "-")
+  {
+    QVERIFY(writeFile(folder.file("profiles/upper.dat"), upper));
+    panel.setUpperProfile(folder.file("profiles/upper.dat"));
+  }
+  pvModalAnswerer answerer;
+  panel.getReferenceChord();
+  QTest::qWait(50);
+  QCOMPARE(answerer.unexpected, 0);
+  QVERIFY(panel.chordMeasured);
+  QVERIFY(std::fabs(panel.chordLength - chord) < 1e-12);
+  QCOMPARE(panel.initialChordLength, panel.chordLength);
+}
+
+void pvMeshPanelTest::chordAsksForLowerProfileWhenNoneChosen()
+{
+  CaseFolder folder;
+  pqPellunorUnderTest panel;
+  panel.setCaseFolder(folder.path());
+  pvModalAnswerer answerer;
+  answerer.answerNextFileDialog(folder.lowerProfile());
+  panel.getReferenceChord();
+  QTRY_COMPARE(answerer.pending(), 0);
+  QCOMPARE(answerer.fileDialogCaptions, QStringList{ "Select Lower Surface Profile" });
+  QCOMPARE(panel.lowerProfilePath, folder.lowerProfile());
+  QCOMPARE(panel.chordLength, 1.0);
+
+  // A profile that is not there measures 0: the user is told which file.
+  pqPellunorUnderTest second;
+  second.setLowerProfile(folder.file("profiles/gone.dat"));
+  answerer.clickInNextBox("OK");
+  second.getReferenceChord();
+  QTRY_COMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.boxes[0].text, QString("       Chord Length Not Measured       "));
+  QVERIFY(answerer.boxes[0].informativeText.contains(folder.file("profiles/gone.dat")));
+  QCOMPARE(second.chordLength, 0.0);
+  QCOMPARE(second.initialChordLength, 0.0);
+  QVERIFY(second.chordMeasured);
+
+  // So does an empty one.
+  QVERIFY(writeFile(folder.file("profiles/empty.dat"), QByteArray()));
+  pqPellunorUnderTest third;
+  third.setUpperProfile(folder.file("profiles/empty.dat"));
+  answerer.clickInNextBox("OK");
+  third.getReferenceChord();
+  QTRY_COMPARE(answerer.boxes.size(), 2);
+  QVERIFY(answerer.boxes[1].informativeText.contains(folder.file("profiles/empty.dat")));
+  QCOMPARE(third.chordLength, 0.0);
+  QCOMPARE(answerer.unexpected, 0);
+}
+
+void pvMeshPanelTest::reynoldsWithoutMesh_data()
+{
+  QTest::addColumn<bool>("dockerFound");
+  QTest::addColumn<QString>("reynolds");
+  QTest::addColumn<QString>("viscosity");
+
+  QTest::newRow("Re 1e7") << false << "1e7" << "0.000017";
+  QTest::newRow("Docker but no mesh yet") << true << "1e7" << "0.000017";
+  QTest::newRow("Re 0 is infinite") << false << "0" << "inf";
+  QTest::newRow("empty field does nothing") << false << "" << "1.5e-5";
+}
+
+void pvMeshPanelTest::reynoldsWithoutMesh()
+{
+  QFETCH(bool, dockerFound);
+  QFETCH(QString, reynolds);
+  QFETCH(QString, viscosity);
+
+  pqPellunorUnderTest panel;
+  panel.dockerFound = dockerFound;
+  panel.edit("machEdit")->setText("0.5");
+  pvModalAnswerer answerer;
+  if (!reynolds.isEmpty())
+  {
+    answerer.clickInNextBox("OK");
+  }
+  panel.type("reynoldsEdit", reynolds);
+  QTRY_COMPARE(answerer.pending(), 0);
+  QTest::qWait(50);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(panel.edit("viscosityEdit")->text(), viscosity);
+  if (!reynolds.isEmpty())
+  {
+    QCOMPARE(answerer.boxes.size(), 1);
+    QCOMPARE(answerer.boxes[0].text, "      Viscosity Scaled to " + viscosity + "      ");
+    QCOMPARE(answerer.boxes[0].buttons, QStringList{ "OK" });
+    QVERIFY(!answerer.boxes[0].hasParent);
+  }
+  QVERIFY(!panel.chordMeasured);
+  QCOMPARE(panel.chordLength, 1.0);
+}
+
+void pvMeshPanelTest::reynoldsQuestionViscosity()
+{
+  CaseFolder folder;
+  const QString record = folder.scratch("record");
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+  pqPellunorUnderTest panel;
+  panel.useCase(folder);
+  panel.dockerFound = true;
+  panel.meshGenerated = true;
+  panel.edit("machEdit")->setText("0.5");
+
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox("Viscosity");
+  answerer.clickInNextBox("OK");
+  panel.type("reynoldsEdit", "1e7");
+  QTRY_COMPARE(answerer.pending(), 0);
+  QTest::qWait(50);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 2);
+  QCOMPARE(answerer.boxes[0].text, QString("       Scale Parameter?       "));
+  QCOMPARE(answerer.boxes[0].buttons, QStringList({ "Viscosity", "Geometry" }));
+  QVERIFY(!answerer.boxes[0].hasParent);
+  QCOMPARE(answerer.boxes[1].text, viscosityBox);
+
+  QCOMPARE(panel.edit("viscosityEdit")->text(), QString("0.000017"));
+  QVERIFY(panel.chordMeasured);
+  QCOMPARE(panel.chordLength, 1.0);
+  QCOMPARE(panel.scaleFactor, 0.0);
+  QVERIFY(!QFileInfo::exists(record));
+}
+
+void pvMeshPanelTest::reynoldsQuestionGuardFails()
+{
+  CaseFolder folder;
+  const QString record = folder.scratch("record");
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+  pqPellunorUnderTest panel;
+  panel.useCase(folder);
+  panel.dockerFound = true;
+  panel.meshGenerated = true;
+  panel.edit("machEdit")->setText("0.5");
+
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox("Geometry");
+  panel.type("reynoldsEdit", "-5");
+  QTRY_COMPARE(answerer.pending(), 0);
+  QTest::qWait(100);
+  QCOMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(panel.edit("viscosityEdit")->text(), QString("1.5e-5"));
+  QCOMPARE(panel.chordLength, 1.0);
+  QVERIFY(!QFileInfo::exists(record));
+}
+
+void pvMeshPanelTest::reynoldsGeometry_data()
+{
+  QTest::addColumn<bool>("engineWorks");
+  QTest::addColumn<bool>("runScriptWritten");
+  QTest::newRow("no run script: FFD box untouched") << true << false;
+  QTest::newRow("run script written: FFD box rescaled") << true << true;
+  QTest::newRow("job leaves no output") << false << false;
+}
+
+void pvMeshPanelTest::reynoldsGeometry()
+{
+  QFETCH(bool, engineWorks);
+  QFETCH(bool, runScriptWritten);
+
+  CaseFolder folder;
+  if (!engineWorks)
+  {
+    pvJobsTest::usePath({ failingDockerFolder(folder) });
+  }
+  const QString record = folder.scratch("record");
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+  QDir().mkpath(folder.file("FFD"));
+  const QByteArray box = "1\n2 1 2 \n-0.010000 1.010000 -0.010000 1.010000 \n"
+                         "-0.070000 -0.070000 -0.070000 -0.070000 \n"
+                         "0.000000 0.000000 0.100000 0.100000 ";
+  QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
+
+  pqPellunorUnderTest panel;
+  panel.useCase(folder);
+  panel.dockerFound = true;
+  panel.meshGenerated = true;
+  panel.runScriptWritten = runScriptWritten;
+  panel.edit("machEdit")->setText("0.5");
+  // Re = U c / viscosity = 1e7 at the current geometry: 2e7 doubles it.
+  panel.edit("viscosityEdit")->setText("1.715e-5");
+
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox("Geometry");
+  answerer.clickInNextBox("OK");
+  panel.type("reynoldsEdit", "2e7");
+  QTRY_COMPARE(answerer.pending(), 0);
+  QTest::qWait(50);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 2);
+  QCOMPARE(answerer.boxes[1].text, engineWorks ? QString("       Mesh Scaling Complete       ")
+                                               : QString("       Error Opening Temporary File       "));
+  QCOMPARE(answerer.boxes[1].informativeText, QString("Scaled mesh uniformly by: 2.000000"));
+  QCOMPARE(answerer.boxes[1].buttons.filter("OK"), QStringList{ "OK" });
+  // transformPoints finds no mesh here; what it said is the detailed text.
+  QCOMPARE(answerer.boxes[1].detailedText.isEmpty(), !engineWorks);
+
+  QVERIFY(std::fabs(panel.scaleFactor - 2.0) < 1e-12);
+  QVERIFY(std::fabs(panel.chordLength - 2.0) < 1e-12);
+  QCOMPARE(panel.initialChordLength, 1.0);
+  QCOMPARE(panel.edit("viscosityEdit")->text(), QString("1.715e-5"));
+  QVERIFY(!folder.exists("scaleHist.txt"));
+
+  if (engineWorks)
+  {
+    const QList<QStringList> runs = pvJobsTest::recordedDockerWords(record);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0],
+      pvJobsTest::containerWords("type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
+        "transformPoints -scale '2.000000' > scaleHist.txt"));
+  }
+  if (runScriptWritten)
+  {
+    QCOMPARE(readFile(folder.file("FFD/wingFFD.xyz")),
+      QByteArray("1\n2 1 2 \n-0.020000 2.020000 -0.020000 2.020000 \n"
+                 "-0.140000 -0.140000 -0.140000 -0.140000 \n"
+                 "0.000000 0.000000 0.200000 0.200000 \n\n"));
+  }
+  else
+  {
+    QCOMPARE(readFile(folder.file("FFD/wingFFD.xyz")), box);
+  }
+}
+
+QTEST_MAIN(pvMeshPanelTest)
+#include "pvMeshPanelTest.moc"

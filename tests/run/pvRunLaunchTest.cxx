@@ -1,0 +1,391 @@
+// "Write Run Script", "Run Case" and "View Optimization Data" from the panel,
+// with the stand-in engine, image and framework and the test's host python.
+// The case's mesh is a one-cell fixture: no mesh job is needed to write the
+// case, run the framework on it and follow the run with the monitor.
+#include "pqPellunor.h"
+#include "pvModalAnswerer.h"
+#include "pvRunTestSupport.h"
+
+#include "case/pvCaseSettings.h"
+#include "run/pvMonitorLaunch.h"
+#include "run/pvRunScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace pvMeshTest;
+using namespace pvRunTest;
+
+namespace
+{
+class pqPellunorUnderTest : public pqPellunor
+{
+public:
+  pqPellunorUnderTest()
+    : pqPellunor(nullptr, nullptr, nullptr)
+  {
+  }
+  using pqPellunor::caseSettings;
+  using pqPellunor::chordMeasured;
+  using pqPellunor::dockerFound;
+  using pqPellunor::monitorScriptPath;
+  using pqPellunor::referenceArea;
+  using pqPellunor::runLaunched;
+  using pqPellunor::runScriptWritten;
+
+  void click(const char* button) { this->findChild<QPushButton*>(button)->click(); }
+  QLineEdit* edit(const char* name) const { return this->findChild<QLineEdit*>(name); }
+  void select(const char* comboName, const QString& item)
+  {
+    auto* combo = this->findChild<QComboBox*>(comboName);
+    combo->setCurrentIndex(combo->findText(item));
+  }
+};
+
+/// A case folder with the profiles and the fixture mesh.
+class MeshedCase : public CaseFolder
+{
+public:
+  MeshedCase()
+  {
+    QDir().mkpath(this->file("constant/polyMesh"));
+    for (const char* name : { "points", "faces", "owner", "neighbour", "boundary" })
+    {
+      QFile::copy(pvJobsTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
+        this->file(QString("constant/polyMesh/") + name));
+    }
+  }
+};
+
+/// Chooses the case folder and the profiles as a user does; the Docker probe
+/// box is answered.
+void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
+{
+  answerer.answerNextFileDialog(folder.path());
+  answerer.clickInNextBox("OK");
+  panel.click("selectFolderButton");
+  answerer.answerNextFileDialog(folder.upperProfile());
+  panel.click("selectUpperSurfaceButton");
+  answerer.answerNextFileDialog(folder.lowerProfile());
+  panel.click("selectLowerSurfaceButton");
+  panel.edit("machEdit")->setText("0.2");
+}
+
+/// Presses "Write Run Script" and closes its box with `button`; returns the box.
+pvShownBox writeRunScript(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
+  const QString& button)
+{
+  const int before = answerer.boxes.size();
+  answerer.clickInNextBox(button);
+  panel.click("writeRunScriptButton");
+  return answerer.boxes.size() == before + 1 ? answerer.boxes.last() : pvShownBox();
+}
+}
+
+class pvRunLaunchTest : public QObject
+{
+  Q_OBJECT
+
+private Q_SLOTS:
+  void closedWithOkStartsNothing();
+  void runCaseStartsTheRunAndTheMonitorFollowsIt();
+  void withoutDockerNothingRuns();
+  void zeroHoldsTheFieldsOfTheCurrentSolver();
+  void cancelledFolderDialogEndsTheOperation();
+  void iterationLimitWithoutIntegerWritesNothing();
+  void unreadableScriptIsReported();
+  void viewOptimizationDataOpensOneMonitorPerPress();
+};
+
+void pvRunLaunchTest::closedWithOkStartsNothing()
+{
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  QVERIFY(panel.dockerFound);
+
+  const pvShownBox box = writeRunScript(panel, answerer, "OK");
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(box.text, QString("       Write Run Script Complete       "));
+  QCOMPARE(box.informativeText, QString("click 'Run Case' to run with one core"));
+  QVERIFY(box.buttons.contains("OK") && box.buttons.contains("Run Case"));
+  QVERIFY(!box.hasParent);
+  QVERIFY(box.windowTitle.isEmpty());
+
+  // The box shows the script as written, and the script is the form's.
+  const pvCaseSettings settings = panel.caseSettings();
+  const QByteArray script = readFile(folder.file("runScript.py"));
+  QCOMPARE(box.detailedText, QString::fromUtf8(script));
+  QCOMPARE(script.toStdString(), pvComposeRunScript(settings, pvComputeFreeStream(settings)).text);
+  QCOMPARE(panel.referenceArea, 0.1);
+  QVERIFY(panel.runScriptWritten);
+
+  // The whole case is brought up to date; the FFD box comes from its job.
+  QCOMPARE(filesIn(folder, "0"), incompressibleFields());
+  QCOMPARE(filesIn(folder, "0.orig"), incompressibleFields());
+  for (const char* file : { "FFD/genFFD.py", "FFD/wingFFD.xyz", "constant/transportProperties",
+         "constant/turbulenceProperties", "system/controlDict", "system/fvSchemes",
+         "system/fvSolution", "system/createPatchDict", "pvGUI.py" })
+  {
+    QVERIFY2(folder.exists(file), file);
+  }
+  QCOMPARE(readFile(folder.file("FFD/wingFFD.xyz")).split('\n').mid(0, 2),
+    QList<QByteArray>({ "1", "5 2 2 " }));
+  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker), QList<QStringList>{ ffdJobWords(folder) });
+
+  // No run, no monitor.
+  QVERIFY(!panel.runLaunched);
+  QVERIFY(!folder.exists("logOpt.txt"));
+  QCOMPARE(monitorStarts(records), QList<QStringList>());
+}
+
+void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
+{
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+
+  writeRunScript(panel, answerer, "Run Case");
+  // The slot has waited half a second for the run to get going.
+  QVERIFY(panel.runLaunched);
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker),
+    QList<QStringList>({ ffdJobWords(folder), runJobWords(folder) }));
+
+  const QString log = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
+  QVERIFY2(!log.contains("Traceback") && !log.contains("StandinError"), qPrintable(log.right(3000)));
+  QCOMPARE(log.count("Solution:"), 1);
+  QVERIFY(log.contains("Global Cells: 1\n"));
+  QVERIFY(log.contains("solverName KVSimpleFoam;\n"));
+
+  // The monitor started on the log with the launch flag and both titles, and
+  // followed the run to its end marker.
+  const pvMonitorTitles titles = pvComposeMonitorTitles(panel.caseSettings());
+  const QStringList launch = { QString::fromStdString(panel.monitorScriptPath),
+    folder.file("logOpt.txt"), "1", QString::fromStdString(titles.clSearch),
+    QString::fromStdString(titles.optimization) };
+  QCOMPARE(monitorStarts(records), QList<QStringList>{ launch });
+  QCOMPARE(launch[3], QString("CL Solution\nAlpha0: 3.000000, target CL: 0.5"));
+  QList<QJsonObject> outcomes = monitorOutcomes(records);
+  QCOMPARE(outcomes.size(), 1);
+  QVERIFY(outcomes[0]["ended"].toBool());
+  QCOMPARE(outcomes[0]["numObj"].toInt(), 2);
+  QCOMPARE(outcomes[0]["followed"].toInt(), 4);
+  QCOMPARE(outcomes[0]["textMode"].toString(), QString("4 flow iterations\n"));
+
+  // Once launched, every later write ends with a monitor, with no new run.
+  writeRunScript(panel, answerer, "OK");
+  QVERIFY(jobsEnded());
+  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker).size(), 3);
+  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker).last(), ffdJobWords(folder));
+  QCOMPARE(monitorStarts(records), QList<QStringList>({ launch, launch }));
+  QCOMPARE(QString::fromUtf8(readFile(folder.file("logOpt.txt"))), log);
+
+  // A second launch appends its run after the first one's lines.
+  writeRunScript(panel, answerer, "Run Case");
+  QVERIFY(jobsEnded());
+  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker).last(), runJobWords(folder));
+  const QString both = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
+  QVERIFY(both.startsWith(log));
+  QVERIFY(both.size() > log.size());
+  QCOMPARE(both.count("Solution:"), 2);
+  QCOMPARE(both.count("Korvex options"), 2);
+  QCOMPARE(monitorStarts(records).size(), 3);
+  QCOMPARE(textModeCount(QString::fromStdString(panel.monitorScriptPath), folder.file("logOpt.txt")),
+    QString("4 flow iterations\n"));
+  QCOMPARE(answerer.unexpected, 0);
+}
+
+void pvRunLaunchTest::withoutDockerNothingRuns()
+{
+  MeshedCase folder;
+  const Records records = useStandins(folder, false);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  QCOMPARE(answerer.boxes[0].text, QString("      Docker Not Found     "));
+  QVERIFY(!panel.dockerFound);
+
+  const pvShownBox box = writeRunScript(panel, answerer, "Run Case");
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(box.text, QString("       Write Run Script Complete       "));
+  QCOMPARE(box.informativeText, QString("Docker not Found -- Run Optimization Disabled"));
+  QVERIFY(box.buttons.contains("OK") && box.buttons.contains("Run Case"));
+
+  // The case is written, but no FFD box, no job, no run, no monitor.
+  QVERIFY(folder.exists("runScript.py"));
+  QCOMPARE(filesIn(folder, "0"), incompressibleFields());
+  QVERIFY(!folder.exists("FFD"));
+  QVERIFY(!QFileInfo::exists(records.docker));
+  QVERIFY(!folder.exists("logOpt.txt"));
+  QVERIFY(!panel.runLaunched);
+  QCOMPARE(monitorStarts(records), QList<QStringList>());
+}
+
+void pvRunLaunchTest::zeroHoldsTheFieldsOfTheCurrentSolver()
+{
+  MeshedCase folder;
+  useStandins(folder, false);
+  // What an earlier case left in "0": fields of another solver and a stray file.
+  QDir().mkpath(folder.file("0"));
+  writeFile(folder.file("0/T"), "old");
+  writeFile(folder.file("0/stale"), "old");
+  writeFile(folder.file("constant/transportProperties"), "old");
+
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  struct Step
+  {
+    const char* solver;
+    QStringList fields;
+  };
+  const Step steps[] = {
+    { "KVSimpleFoam", incompressibleFields() },
+    { "KVRhoSimpleFoam", compressibleFields() },
+    { "KVRhoSimpleCFoam", compressibleFields() },
+    { "KVSimpleFoam", incompressibleFields() },
+  };
+  for (const Step& step : steps)
+  {
+    panel.select("solverCombo", step.solver);
+    const pvShownBox box = writeRunScript(panel, answerer, "OK");
+    QCOMPARE(box.text, QString("       Write Run Script Complete       "));
+    QCOMPARE(filesIn(folder, "0"), step.fields);
+    const bool incompressible = QString(step.solver) == "KVSimpleFoam";
+    QCOMPARE(folder.exists("constant/transportProperties"), incompressible);
+    if (!incompressible)
+    {
+      QVERIFY(folder.exists("constant/thermophysicalProperties"));
+    }
+    QVERIFY(readFile(folder.file("runScript.py"))
+              .contains(QByteArray("'solverName': '") + step.solver + "',"));
+  }
+  QCOMPARE(answerer.unexpected, 0);
+}
+
+void pvRunLaunchTest::cancelledFolderDialogEndsTheOperation()
+{
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  // A "0" in the working directory must survive as well.
+  QTemporaryDir workingDir;
+  QDir().mkpath(workingDir.filePath("0"));
+  writeFile(workingDir.filePath("0/keep"), "keep");
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(workingDir.path());
+
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  answerer.answerNextFileDialog(QString());
+  answerer.clickInNextBox("OK");
+  panel.click("writeRunScriptButton");
+  answerer.answerNextFileDialog(QString());
+  answerer.clickInNextBox("OK");
+  panel.click("viewOptimizationDataButton");
+  QVERIFY(jobsEnded());
+  QDir::setCurrent(previous);
+
+  // Only the probe boxes of the two folder dialogs; no profile dialog, no
+  // script box, no job, no monitor.
+  QCOMPARE(answerer.pending(), 0);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 2);
+  QCOMPARE(answerer.fileDialogCaptions,
+    QStringList({ "Select Optimization Folder", "Select Optimization Folder" }));
+  QVERIFY(!panel.chordMeasured);
+  QVERIFY(!panel.runScriptWritten);
+  QVERIFY(QFileInfo::exists(workingDir.filePath("0/keep")));
+  QVERIFY(!QFileInfo::exists(records.docker));
+  QCOMPARE(monitorStarts(records), QList<QStringList>());
+}
+
+void pvRunLaunchTest::iterationLimitWithoutIntegerWritesNothing()
+{
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  writeFile(folder.file("runScript.py"), "earlier script\n");
+  QDir().mkpath(folder.file("0"));
+  writeFile(folder.file("0/earlier"), "earlier");
+
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  panel.edit("maxOptIterEdit")->setText("fifty");
+  const pvShownBox box = writeRunScript(panel, answerer, "OK");
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(box.text, QString("       Maximum Optimization Iterations is not a whole number       "));
+  QVERIFY(box.informativeText.contains("\"fifty\""));
+  QVERIFY(box.informativeText.contains("Maximum Optimization Iterations"));
+  QCOMPARE(box.buttons, QStringList({ "OK" }));
+
+  QCOMPARE(readFile(folder.file("runScript.py")), QByteArray("earlier script\n"));
+  QCOMPARE(filesIn(folder, "0"), QStringList({ "earlier" }));
+  QVERIFY(!folder.exists("FFD"));
+  QVERIFY(!panel.runScriptWritten);
+  QVERIFY(!QFileInfo::exists(records.docker));
+}
+
+void pvRunLaunchTest::unreadableScriptIsReported()
+{
+  MeshedCase folder;
+  useStandins(folder, false);
+  // A folder where the script belongs: it can be neither written nor read.
+  QDir().mkpath(folder.file("runScript.py"));
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  const pvShownBox box = writeRunScript(panel, answerer, "OK");
+  QCOMPARE(box.text, QString("       Error -- No Output File       "));
+  QCOMPARE(box.detailedText, QString());
+  QCOMPARE(box.informativeText, QString("Docker not Found -- Run Optimization Disabled"));
+  QCOMPARE(filesIn(folder, "0"), incompressibleFields());
+}
+
+void pvRunLaunchTest::viewOptimizationDataOpensOneMonitorPerPress()
+{
+  MeshedCase folder;
+  const Records records = useStandins(folder, false);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  panel.click("viewOptimizationDataButton");
+  panel.click("viewOptimizationDataButton");
+  panel.select("runTypeCombo", "Solve Flow");
+  panel.click("viewOptimizationDataButton");
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+
+  const QString script = folder.file("pvGUI.py");
+  const QString log = folder.file("logOpt.txt");
+  // The monitors run side by side: their starts are recorded in any order.
+  QList<QStringList> starts = monitorStarts(records);
+  std::sort(starts.begin(), starts.end(),
+    [](const QStringList& a, const QStringList& b) { return a.size() > b.size(); });
+  QCOMPARE(starts.size(), 3);
+  QCOMPARE(starts[0], starts[1]);
+  QCOMPARE(starts[0].size(), 5);
+  QCOMPARE(starts[0].mid(0, 4), QStringList({ script, log, "0",
+                                  "CL Solution\nAlpha0: 3.000000, target CL: 0.5" }));
+  QVERIFY(starts[0][4].startsWith("Optimization\nMach Number: 0.2, Reynolds Number: , target CL: 0.5\n"));
+  QCOMPARE(starts[2].size(), 4);
+  QCOMPARE(starts[2].mid(0, 3), QStringList({ script, log, "0" }));
+  QVERIFY(starts[2][3].startsWith("Solving Flow\nAlpha: 3.000000, Mach Number : 0.2,"));
+  // Browsing monitors (flag 0) are not followed by the test's python.
+  QCOMPARE(monitorOutcomes(records).size(), 0);
+}
+
+QTEST_MAIN(pvRunLaunchTest)
+#include "pvRunLaunchTest.moc"
