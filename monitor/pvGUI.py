@@ -85,8 +85,7 @@ FIRST_OBJ_COLUMN = 1 + len(flowResLabels)
 
 NUMBER = re.compile(rb"""[-+]? (?: (?: \d* \. \d+ ) | (?: \d+ \.? ) )(?: [Ee] [+-]? \d+ ) ?""",
                     re.VERBOSE)
-
-
+# Where a number can start: the search for numbers begins at the first of these.
 _NUMBER_START = re.compile(rb"[-+.\d]")
 _SHORT_LINE = 512
 
@@ -134,7 +133,7 @@ def _lineEnd(data):
 
 
 def _readLines(stream):
-    """Yields lists of complete lines, then the unfinished last line (bytes).
+    """Yields blocks of complete lines, then the unfinished last line (bytes).
 
     Lines end at \\n, \\r or \\r\\n, as python's text files split them; the
     bytes are not decoded, so any content reads without an error."""
@@ -249,40 +248,25 @@ class LogPass:
                 relation.append([number])
                 inside = ADJOINT
             elif inside == FLOW:
-                if b"Initial residual:" in line:
-                    if b"U Initial residual:" in line:
-                        numbers = lineNumbers(line, 3)
-                        if len(numbers) == 3:
-                            row += 1
-                            current = temp[row]
-                            current[0] = 1.0 if row == 0 else float(row * interval)
-                            current[1:4] = numbers
-                            temp.append([0.0] * FLOW_COLUMNS)
-                            shown[0] = shown[1] = shown[2] = 1
-                        continue
-                    for marker, column in RESIDUAL_MARKERS:
-                        if marker in line:
-                            numbers = lineNumbers(line, 1)
-                            if numbers and row >= 0:
-                                temp[row][column] = numbers[0]
-                                shown[column - 1] = 1
-                            break
-                    else:
-                        marker = None
-                    if marker is not None:
-                        continue
-                if b"-part1-force:" in line:
-                    for marker, column in OBJECTIVE_MARKERS:
-                        if marker in line:
-                            numbers = lineNumbers(line, 2)
-                            if len(numbers) == 2 and row >= 0:
-                                temp[row][column] = numbers[1]
-                            break
-                    else:
-                        marker = None
-                    if marker is not None:
-                        continue
-                if b"Flow Runtime:" in line:
+                if b"U Initial residual:" in line:
+                    # A residual report starts a row; the next row waits as zeros.
+                    numbers = lineNumbers(line, 3)
+                    if len(numbers) == 3:
+                        row += 1
+                        current = temp[row]
+                        current[0] = 1.0 if row == 0 else float(row * interval)
+                        current[1:4] = numbers
+                        temp.append([0.0] * FLOW_COLUMNS)
+                        shown[0] = shown[1] = shown[2] = 1
+                    continue
+                column, needed = flowColumn(line)
+                if column is not None:
+                    numbers = lineNumbers(line, needed)
+                    if len(numbers) == needed and row >= 0:
+                        temp[row][column] = numbers[-1]
+                        if column < FIRST_OBJ_COLUMN:
+                            shown[column - 1] = 1
+                elif b"Flow Runtime:" in line:
                     flowVectors.append([r[:] for r in temp])
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
@@ -310,6 +294,19 @@ class LogPass:
         self.inside = inside
         self.row = row
         self.series = series
+
+
+def flowColumn(line):
+    """Column and number count of the flow rule after "U" that matches a line."""
+    if b"Initial residual:" in line:
+        for marker, column in RESIDUAL_MARKERS:
+            if marker in line:
+                return column, 1
+    if b"-part1-force:" in line:
+        for marker, column in OBJECTIVE_MARKERS:
+            if marker in line:
+                return column, 2
+    return None, 0
 
 
 RESIDUAL_MARKERS = [
@@ -891,7 +888,6 @@ def showValues(solution):
 
 def animatePlot(frame):
     """One live frame: read the log again and redraw what it holds."""
-    global anim
     if not flowLines or flowLines[0] not in flowAxes.lines:
         initAnimation()
     getLog()

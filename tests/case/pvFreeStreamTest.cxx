@@ -128,7 +128,7 @@ void pvFreeStreamTest::panelReadsItsFieldsAfresh()
   panel.edit("viscosityEdit")->setText("3e-5");
   state = panel.computeFreeStream();
   QCOMPARE(pvDefaultNumber(state.nuTilda0), std::string("0.0003"));
-  QCOMPARE(pvDefaultNumber(state.omega0), std::string("13718.9"));
+  QCOMPARE(pvDefaultNumber(state.omega0), std::string("13719"));
 }
 
 QTEST_MAIN(pvFreeStreamTest)

@@ -121,7 +121,9 @@ private Q_SLOTS:
 
   void cleanupTestCase()
   {
-    QCOMPARE(QDir(this->Root.path() + "/working folder").entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    const QDir workingFolder(this->Root.path() + "/working folder");
+    QCOMPARE(workingFolder.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+      QStringList());
   }
 
   void choosingAFolderWritesTheMonitorAndProbes()
@@ -130,6 +132,10 @@ private Q_SLOTS:
     pqPellunorUnderTest panel;
     const pvShownBox box = this->chooseFolder(panel, folder);
     QCOMPARE(this->LastCaptions, QStringList{ "Select Optimization Folder" });
+    if (QFileInfo("/home").isDir())
+    {
+      QCOMPARE(this->LastDirectories, QStringList{ "/home" });
+    }
     QCOMPARE(panel.caseFolder, folder);
     QCOMPARE(panel.caseDir, folder.toStdString());
 

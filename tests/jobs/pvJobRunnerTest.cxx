@@ -41,9 +41,10 @@ QString readText(const QString& path)
 /// `other`, then creates `done`: two such jobs end only when they run together.
 std::string meetJob(const QString& mine, const QString& other, const QString& done)
 {
-  return "touch " + pvShellQuote(bytes(mine)) + "; i=0; while [ ! -e " + pvShellQuote(bytes(other)) +
-    " ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; [ -e " + pvShellQuote(bytes(other)) +
-    " ] && touch " + pvShellQuote(bytes(done));
+  const std::string seen = "[ -e " + pvShellQuote(bytes(other)) + " ]";
+  return "touch " + pvShellQuote(bytes(mine)) + "; i=0; while ! " + seen +
+    " && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; " + seen + " && touch " +
+    pvShellQuote(bytes(done));
 }
 }
 
@@ -55,7 +56,12 @@ private Q_SLOTS:
   void initTestCase()
   {
     pvJobsTest::usePath({ pvJobsTest::standinBin() });
-    QVERIFY(QThreadPool::globalInstance()->maxThreadCount() >= 2);
+    // Qt sizes the global pool by the processors; a one-processor test
+    // machine still has to show that two jobs run side by side.
+    if (QThreadPool::globalInstance()->maxThreadCount() < 2)
+    {
+      QThreadPool::globalInstance()->setMaxThreadCount(2);
+    }
   }
 
   void directCommandReturnsWhenTheShellHasEnded()

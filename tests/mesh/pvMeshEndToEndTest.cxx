@@ -77,7 +77,11 @@ QStringList patchNames(const QString& caseFolder)
     QRegularExpression("^\\s*(\\w+)\\s*\\n\\s*\\{", QRegularExpression::MultilineOption).globalMatch(text);
   while (it.hasNext())
   {
-    names << it.next().captured(1);
+    const QString name = it.next().captured(1);
+    if (name != "FoamFile")
+    {
+      names << name;
+    }
   }
   return names;
 }
@@ -87,13 +91,20 @@ class pvMeshEndToEndTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void initTestCase() { keepSettingsIn(this->Settings); }
   void generateCheckAndScale();
+
+private:
+  QTemporaryDir Settings;
 };
 
 void pvMeshEndToEndTest::generateCheckAndScale()
 {
   pvJobsTest::usePath({ pvJobsTest::standinBin() });
-  CaseFolder folder("NACA 0012 case");
+  // Inside the real image the case is always at /home/korvexuser/mount; the
+  // stand-in engine runs in the host folder, and OpenFOAM takes no blanks in
+  // a case path.
+  CaseFolder folder("naca0012_case");
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
 
@@ -132,12 +143,16 @@ void pvMeshEndToEndTest::generateCheckAndScale()
 
   // What the run leaves in the case folder.
   for (const char* file : { "genAirfoilMesh.py", "preProcessing.sh", "logMeshGeneration.txt",
-         "surfaceMesh.xyz", "volumeMesh.xyz", "constant/polyMesh/points", "constant/polyMesh/faces",
-         "constant/polyMesh/owner", "constant/polyMesh/neighbour", "constant/polyMesh/boundary",
-         "system/controlDict", "system/createPatchDict", "system/fvSchemes", "system/fvSolution",
+         "surfaceMesh.xyz", "volumeMesh.xyz", "constant/polyMesh/boundary", "system/controlDict", "system/createPatchDict", "system/fvSchemes", "system/fvSolution",
          "0.orig/U", "0/U", "0/p" })
   {
-    QVERIFY2(folder.exists(file), file);
+    QVERIFY2(folder.exists(file), qPrintable(QString(file) + " missing; the log:\n" + log));
+  }
+  // The case's controlDict asks for compressed mesh files.
+  for (const char* file : { "points", "faces", "owner", "neighbour" })
+  {
+    const QString path = QString("constant/polyMesh/") + file;
+    QVERIFY2(folder.exists(path) || folder.exists(path + ".gz"), file);
   }
   QVERIFY(QFileInfo(folder.file("preProcessing.sh")).permissions().testFlag(QFileDevice::ExeOther));
 

@@ -87,6 +87,7 @@ class pvMeshPanelTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void initTestCase() { keepSettingsIn(this->Settings); }
   void init();
   void scriptFromPanelDefaults();
   void badIntegerFieldWritesNoScript_data();
@@ -104,6 +105,9 @@ private Q_SLOTS:
   void reynoldsQuestionGuardFails();
   void reynoldsGeometry_data();
   void reynoldsGeometry();
+
+private:
+  QTemporaryDir Settings;
 };
 
 void pvMeshPanelTest::init()

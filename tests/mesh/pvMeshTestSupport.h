@@ -63,6 +63,14 @@ private:
   QString Path;
 };
 
+/// Points Qt's own settings (the file dialogs keep their history there) into
+/// `folder`, so that the tests leave nothing in the home folder. Call before
+/// the first dialog opens.
+inline void keepSettingsIn(const QTemporaryDir& folder)
+{
+  qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+}
+
 /// A `docker` that accepts anything and does nothing, like an engine whose
 /// image cannot be pulled: the job leaves no files. Returns its folder.
 inline QString failingDockerFolder(const CaseFolder& where)

@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from monitorsupport import PYTHON, HERE, freshMonitor, sample
+from monitorsupport import HERE, MONITOR, PYTHON, freshMonitor, sample
 
 SHOTS = os.environ.get("MONITOR_SHOT_DIR") or tempfile.mkdtemp(prefix="monitor-shots-")
 
@@ -215,6 +215,30 @@ class Window(unittest.TestCase):
         self.assertEqual(m.historyCombo.get(), "Optimization")
         self.assertEqual(m.fig._suptitle.get_text(), m.searchOptTitle)
         self.assertEqual(len(m.flowVectors), 5)
+
+
+class Program(unittest.TestCase):
+    """The program as the panel starts it: python pvGUI.py LOG FLAG TITLE [TITLE]."""
+
+    def test_runs_until_closed_in_both_modes(self):
+        with tempfile.TemporaryDirectory() as folder:
+            live = os.path.join(folder, "logOpt.txt")
+            writer = subprocess.Popen([PYTHON, os.path.join(HERE, "logwriter.py"), "optimization",
+                                       live, "--delay", "0.002"])
+            runs = [[sample("optimization"), "0", "CL Solution\nAlpha0: 3.000000", "Optimization\nx"],
+                    [sample("flow"), "0", "Solving Flow\nAlpha: 3.000000"],
+                    [live, "1", "CL Solution\nAlpha0: 3.000000", "Optimization\nx"]]
+            monitors = [subprocess.Popen([PYTHON, MONITOR] + args, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, text=True) for args in runs]
+            writer.wait(60)
+            time.sleep(4)
+            for monitor, args in zip(monitors, runs):
+                alive = monitor.poll() is None
+                monitor.kill()
+                out, err = monitor.communicate()
+                with self.subTest(args=args[:2]):
+                    self.assertTrue(alive, err)
+                    self.assertEqual((out, err), ("", ""))
 
 
 if __name__ == "__main__":

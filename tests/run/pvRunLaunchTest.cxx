@@ -178,6 +178,7 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   QCOMPARE(launch[3], QString("CL Solution\nAlpha0: 3.000000, target CL: 0.5"));
   QList<QJsonObject> outcomes = monitorOutcomes(records);
   QCOMPARE(outcomes.size(), 1);
+  qInfo("the monitor read the log %d times", outcomes[0]["passes"].toInt());
   QVERIFY(outcomes[0]["ended"].toBool());
   QCOMPARE(outcomes[0]["numObj"].toInt(), 2);
   QCOMPARE(outcomes[0]["followed"].toInt(), 4);

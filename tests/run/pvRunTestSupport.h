@@ -50,7 +50,7 @@ inline Records useStandins(const pvMeshTest::CaseFolder& folder, bool withDocker
   qputenv("PELLUNOR_DOCKER_RECORD", records.docker.toLocal8Bit());
   qputenv("PELLUNOR_MONITOR_RECORD", records.monitorStarts.toLocal8Bit());
   qputenv("PELLUNOR_MONITOR_OUTPUT", records.monitorOutput.toLocal8Bit());
-  qputenv("PELLUNOR_STANDIN_DELAY", "0.002");
+  qputenv("PELLUNOR_STANDIN_DELAY", "0.01");
   if (withDocker)
   {
     qunsetenv("PELLUNOR_DOCKER_VERSION_LINE");

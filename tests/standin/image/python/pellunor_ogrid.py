@@ -118,7 +118,7 @@ def _check_cells(plane):
 
 
 def extrude_ogrid(x, y, n_layers, march_dist, s0, z_span=0.1, n_span=2,
-                  normal_smoothing=4, spreading=0.5):
+                  normal_smoothing=4, smoothing_growth=32.0, spreading=0.5):
     """Extrudes a closed outline (x, y) into an O-grid of n_layers layers.
 
     The outline may end with a repeat of its first point (as the outline of
@@ -126,6 +126,15 @@ def extrude_ogrid(x, y, n_layers, march_dist, s0, z_span=0.1, n_span=2,
     so the grid has len(x) points along i and the seam points coincide
     exactly. The first layer lies s0 off the wall, the last march_dist.
     The n_span spanwise layers are evenly spaced from z = 0 to z = z_span.
+
+    The normals of a layer are smoothed normal_smoothing times, plus
+    smoothing_growth times the ratio of the step to the layer's spacing
+    (at most as often as blurs them over an eighth of the outline): the long
+    steps far out need smooth normals, or a concave part of the outline (a
+    cambered lower surface) folds the grid. From the second
+    layer on, points are also spread along each layer, the more the
+    farther out (up to the fraction `spreading` of the way to the middle of
+    their neighbours).
 
     Returns an array of shape (len(x), n_span, n_layers, 3).
     """
@@ -141,8 +150,14 @@ def extrude_ogrid(x, y, n_layers, march_dist, s0, z_span=0.1, n_span=2,
     layers = [unique]
     current = unique
     for k in range(1, n_layers):
-        normals = _outward_normals(current, orientation, normal_smoothing)
-        current = current + (heights[k] - heights[k - 1]) * normals
+        step = heights[k] - heights[k - 1]
+        spacing = numpy.median(numpy.linalg.norm(numpy.roll(current, -1, axis=0) - current, axis=1))
+        # ... but never so often that the normals blur over more than an
+        # eighth of the outline (they would lose their direction).
+        passes = normal_smoothing + min(int(smoothing_growth * step / spacing),
+                                        current.shape[0]**2 // 32)
+        normals = _outward_normals(current, orientation, passes)
+        current = current + step * normals
         # Nothing moves along the first layer: it stays s0 off the wall.
         weight = spreading * ((k - 1.0) / max(n_layers - 2.0, 1.0))**2
         if weight > 0.0:

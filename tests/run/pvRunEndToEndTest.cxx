@@ -1,0 +1,184 @@
+// The road of a case from the panel, run for real with the stand-in engine,
+// image and framework and Debian's OpenFOAM: choose the folder and the
+// NACA 0012 profiles, "Generate Mesh", enter the Mach number (and take the
+// advised solver) and a Reynolds number matched by the geometry, "Write Run
+// Script", "Run Case"; the monitor follows the run to its end. A second
+// launch appends to the same log.
+#include "pqPellunor.h"
+#include "pvModalAnswerer.h"
+#include "pvRunTestSupport.h"
+
+#include "case/pvCaseSettings.h"
+#include "run/pvMonitorLaunch.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace pvMeshTest;
+using namespace pvRunTest;
+
+namespace
+{
+class pqPellunorUnderTest : public pqPellunor
+{
+public:
+  pqPellunorUnderTest()
+    : pqPellunor(nullptr, nullptr, nullptr)
+  {
+  }
+  using pqPellunor::caseSettings;
+  using pqPellunor::chordLength;
+  using pqPellunor::initialChordLength;
+  using pqPellunor::meshGenerated;
+  using pqPellunor::monitorScriptPath;
+  using pqPellunor::referenceArea;
+  using pqPellunor::runLaunched;
+
+  void click(const char* button) { this->findChild<QPushButton*>(button)->click(); }
+  QLineEdit* edit(const char* name) const { return this->findChild<QLineEdit*>(name); }
+  void type(const char* name, const QString& text)
+  {
+    this->edit(name)->setText(text);
+    emit this->edit(name)->editingFinished();
+  }
+  void select(const char* comboName, const QString& item)
+  {
+    auto* combo = this->findChild<QComboBox*>(comboName);
+    combo->setCurrentIndex(combo->findText(item));
+  }
+};
+
+/// The x extent of the FFD box file.
+QPair<double, double> boxChordRange(const QString& path)
+{
+  const QList<QByteArray> lines = readFile(path).split('\n');
+  double low = 1e300;
+  double high = -1e300;
+  for (const QByteArray& token : lines.value(2).split(' '))
+  {
+    if (!token.isEmpty())
+    {
+      low = std::min(low, token.toDouble());
+      high = std::max(high, token.toDouble());
+    }
+  }
+  return { low, high };
+}
+}
+
+class pvRunEndToEndTest : public QObject
+{
+  Q_OBJECT
+private Q_SLOTS:
+  void roadOfACase();
+};
+
+void pvRunEndToEndTest::roadOfACase()
+{
+  CaseFolder folder("NACA 0012 road");
+  const Records records = useStandins(folder);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+
+  // The folder (with the Docker probe) and the two profiles.
+  answerer.answerNextFileDialog(folder.path());
+  answerer.clickInNextBox("OK");
+  panel.click("selectFolderButton");
+  answerer.answerNextFileDialog(folder.upperProfile());
+  panel.click("selectUpperSurfaceButton");
+  answerer.answerNextFileDialog(folder.lowerProfile());
+  panel.click("selectLowerSurfaceButton");
+  QCOMPARE(answerer.boxes.value(0).text, QString("       Docker Successfully Found       "));
+
+  // "Generate Mesh".
+  answerer.clickInNextBox("OK");
+  panel.click("generateMeshButton");
+  QCOMPARE(answerer.boxes.value(1).text, QString("       Mesh Generation Complete       "));
+  QVERIFY(panel.meshGenerated);
+
+  // The Mach number: the panel advises the subsonic compressible solver.
+  answerer.clickInNextBox("OK");
+  panel.type("machEdit", "0.5");
+  QVERIFY(answerer.boxes.value(2).informativeText.startsWith(
+    "The recommended solver for mach number of 0.1-0.6 is KVRhoSimpleFoam."));
+  panel.select("solverCombo", "KVRhoSimpleFoam");
+
+  // The Reynolds number: twice the current one, matched by the geometry.
+  panel.type("viscosityEdit", "1.715e-5");
+  const double reynolds = panel.edit("reynoldsEdit")->text().toDouble();
+  QVERIFY(reynolds > 1e6);
+  answerer.clickInNextBox("Geometry");
+  answerer.clickInNextBox("OK");
+  panel.type("reynoldsEdit", QString::asprintf("%f", 2.0 * reynolds));
+  QCOMPARE(answerer.boxes.value(4).text, QString("       Mesh Scaling Complete       "));
+  QVERIFY(std::fabs(panel.chordLength - 2.0) < 1e-9);
+  QCOMPARE(panel.initialChordLength, 1.0);
+
+  // "Write Run Script", then "Run Case".
+  answerer.clickInNextBox("Run Case");
+  panel.click("writeRunScriptButton");
+  const pvShownBox box = answerer.boxes.value(5);
+  QCOMPARE(box.text, QString("       Write Run Script Complete       "));
+  QCOMPARE(box.informativeText, QString("click 'Run Case' to run with one core"));
+  QVERIFY(panel.runLaunched);
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.pending(), 0);
+  QCOMPARE(answerer.unexpected, 0);
+
+  // The case as the run found it: compressible fields only, the stations and
+  // the box of the doubled chord.
+  QCOMPARE(filesIn(folder, "0"), compressibleFields());
+  QVERIFY(!folder.exists("constant/transportProperties"));
+  QVERIFY(folder.exists("constant/thermophysicalProperties"));
+  QVERIFY(std::fabs(panel.referenceArea - 0.2) < 1e-9);
+  QVERIFY(box.detailedText.contains("teList = [[1.998, 0, 0.002], [1.998, 0, 0.198]]\n"));
+  const QPair<double, double> chord = boxChordRange(folder.file("FFD/wingFFD.xyz"));
+  QVERIFY2(std::fabs(chord.first + 0.02) < 1e-6 && std::fabs(chord.second - 2.02) < 1e-6,
+    qPrintable(QString("%1 %2").arg(chord.first).arg(chord.second)));
+
+  // The run: in the container, its whole output appended to the log.
+  const QList<QStringList> jobs = pvJobsTest::recordedDockerWords(records.docker);
+  QCOMPARE(jobs.last(), runJobWords(folder));
+  const QString log = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
+  QVERIFY2(!log.contains("Traceback") && !log.contains("StandinError"), qPrintable(log.right(3000)));
+  for (const char* line : { "solverName KVRhoSimpleFoam;\n", "Global Cells: 3968\n",
+         "Selecting RAS turbulence model SpalartAllmaras\n", "he Initial residual:",
+         "Completed! alpha = ", "\nSolution: opt\n" })
+  {
+    QVERIFY2(log.contains(line), line);
+  }
+
+  // The monitor: launched with the flag 1 and both titles, it followed the
+  // run to the end marker; the finished log holds four flow solutions after
+  // the CL search.
+  const pvMonitorTitles titles = pvComposeMonitorTitles(panel.caseSettings());
+  QCOMPARE(monitorStarts(records),
+    QList<QStringList>({ { QString::fromStdString(panel.monitorScriptPath),
+      folder.file("logOpt.txt"), "1", QString::fromStdString(titles.clSearch),
+      QString::fromStdString(titles.optimization) } }));
+  const QList<QJsonObject> outcomes = monitorOutcomes(records);
+  QCOMPARE(outcomes.size(), 1);
+  QVERIFY(outcomes[0]["ended"].toBool());
+  QCOMPARE(outcomes[0]["followed"].toInt(), 4);
+  QCOMPARE(outcomes[0]["textMode"].toString(), QString("4 flow iterations\n"));
+
+  // A second launch appends its run after the first one's lines.
+  answerer.clickInNextBox("Run Case");
+  panel.click("writeRunScriptButton");
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  const QString both = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
+  QVERIFY(both.startsWith(log));
+  QCOMPARE(both.count("\nSolution: opt\n"), 2);
+  QVERIFY2(!both.contains("Traceback"), qPrintable(both.right(3000)));
+  QCOMPARE(monitorStarts(records).size(), 2);
+  QCOMPARE(textModeCount(QString::fromStdString(panel.monitorScriptPath), folder.file("logOpt.txt")),
+    QString("4 flow iterations\n"));
+}
+
+QTEST_MAIN(pvRunEndToEndTest)
+#include "pvRunEndToEndTest.moc"
