@@ -79,7 +79,8 @@ private Q_SLOTS:
 
 void pvRunEndToEndTest::roadOfACase()
 {
-  CaseFolder folder("NACA 0012 road");
+  // OpenFOAM's utilities take no blanks in the case path.
+  CaseFolder folder("naca0012-road");
   const Records records = useStandins(folder);
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;

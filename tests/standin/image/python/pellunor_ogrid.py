@@ -131,10 +131,10 @@ def extrude_ogrid(x, y, n_layers, march_dist, s0, z_span=0.1, n_span=2,
     smoothing_growth times the ratio of the step to the layer's spacing
     (at most as often as blurs them over an eighth of the outline): the long
     steps far out need smooth normals, or a concave part of the outline (a
-    cambered lower surface) folds the grid. From the second
-    layer on, points are also spread along each layer, the more the
-    farther out (up to the fraction `spreading` of the way to the middle of
-    their neighbours).
+    cambered lower surface) folds the grid. From the second layer on,
+    points are also spread along each layer, the more the farther out (up
+    to the fraction `spreading` of the way to the middle of their
+    neighbours).
 
     Returns an array of shape (len(x), n_span, n_layers, 3).
     """
@@ -152,8 +152,8 @@ def extrude_ogrid(x, y, n_layers, march_dist, s0, z_span=0.1, n_span=2,
     for k in range(1, n_layers):
         step = heights[k] - heights[k - 1]
         spacing = numpy.median(numpy.linalg.norm(numpy.roll(current, -1, axis=0) - current, axis=1))
-        # ... but never so often that the normals blur over more than an
-        # eighth of the outline (they would lose their direction).
+        # Long steps want smoother normals; blurred over more than an eighth
+        # of the outline they would lose their direction.
         passes = normal_smoothing + min(int(smoothing_growth * step / spacing),
                                         current.shape[0]**2 // 32)
         normals = _outward_normals(current, orientation, passes)
