@@ -1,0 +1,51 @@
+#!/bin/bash
+# "Generate Mesh" in the real ParaView client, with the stand-in engine first
+# on PATH, on the NACA 0012 profiles in the case's profiles/ folder; then
+# OpenFOAM's checkMesh must accept the mesh with the case's four patches.
+#
+#   client-generate-mesh.sh RUN_CLIENT PLUGIN_DIR STARTUP.py EVENTS.xml
+set -u
+run_client=$1
+plugin_dir=$2
+startup=$3
+events=$4
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# OpenFOAM takes no blanks in a case path (in the image the case is always
+# mounted at /home/korvexuser/mount).
+case_folder="$work/wing_case"
+mkdir -p "$case_folder/profiles"
+cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/naca0012_lower.dat" \
+  "$case_folder/profiles/"
+
+unset PELLUNOR_DOCKER_VERSION_LINE
+export PATH="$here/../standin/bin:/usr/bin:/bin"
+sed -e "s|@CASE_FOLDER@|$case_folder|g" "$events" > "$work/events.xml"
+(cd "$work" && bash "$run_client" "$plugin_dir" "$startup" "$work/events.xml") || exit 1
+
+status=0
+for file in genAirfoilMesh.py preProcessing.sh logMeshGeneration.txt surfaceMesh.xyz \
+  volumeMesh.xyz constant/polyMesh/boundary 0/U; do
+  if [ ! -e "$case_folder/$file" ]; then
+    echo "$file is missing"
+    status=1
+  fi
+done
+grep -q "^nPoints Total: 129$" "$case_folder/logMeshGeneration.txt" ||
+  { echo "the mesh log lacks the point counts"; status=1; }
+
+check=$(cd "$case_folder" && WM_PROJECT_DIR=/usr/share/openfoam WM_PROJECT=OpenFOAM checkMesh 2>&1)
+if ! grep -q "^Mesh OK\.$" <<<"$check"; then
+  echo "$check"
+  echo "checkMesh does not accept the mesh"
+  status=1
+fi
+patches=$(sed -n '/^(/,/^)/p' "$case_folder/constant/polyMesh/boundary" |
+  grep -E '^    [A-Za-z0-9_]+$' | tr -d ' ' | tr '\n' ' ')
+if [ "$patches" != "symmetry1 symmetry2 wing inout " ]; then
+  echo "patches: $patches"
+  status=1
+fi
+exit $status
