@@ -9,6 +9,29 @@
 #include <QListView>
 #include <QMessageBox>
 
+namespace
+{
+void pickInFileDialog(QFileDialog* dialog, const QString& path)
+{
+  dialog->selectFile(path);
+  // selectFile() leaves the name field alone while it has the focus, and
+  // that field reads double quotes as separators: select the entry in the
+  // list as well, which the dialog prefers over the typed name.
+  auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+  auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+  if (model)
+  {
+    const QModelIndex entry = model->index(QFileInfo(path).absoluteFilePath());
+    if (entry.isValid())
+    {
+      view->selectionModel()->select(
+        entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+  }
+  QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
+}
+
 pvModalAnswerer::pvModalAnswerer(QObject* parent)
   : QObject(parent)
 {
@@ -32,10 +55,23 @@ void pvModalAnswerer::answerNextFileDialog(const QString& path)
 void pvModalAnswerer::poll()
 {
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || modal == this->LastHandled || !modal->isVisible())
+  if (!modal || !modal->isVisible())
   {
     return;
   }
+  if (modal == this->LastHandled)
+  {
+    // A busy machine can leave a file dialog open after its answer (the
+    // dialog was still filling its list): give it the same answer again.
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog && !this->LastFileAnswer.isEmpty() && this->HandledAt.elapsed() > 1000)
+    {
+      this->HandledAt.restart();
+      pickInFileDialog(dialog, this->LastFileAnswer);
+    }
+    return;
+  }
+  this->LastFileAnswer.clear();
   this->LastHandled = modal;
 
   if (this->Answers.isEmpty())
@@ -96,22 +132,9 @@ void pvModalAnswerer::poll()
     }
     else
     {
-      dialog->selectFile(answer.value);
-      // selectFile() leaves the name field alone while it has the focus, and
-      // that field reads double quotes as separators: select the entry in the
-      // list as well, which the dialog prefers over the typed name.
-      auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
-      auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
-      if (model)
-      {
-        const QModelIndex entry = model->index(QFileInfo(answer.value).absoluteFilePath());
-        if (entry.isValid())
-        {
-          view->selectionModel()->select(
-            entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
-      }
-      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      this->LastFileAnswer = answer.value;
+      this->HandledAt.start();
+      pickInFileDialog(dialog, answer.value);
     }
     return;
   }

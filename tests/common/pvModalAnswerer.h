@@ -1,6 +1,7 @@
 #ifndef pvModalAnswerer_h
 #define pvModalAnswerer_h
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
@@ -57,6 +58,8 @@ private:
   QQueue<Answer> Answers;
   QTimer Timer;
   QPointer<QWidget> LastHandled;
+  QString LastFileAnswer;
+  QElapsedTimer HandledAt;
 };
 
 #endif

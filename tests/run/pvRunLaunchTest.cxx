@@ -93,6 +93,8 @@ class pvRunLaunchTest : public QObject
 private Q_SLOTS:
   void closedWithOkStartsNothing();
   void runCaseStartsTheRunAndTheMonitorFollowsIt();
+  void everyVariantRunsToTheEnd_data();
+  void everyVariantRunsToTheEnd();
   void withoutDockerNothingRuns();
   void zeroHoldsTheFieldsOfTheCurrentSolver();
   void cancelledFolderDialogEndsTheOperation();
@@ -205,6 +207,60 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   QCOMPARE(textModeCount(QString::fromStdString(panel.monitorScriptPath), folder.file("logOpt.txt")),
     QString("4 flow iterations\n"));
   QCOMPARE(answerer.unexpected, 0);
+}
+
+void pvRunLaunchTest::everyVariantRunsToTheEnd_data()
+{
+  QTest::addColumn<QString>("solver");
+  QTest::addColumn<QString>("turbulence");
+  QTest::addColumn<QString>("runType");
+  QTest::addColumn<QString>("optimizer");
+  QTest::addColumn<QString>("flowSolutions");
+  QTest::newRow("Solve Flow") << "KVSimpleFoam" << "Spalart Allmaras" << "Solve Flow"
+                              << "ipopt" << "1";
+  QTest::newRow("subsonic, slsqp, k epsilon")
+    << "KVRhoSimpleFoam" << "k epsilon" << "Optimize" << "slsqp" << "4";
+  QTest::newRow("transonic, snopt, k-omega SST")
+    << "KVRhoSimpleCFoam" << "k-omega SST" << "Optimize" << "snopt" << "4";
+}
+
+void pvRunLaunchTest::everyVariantRunsToTheEnd()
+{
+  QFETCH(QString, solver);
+  QFETCH(QString, turbulence);
+  QFETCH(QString, runType);
+  QFETCH(QString, optimizer);
+  QFETCH(QString, flowSolutions);
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  panel.select("solverCombo", solver);
+  panel.select("turbulenceCombo", turbulence);
+  panel.select("runTypeCombo", runType);
+  panel.select("optimizerCombo", optimizer);
+  panel.edit("machEdit")->setText("0.5");
+
+  writeRunScript(panel, answerer, "Run Case");
+  QVERIFY(panel.runLaunched);
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  const QString log = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
+  QVERIFY2(!log.contains("Traceback"), qPrintable(log.right(3000)));
+  QVERIFY(log.contains("solverName " + solver + ";\n"));
+  QCOMPARE(log.count("Solution:"), 1);
+  QCOMPARE(log.count("Evaluating Objective Functions"), runType == "Optimize" ? 7 : 1);
+
+  // The monitor had one title for a flow solution, two for an optimization.
+  const QList<QStringList> starts = monitorStarts(records);
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].value(2), QString("1"));
+  QCOMPARE(starts[0].size(), runType == "Optimize" ? 5 : 4);
+  const QList<QJsonObject> outcomes = monitorOutcomes(records);
+  QCOMPARE(outcomes.size(), 1);
+  QVERIFY(outcomes[0]["ended"].toBool());
+  QCOMPARE(outcomes[0]["textMode"].toString(), flowSolutions + " flow iterations\n");
 }
 
 void pvRunLaunchTest::withoutDockerNothingRuns()

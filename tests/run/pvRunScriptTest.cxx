@@ -153,7 +153,6 @@ class pvRunScriptTest : public QObject
 private Q_SLOTS:
   void defaultCaseMatchesTheExpectedScript();
   void scaledGeometryMovesAreaAndStations();
-  void compressibleSolversChangeTheOptions_data();
   void compressibleSolversChangeTheOptions();
   void solveFlowChangesOnlyTheTask();
   void customEntriesAddOneLineAfterTheDesignVariables();
@@ -206,33 +205,36 @@ void pvRunScriptTest::scaledGeometryMovesAreaAndStations()
   QVERIFY(contains(other, "teList = [[1.497, 0, 0.003], [1.497, 0, 0.297]]\n"));
 }
 
-void pvRunScriptTest::compressibleSolversChangeTheOptions_data()
-{
-  QTest::addColumn<QString>("solver");
-  QTest::addColumn<QString>("fixture");
-  QTest::newRow("KVRhoSimpleFoam") << "KVRhoSimpleFoam" << "options-KVRhoSimpleFoam.py";
-  QTest::newRow("KVRhoSimpleCFoam") << "KVRhoSimpleCFoam" << "options-KVRhoSimpleCFoam.py";
-}
-
 void pvRunScriptTest::compressibleSolversChangeTheOptions()
 {
-  QFETCH(QString, solver);
-  QFETCH(QString, fixture);
   pqPellunorUnderTest panel;
   const std::string incompressible = panel.script();
-  panel.select("solverCombo", solver);
+  panel.select("solverCombo", "KVRhoSimpleFoam");
   panel.edit("machEdit")->setText("0.5");
-  const std::string text = panel.script();
+  const std::string subsonic = panel.script();
 
   // From the free-stream block to the end of the solver options.
-  QVERIFY(matchesFixture(section(text, "U0 = ", "}"), fixture));
-  QCOMPARE(count(text, "'scale': 1.0 / (0.5 * rho0 * U0 * U0 * A0),"), 2);
-  QCOMPARE(count(text, "'primalVarBounds'"), 1);
-  QCOMPARE(count(text, "'transonicPCOption': 1,"), solver == "KVRhoSimpleCFoam" ? 1 : 0);
+  const std::string options = section(subsonic, "U0 = ", "}");
+  QVERIFY(matchesFixture(options, "options-KVRhoSimpleFoam.py"));
+  QCOMPARE(count(subsonic, "'scale': 1.0 / (0.5 * rho0 * U0 * U0 * A0),"), 2);
+
+  // The transonic solver: the same, plus its preconditioner option and a
+  // smaller normalization of epsilon.
+  panel.select("solverCombo", "KVRhoSimpleCFoam");
+  const std::string transonic = panel.script();
+  std::string expected = replaced(options, "'solverName': 'KVRhoSimpleFoam',",
+    "'solverName': 'KVRhoSimpleCFoam',");
+  expected = replaced(expected, "    'normalizeStates': {\n",
+    "    'transonicPCOption': 1,\n    'normalizeStates': {\n");
+  expected = replaced(expected, "'epsilon': epsilon0 * 0.1,", "'epsilon': epsilon0 * 0.01,");
+  QCOMPARE(section(transonic, "U0 = ", "}"), expected);
 
   // Everything after the solver options is the same for every solver.
   const std::string rest = "# Mesh warping options";
-  QCOMPARE(text.substr(text.find(rest)), incompressible.substr(incompressible.find(rest)));
+  for (const std::string* text : { &subsonic, &transonic })
+  {
+    QCOMPARE(text->substr(text->find(rest)), incompressible.substr(incompressible.find(rest)));
+  }
 }
 
 void pvRunScriptTest::solveFlowChangesOnlyTheTask()

@@ -65,7 +65,7 @@ inline Records useStandins(const pvMeshTest::CaseFolder& folder, bool withDocker
 /// Waits for every job of the panel (runs and monitors) to end.
 inline bool jobsEnded()
 {
-  return QThreadPool::globalInstance()->waitForDone(600000);
+  return QThreadPool::globalInstance()->waitForDone(240000);
 }
 
 /// Each line of a record file as JSON.

@@ -246,6 +246,14 @@ class FrameworkTest(unittest.TestCase):
             "teList = [[1.998, 0, 0.002], [1.998, 0, 0.198]]")
         self.assertRanToTheEnd(self.run_case(scaled, boxScale=2.0))
 
+    def test_a_compressed_mesh_is_read(self):
+        # OpenFOAM writes the mesh as name.gz when the case asks for compression.
+        makeCase(self.folder)
+        polyMesh = os.path.join(self.folder, "constant", "polyMesh")
+        for name in os.listdir(polyMesh):
+            subprocess.run(["gzip", os.path.join(polyMesh, name)], check=True)
+        self.assertRanToTheEnd(Run(self.folder, self.script))
+
     def test_mpirun_runs_one_process_only(self):
         run = self.run_case(job="mpirun -np 2 python runScript.py 2>&1 | tee -a logOpt.txt")
         self.assertLogHas(run, "expected 'mpirun -np 1 PROGRAM ...'")

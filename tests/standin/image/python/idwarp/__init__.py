@@ -25,7 +25,7 @@ class USMesh:
                 options.get("fileType"))
         for name in MESH_FILES:
             path = os.path.join(grid, "constant", "polyMesh", name)
-            require(os.path.isfile(path), "USMesh: no %s", path)
+            require(os.path.isfile(path) or os.path.isfile(path + ".gz"), "USMesh: no %s", path)
         planes = options.get("symmetryPlanes")
         require(isinstance(planes, list) and len(planes) == 2 and
                 all(len(p) == 2 and all(len(v) == 3 for v in p) for p in planes),

@@ -2,6 +2,7 @@
 directory: the mesh, the patches, the turbulence model, the iteration limit
 and the initial velocity. A missing or unreadable file is a StandinError."""
 
+import gzip
 import os
 import re
 
@@ -10,10 +11,20 @@ from pellunor_standin import StandinError, require
 MESH_FILES = ("points", "faces", "owner", "neighbour", "boundary")
 
 
-def _read(relative):
+def meshFile(relative):
+    """The path of a case file, which OpenFOAM may have written compressed
+    (name.gz, with writeCompression on)."""
     path = os.path.join(os.getcwd(), relative)
-    require(os.path.isfile(path), "the case has no %s (looked in %s)", relative, os.getcwd())
-    with open(path, "r", errors="replace") as stream:
+    for candidate in (path, path + ".gz"):
+        if os.path.isfile(candidate):
+            return candidate
+    raise StandinError("the case has no %s (looked in %s)" % (relative, os.getcwd()))
+
+
+def _read(relative):
+    path = meshFile(relative)
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "rt", errors="replace") as stream:
         return stream.read()
 
 
