@@ -102,14 +102,18 @@ bool matchesFixture(const std::string& actual, const QString& name)
 }
 
 /// The lines from the first line that starts with `first` up to and including
-/// the first later line that starts with `last`.
+/// the first later line that starts with `last`; empty when there are none.
 std::string section(const std::string& text, const std::string& first, const std::string& last)
 {
-  const std::string::size_type begin =
-    text.compare(0, first.size(), first) == 0 ? 0 : text.find("\n" + first) + 1;
-  if (begin == std::string::npos + 1)
+  std::string::size_type begin = 0;
+  if (text.compare(0, first.size(), first) != 0)
   {
-    return std::string();
+    begin = text.find("\n" + first);
+    if (begin == std::string::npos)
+    {
+      return std::string();
+    }
+    ++begin;
   }
   std::string::size_type end = text.find("\n" + last, begin);
   if (end == std::string::npos)

@@ -2,9 +2,8 @@
 
 import math
 import numbers
-import os
 
-from pellunor_standin import StandinError, boxed, require, say
+from pellunor_standin import boxed, require, say
 from korvex import case
 
 SOLVERS = ("KVSimpleFoam", "KVRhoSimpleFoam", "KVRhoSimpleCFoam")
@@ -433,6 +432,3 @@ class PYKORVEX:
         }
         for name in evalFuncs if evalFuncs is not None else self.evalFuncs:
             funcsSens[name] = derivatives[name]
-
-    def getCaseFolder(self):
-        return os.getcwd()
