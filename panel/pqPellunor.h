@@ -34,6 +34,14 @@ public:
   FreeStreamState computeFreeStream() const;
 
 protected Q_SLOTS:
+  void reloadPipeline();
+  void executeSystemCmd(std::string command);
+  void checkDocker();
+  void aboutMessage();
+  void preProcessing();
+  void selectUpperSurface();
+  void selectLowerSurface();
+  void writeGenMeshScript();
   void advancedSettings();
   void runTypeChanged();
   void machWarning();
@@ -42,32 +50,29 @@ protected Q_SLOTS:
   void advancedRunscript();
   void calculateAdvancedSettings();
   void calculateTotalCells();
-  void caseSpecificParameters();
-  void scaleReynolds();
-  void executeSystemCmd(std::string command);
-  void linkCaseFile();
-  void selectUpperSurface();
-  void selectLowerSurface();
-  void checkDocker();
-  std::vector<double> extractDoubles(std::string text);
-  void aboutMessage();
-  void reloadPipeline();
-  void writePythonGUI();
-  void writeGenMeshScript();
-  void preProcessing();
-  void getReferenceChord();
-  void scaleMesh();
-  void genFFDPoints();
-  void scaleFFDPoints();
+  void writeConstant();
   void writeOrig();
   void writeSystem();
-  void writeConstant();
   void writeRunScript();
+  void caseSpecificParameters();
+  void scaleMesh();
+  void scaleReynolds();
+  void genFFDPoints();
+  void linkCaseFile();
+  void scaleFFDPoints();
+  void getReferenceChord();
+  std::vector<double> extractDoubles(std::string text);
+  void writePythonGUI();
   void postProcessHandler();
 
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
   pvCaseSettings caseSettings() const;
+
+  /// Opens the folder dialog when no case folder is chosen yet. False when
+  /// there is still none afterwards: the caller then stops before touching
+  /// any file, since every path of the case would start at the root.
+  bool ensureCaseFolder();
 
   /// Starts `commandLine` as a job on a worker of the global thread pool and
   /// returns at once; wait on the future, probe it, or drop it.

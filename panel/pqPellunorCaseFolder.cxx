@@ -41,6 +41,16 @@ void pqPellunor::linkCaseFile()
 }
 
 //-----------------------------------------------------------------------------
+bool pqPellunor::ensureCaseFolder()
+{
+  if (!pvIsChosen(this->caseFolder))
+  {
+    this->linkCaseFile();
+  }
+  return pvIsChosen(this->caseFolder);
+}
+
+//-----------------------------------------------------------------------------
 void pqPellunor::selectUpperSurface()
 {
   this->setUpperProfile(QFileDialog::getOpenFileName(

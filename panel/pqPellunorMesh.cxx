@@ -55,14 +55,9 @@ void pqPellunor::writeGenMeshScript()
 //-----------------------------------------------------------------------------
 void pqPellunor::preProcessing()
 {
-  if (!pvIsChosen(this->caseFolder))
+  if (!this->ensureCaseFolder())
   {
-    this->linkCaseFile();
-    // Without a case folder every file of the case would land outside one.
-    if (!pvIsChosen(this->caseFolder))
-    {
-      return;
-    }
+    return;
   }
   if (!pvIsChosen(this->upperProfilePath))
   {
@@ -184,13 +179,9 @@ void pqPellunor::scaleMesh()
     return;
   }
 
-  if (!pvIsChosen(this->caseFolder))
+  if (!this->ensureCaseFolder())
   {
-    this->linkCaseFile();
-    if (!pvIsChosen(this->caseFolder))
-    {
-      return;
-    }
+    return;
   }
   if (!this->chordMeasured)
   {

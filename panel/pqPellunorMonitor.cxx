@@ -25,13 +25,9 @@ void pqPellunor::writePythonGUI()
 //-----------------------------------------------------------------------------
 void pqPellunor::postProcessHandler()
 {
-  if (!pvIsChosen(this->caseFolder))
+  if (!this->ensureCaseFolder())
   {
-    this->linkCaseFile();
-    if (!pvIsChosen(this->caseFolder))
-    {
-      return;
-    }
+    return;
   }
   // Each call opens one more monitor window; nothing waits for it.
   this->startJob(pvMonitorCommand(this->monitorScriptPath,

@@ -19,15 +19,9 @@
 //-----------------------------------------------------------------------------
 void pqPellunor::writeRunScript()
 {
-  if (!pvIsChosen(this->caseFolder))
+  if (!this->ensureCaseFolder())
   {
-    this->linkCaseFile();
-    // A cancelled dialog leaves no case folder; every path below would then
-    // start at the root, and "0" would be removed there.
-    if (!pvIsChosen(this->caseFolder))
-    {
-      return;
-    }
+    return;
   }
   if (!this->chordMeasured)
   {
