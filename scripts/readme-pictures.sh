@@ -1,0 +1,18 @@
+#!/bin/bash
+# Makes the README's pictures from the real client on a virtual display, with
+# the project's stand-ins of the Docker engine and the Korvex image (tests/).
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${PELLUNOR_BUILD_DIR:-$source_dir/build}
+plugin_dir=$(dirname "$(find "$build_dir/lib" -name pvPellunor.so -print -quit)")
+road=("$source_dir/tests/host/client-road.sh" "$plugin_dir" "$source_dir/tests/host/client-road.xml")
+docs=$source_dir/docs
+
+bash "$source_dir/scripts/client-screenshot.sh" "$source_dir/tests/host/apply-filter.py" "$docs/panel.png"
+bash "${road[@]}" mesh-box 0 "$docs/mesh-box.png"
+bash "${road[@]}" run-box FFD/wingFFD.xyz "$docs/run-box.png"
+PELLUNOR_ROAD_SCREENSHOT="$docs/monitor.png" bash "${road[@]}"
+# The client opens at 1152x762 on the 1600x1000 screen: keep that part.
+for picture in mesh-box run-box monitor; do
+  convert "$docs/$picture.png" -crop 1152x762+0+0 +repage "$docs/$picture.png"
+done

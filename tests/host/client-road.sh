@@ -1,0 +1,118 @@
+#!/bin/bash
+# The road of a typical case in the real ParaView client, on a virtual display,
+# with the stand-in engine and image: choose the folder and the profiles,
+# "Generate Mesh", Mach and Reynolds numbers (geometry scaling), "Write Run
+# Script", "Run Case". The monitor window opens on the run log, follows the run
+# to its end marker and stays open in browsing mode.
+#
+#   client-road.sh PLUGIN_DIR EVENTS.xml [STOP_MARK CASE_FILE SCREENSHOT.png]
+#
+# With STOP_MARK the playback ends at the comment <!-- stop: STOP_MARK --> of
+# the events, where a box stays open; once CASE_FILE exists in the case folder
+# (the box shows shortly after), the screen is saved to SCREENSHOT.png and the
+# client is closed. This makes the README's pictures; the road is not checked.
+set -u
+plugin_dir=$1
+events=$2
+stop_mark=${3:-}
+stop_file=${4:-}
+screenshot=${5:-}
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+work=$(mktemp -d)
+display_pid=
+client_pid=
+cleanup() {
+  [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null
+  pkill -f "$work/" 2>/dev/null
+  [ -n "$display_pid" ] && kill "$display_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/client.log" ] && tail -40 "$work/client.log"; exit 1; }
+
+# OpenFOAM takes no blanks in a case path (the image mounts every case at
+# /home/korvexuser/mount, the stand-in runs the job in the folder itself).
+case_folder="$work/naca0012_case"
+mkdir -p "$case_folder/profiles" "$work/home" "$work/bin"
+cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/naca0012_lower.dat" \
+  "$case_folder/profiles/"
+
+# The host's python records the words it was started with, then is Debian's
+# python3 (the monitor needs its numpy, matplotlib and tkinter).
+cat > "$work/bin/python" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" > "$work/monitor-words.txt"
+exec /usr/bin/python3 "\$@"
+SCRIPT
+chmod +x "$work/bin/python"
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" MPLCONFIGDIR="$work/home/mpl"
+export PV_PLUGIN_PATH="$plugin_dir"
+export PATH="$work/bin:$here/../standin/bin:/usr/bin:/bin"
+unset PELLUNOR_DOCKER_VERSION_LINE
+
+if [ -n "$stop_mark" ]; then
+  sed -n "0,/<!-- stop: $stop_mark -->/p" "$events" | sed "s|@CASE_FOLDER@|$case_folder|g" > "$work/events.xml"
+  echo "</pqevents>" >> "$work/events.xml"
+else
+  sed "s|@CASE_FOLDER@|$case_folder|g" "$events" > "$work/events.xml"
+fi
+
+display=:$((200 + $$ % 500))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+display_pid=$!
+sleep 1
+export DISPLAY=$display
+(cd "$work" && exec paraview --dr --plugins=pvPellunor --script="$here/apply-filter.py" \
+  --test-script="$work/events.xml") >"$work/client.log" 2>&1 &
+client_pid=$!
+
+if [ -n "$stop_mark" ]; then
+  for _ in $(seq 300); do
+    [ -e "$case_folder/$stop_file" ] && break
+    sleep 1
+  done
+  sleep 5
+  import -window root "$screenshot"
+  echo "saved $screenshot"
+  exit 0
+fi
+
+# The playback ends with the client still open (no --exit): the monitor the
+# run started lives on this display.
+for _ in $(seq 300); do
+  grep -q "is finished\. Success" "$work/client.log" && break
+  kill -0 "$client_pid" 2>/dev/null || break
+  sleep 1
+done
+grep -Eq 'is finished\. Success = +true' "$work/client.log" || fail "the playback did not succeed"
+
+log="$case_folder/logOpt.txt"
+for _ in $(seq 300); do
+  grep -q "Solution:" "$log" 2>/dev/null && break
+  sleep 1
+done
+grep -q "Solution:" "$log" 2>/dev/null || fail "the run did not reach its end marker"
+sleep 5 # the monitor's next frame sees the end marker and switches to browsing
+
+[ -f "$work/monitor-words.txt" ] || fail "no monitor was started"
+mapfile -t words < "$work/monitor-words.txt"
+[ "${words[0]}" = "$case_folder/pvGUI.py" ] || fail "monitor program: ${words[0]}"
+[ "${words[1]}" = "$log" ] || fail "monitor log: ${words[1]}"
+[ "${words[2]}" = "1" ] || fail "monitor flag: ${words[2]}"
+[ "${words[3]}" = "CL Solution" ] || fail "first title: ${words[3]}"
+pgrep -f "$case_folder/pvGUI.py" >/dev/null || fail "the monitor window is no longer open"
+if [ -n "${PELLUNOR_ROAD_SCREENSHOT:-}" ]; then
+  import -window root "$PELLUNOR_ROAD_SCREENSHOT"
+fi
+
+count=$(/usr/bin/python3 "$case_folder/pvGUI.py" "$log" t)
+echo "monitor text mode: $count"
+[[ "$count" =~ ^[1-9][0-9]*\ flow\ iterations$ ]] || fail "text mode: $count"
+grep -q "Completed! alpha" "$log" || fail "the log holds no CL search"
+grep -q "Optimization Problem -- opt" "$log" || fail "the log holds no optimization"
+[ -f "$case_folder/FFD/wingFFD.xyz" ] || fail "no FFD box"
+echo "road complete"
+exit 0
