@@ -74,6 +74,10 @@ protected:
   /// any file, since every path of the case would start at the root.
   bool ensureCaseFolder();
 
+  /// A modal warning box without parent: a main text, an informative text
+  /// and one OK button (both texts already translated).
+  void showWarning(const QString& text, const QString& informativeText);
+
   /// Starts `commandLine` as a job on a worker of the global thread pool and
   /// returns at once; wait on the future, probe it, or drop it.
   QFuture<void> startJob(const std::string& commandLine);

@@ -25,16 +25,11 @@ void pqPellunor::writeSystem()
   {
     return;
   }
-  QMessageBox box;
-  box.setText(tr("       Maximum Flow Iterations is not a whole number       "));
-  box.setInformativeText(
+  this->showWarning(tr("       Maximum Flow Iterations is not a whole number       "),
     tr("\"%1\" does not start with a whole number between -2147483648 and 2147483647. "
        "Enter the number of flow iterations in Maximum Flow Iterations; "
        "system/controlDict was not written.")
       .arg(settings.maxFlowIter));
-  box.setIcon(QMessageBox::Warning);
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
 }
 
 //-----------------------------------------------------------------------------

@@ -41,6 +41,17 @@ void pqPellunor::linkCaseFile()
 }
 
 //-----------------------------------------------------------------------------
+void pqPellunor::showWarning(const QString& text, const QString& informativeText)
+{
+  QMessageBox box;
+  box.setText(text);
+  box.setInformativeText(informativeText);
+  box.setIcon(QMessageBox::Warning);
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+}
+
+//-----------------------------------------------------------------------------
 bool pqPellunor::ensureCaseFolder()
 {
   if (!pvIsChosen(this->caseFolder))

@@ -30,16 +30,11 @@ bool pqPellunor::writeMeshProgram()
   if (wrong != pvMeshIntegerField::None)
   {
     const bool bluntTe = wrong == pvMeshIntegerField::BluntTePoints;
-    QMessageBox box;
-    box.setText(tr("       Mesh Script Not Written       "));
-    box.setInformativeText(
+    this->showWarning(tr("       Mesh Script Not Written       "),
       tr("\"%1\" holds \"%2\", which does not start with a whole number between -2147483648 "
          "and 2147483647. Enter a whole number there; genAirfoilMesh.py was not written.")
         .arg(bluntTe ? tr("Number of Points in Blunt TE") : tr("Number of Points to Extrude"))
         .arg(bluntTe ? settings.bluntTePoints : settings.extrudePoints));
-    box.setIcon(QMessageBox::Warning);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
     return false;
   }
   pvWriteTextFile(pvCasePath(this->caseDir, "genAirfoilMesh.py"), pvGenAirfoilMeshText(values));
@@ -145,17 +140,12 @@ void pqPellunor::getReferenceChord()
   this->initialChordLength = chord;
   if (chord == 0.0)
   {
-    QMessageBox box;
-    box.setText(tr("       Chord Length Not Measured       "));
-    box.setInformativeText(
+    this->showWarning(tr("       Chord Length Not Measured       "),
       tr("No chord length could be measured from the profile file \"%1\": it is missing, "
          "unreadable, empty or has no x beyond 0. The chord length is taken as 0, so neither "
          "the viscosity nor the geometry can be scaled to a Reynolds number, and the FFD box "
          "is not rescaled.")
         .arg(profilePath));
-    box.setIcon(QMessageBox::Warning);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
   }
 }
 

@@ -32,16 +32,11 @@ void pqPellunor::writeRunScript()
   const pvRunScript script = pvComposeRunScript(settings, pvComputeFreeStream(settings));
   if (!script.valid)
   {
-    QMessageBox box;
-    box.setText(tr("       Maximum Optimization Iterations is not a whole number       "));
-    box.setInformativeText(
+    this->showWarning(tr("       Maximum Optimization Iterations is not a whole number       "),
       tr("\"%1\" does not start with a whole number between -2147483648 and 2147483647. "
          "Enter the number of optimization iterations in Maximum Optimization Iterations; "
          "runScript.py was not written.")
         .arg(settings.maxOptIter));
-    box.setIcon(QMessageBox::Warning);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
     return;
   }
   this->referenceArea = script.referenceArea;
