@@ -5,7 +5,7 @@
 #include "case/pvCaseSettings.h"
 #include "case/pvTextFile.h"
 #include "monitor/pvMonitorProgram.h"
-#include "run/pvMonitorLaunch.h"
+#include "monitor/pvMonitorLaunch.h"
 
 //-----------------------------------------------------------------------------
 void pqPellunor::writePythonGUI()

@@ -3,7 +3,7 @@
 #include "pqPellunor.h"
 
 #include "case/pvCaseSettings.h"
-#include "run/pvMonitorLaunch.h"
+#include "monitor/pvMonitorLaunch.h"
 
 #include <QComboBox>
 #include <QDir>

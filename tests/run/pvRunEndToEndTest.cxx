@@ -9,7 +9,7 @@
 #include "pvRunTestSupport.h"
 
 #include "case/pvCaseSettings.h"
-#include "run/pvMonitorLaunch.h"
+#include "monitor/pvMonitorLaunch.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "pvRunTestSupport.h"
 
 #include "case/pvCaseSettings.h"
-#include "run/pvMonitorLaunch.h"
+#include "monitor/pvMonitorLaunch.h"
 #include "run/pvRunScript.h"
 
 #include <QComboBox>

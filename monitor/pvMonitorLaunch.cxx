@@ -1,4 +1,4 @@
-#include "run/pvMonitorLaunch.h"
+#include "monitor/pvMonitorLaunch.h"
 
 #include "case/pvCaseSettings.h"
 #include "case/pvNumberText.h"
