@@ -16,6 +16,7 @@ The numbers follow smooth curves, so every log of the same arguments is the same
 
 import argparse
 import math
+import os
 import sys
 import time
 
@@ -248,13 +249,21 @@ def text(kind, lines=None, end=True):
     return "\n".join(KINDS[kind](args)) + "\n"
 
 
-def write(path, content, delay=0.0, mode="w"):
-    """Writes a log; with a delay line by line, as a job appends its output."""
+def write(path, content, delay=0.0, mode="w", pause_before=None, resume_file=None):
+    """Writes a log; with a delay line by line, as a job appends its output.
+    With `pause_before`, the writer waits before the first line holding that
+    text until `resume_file` exists (at most a minute), so that a test can
+    look at the log's state at that point however busy the machine is."""
     with open(path, mode) as stream:
         if delay <= 0:
             stream.write(content)
             return
         for line in content.splitlines(True):
+            if pause_before and pause_before in line:
+                pause_before = None
+                deadline = time.monotonic() + 60
+                while not os.path.exists(resume_file) and time.monotonic() < deadline:
+                    time.sleep(0.02)
             stream.write(line)
             stream.flush()
             time.sleep(delay)
@@ -267,8 +276,11 @@ def main(argv):
     parser.add_argument("--lines", type=int)
     parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--no-end", action="store_true")
+    parser.add_argument("--pause-before", help="wait before the first line holding this text")
+    parser.add_argument("--resume-file", help="... until this file exists")
     args = parser.parse_args(argv[1:])
-    write(args.path, text(args.kind, args.lines, not args.no_end), args.delay)
+    write(args.path, text(args.kind, args.lines, not args.no_end), args.delay,
+          pause_before=args.pause_before, resume_file=args.resume_file)
     return 0
 
 

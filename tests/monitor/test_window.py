@@ -158,7 +158,11 @@ class Window(unittest.TestCase):
         m.root = None
 
     def test_following_a_live_run(self):
-        log = self.follow("optimization", 0.004)
+        # The log stops before the end of the CL search until the window has
+        # shown it: a busy machine may otherwise draw its first frame later.
+        resume = os.path.join(self.dir.name, "resume")
+        log = self.follow("optimization", 0.004,
+                          ["--pause-before", "Completed! alpha", "--resume-file", resume])
         frames = self.countFrames()
         m = self.open(log, "1", ("CL Solution\nlive", "Optimization\nlive"))
         seen = {"cl": False, "opt": False, "drawn": False}
@@ -167,6 +171,8 @@ class Window(unittest.TestCase):
         def watch():
             title = m.fig._suptitle.get_text() if m.fig._suptitle else ""
             seen["cl"] |= m.alpha == 1 and title == "CL Solution\nlive"
+            if seen["cl"] and not os.path.exists(resume):
+                open(resume, "w").close()
             seen["opt"] |= m.optimizationRunning == 1 and title == "Optimization\nlive"
             seen["drawn"] |= any(len(line.get_xdata()) > 1 for line in m.flowLines)
             if not shot and m.optimizationRunning == 1 and len(m.flowVectors) >= 2:
