@@ -1,9 +1,8 @@
 #ifndef pvCasePanel_h
 #define pvCasePanel_h
 
-// The setup panel with its dictionary writers in reach, and small file
-// helpers for the case tests.
-#include "pqPellunor.h"
+// The setup panel under test and small file helpers for the case tests.
+#include "pqPellunorUnderTest.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,58 +10,6 @@
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
-
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::caseDir;
-  using pqPellunor::caseFolder;
-  using pqPellunor::runScriptWritten;
-  using pqPellunor::turbulentPrandtl;
-  using pqPellunor::writeConstant;
-  using pqPellunor::writeOrig;
-  using pqPellunor::writeSystem;
-
-  /// Points the panel at a case folder, as the folder dialog does.
-  void useCaseFolder(const QString& folder)
-  {
-    this->caseFolder = folder;
-    this->caseDir = folder.toStdString();
-  }
-
-  QLineEdit* edit(const char* name) const
-  {
-    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
-    if (!e)
-    {
-      qFatal("no line edit %s", name);
-    }
-    return e;
-  }
-
-  /// Types a text into a field and finishes editing, as a user would.
-  void type(const char* name, const QString& text)
-  {
-    QLineEdit* e = this->edit(name);
-    e->setText(text);
-    emit e->editingFinished();
-  }
-
-  /// Selects a combo item by its text; the form's rules follow the change.
-  void choose(const char* name, const QString& item)
-  {
-    auto* combo = this->findChild<QComboBox*>(QLatin1String(name));
-    if (!combo || combo->findText(item) < 0)
-    {
-      qFatal("no combo %s with item %s", name, qPrintable(item));
-    }
-    combo->setCurrentIndex(combo->findText(item));
-  }
-};
 
 inline QByteArray pvReadAll(const QString& path)
 {

@@ -1,7 +1,7 @@
 // The FFD slots of the panel: the box generated in the (stand-in) container
 // and its rescaling to the chord, which keeps track of the ratio the box in
 // the file was last scaled to.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 #include "../mesh/pvMeshTestSupport.h"
 
 #include <QLineEdit>
@@ -13,26 +13,6 @@ using namespace pvMeshTest;
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::chordLength;
-  using pqPellunor::genFFDPoints;
-  using pqPellunor::initialChordLength;
-  using pqPellunor::scaleFFDPoints;
-
-  void setCaseFolder(const QString& path)
-  {
-    this->caseFolder = path;
-    this->caseDir = bytes(path);
-  }
-  QLineEdit* ffdPoints() const { return this->findChild<QLineEdit*>("ffdPointsEdit"); }
-};
-
 struct Extent
 {
   double min = 0.0;
@@ -108,10 +88,10 @@ void pvFFDPanelTest::generateThenRescale()
   const QString boxFile = folder.file("FFD/wingFFD.xyz");
 
   pqPellunorUnderTest panel;
-  panel.setCaseFolder(folder.path());
-  panel.ffdPoints()->setText("30");
+  panel.useCaseFolder(folder.path());
+  panel.edit("ffdPointsEdit")->setText("30");
   panel.genFFDPoints();
-  QCOMPARE(panel.ffdPoints()->text(), QString("32"));
+  QCOMPARE(panel.edit("ffdPointsEdit")->text(), QString("32"));
   QVERIFY(QString::fromUtf8(readFile(folder.file("FFD/genFFD.py"))).contains("\nnx = [8]\n"));
   const QList<QStringList> runs = pvJobsTest::recordedDockerWords(record);
   QCOMPARE(runs.size(), 1);
@@ -145,7 +125,7 @@ void pvFFDPanelTest::generateThenRescale()
   // A fresh box is at the generated chord again; the first rescale applies
   // the whole ratio.
   panel.genFFDPoints();
-  QCOMPARE(panel.ffdPoints()->text(), QString("32"));
+  QCOMPARE(panel.edit("ffdPointsEdit")->text(), QString("32"));
   QCOMPARE(readFile(boxFile), fresh);
   panel.scaleFFDPoints();
   compareExtents(readFile(boxFile), 3.0);
@@ -173,7 +153,7 @@ void pvFFDPanelTest::unmeasuredChordLeavesTheBox()
   QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
 
   pqPellunorUnderTest panel;
-  panel.setCaseFolder(folder.path());
+  panel.useCaseFolder(folder.path());
   panel.chordLength = chord;
   panel.initialChordLength = initialChord;
   panel.scaleFFDPoints();
@@ -185,7 +165,7 @@ void pvFFDPanelTest::missingBoxBecomesAnEmptyLine()
   CaseFolder folder;
   QDir().mkpath(folder.file("FFD"));
   pqPellunorUnderTest panel;
-  panel.setCaseFolder(folder.path());
+  panel.useCaseFolder(folder.path());
   panel.chordLength = 2.0;
   panel.scaleFFDPoints();
   QCOMPARE(readFile(folder.file("FFD/wingFFD.xyz")), QByteArray("\n"));
@@ -204,10 +184,10 @@ void pvFFDPanelTest::noCaseFolderTouchesNoFile()
   for (const QString& caseFolder : { QString(), QString("/") })
   {
     pqPellunorUnderTest panel;
-    panel.setCaseFolder(caseFolder);
-    panel.ffdPoints()->setText("50");
+    panel.useCaseFolder(caseFolder);
+    panel.edit("ffdPointsEdit")->setText("50");
     panel.genFFDPoints();
-    QCOMPARE(panel.ffdPoints()->text(), QString("52"));
+    QCOMPARE(panel.edit("ffdPointsEdit")->text(), QString("52"));
     panel.chordLength = 2.0;
     panel.scaleFFDPoints();
   }

@@ -1,6 +1,6 @@
 // The case folder, the profiles, the Docker probe and the About box of the
 // panel, answered the way a user answers them.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 
 #include "pvJobsTestSupport.h"
 #include "pvModalAnswerer.h"
@@ -15,37 +15,6 @@
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::caseDir;
-  using pqPellunor::caseFolder;
-  using pqPellunor::checkDocker;
-  using pqPellunor::dockerFound;
-  using pqPellunor::extractDoubles;
-  using pqPellunor::lowerProfileName;
-  using pqPellunor::lowerProfilePath;
-  using pqPellunor::monitorScriptPath;
-  using pqPellunor::reloadPipeline;
-  using pqPellunor::upperProfileName;
-  using pqPellunor::upperProfilePath;
-  using pqPellunor::writePythonGUI;
-
-  void click(const char* name)
-  {
-    auto* button = this->findChild<QPushButton*>(QLatin1String(name));
-    if (!button)
-    {
-      qFatal("no button %s", name);
-    }
-    button->click();
-  }
-};
-
 const char* const NeedDocker =
   "Without Docker, mesh generation/transformation and running optimization is not possible";
 const char* const Found = "       Docker Successfully Found       ";

@@ -1,7 +1,7 @@
 // Jobs of the panel: a line run directly or on a worker of the global pool,
 // waited for, probed, or left running; container jobs through the stand-in
 // engine in the case folder.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 
 #include "jobs/pvShell.h"
 
@@ -15,17 +15,6 @@
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::executeSystemCmd;
-  using pqPellunor::startJob;
-};
-
 std::string bytes(const QString& text)
 {
   return text.toUtf8().toStdString();

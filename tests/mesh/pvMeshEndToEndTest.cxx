@@ -2,7 +2,7 @@
 // the stand-in engine runs the job in the case folder, the stand-in image's
 // pyHyp and pySpline serve the mesh program, and Debian's OpenFOAM converts,
 // patches, checks and scales the mesh.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 #include "pvMeshTestSupport.h"
 #include "pvModalAnswerer.h"
 
@@ -19,22 +19,6 @@ using namespace pvMeshTest;
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::chordLength;
-  using pqPellunor::dockerFound;
-  using pqPellunor::initialChordLength;
-  using pqPellunor::meshGenerated;
-  using pqPellunor::scaleFactor;
-
-  QLineEdit* edit(const char* name) const { return this->findChild<QLineEdit*>(name); }
-};
-
 struct CheckMeshResult
 {
   bool ok = false;

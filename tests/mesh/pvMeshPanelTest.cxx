@@ -1,7 +1,7 @@
 // The mesh slots of the panel: the mesh program from the form, "Generate
 // Mesh" up to its message box, the chord measurement and the Reynolds
 // scaling, without a real mesh (the end-to-end test meshes for real).
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 #include "pvMeshTestSupport.h"
 #include "pvModalAnswerer.h"
 
@@ -15,48 +15,10 @@ using namespace pvMeshTest;
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
+/// The panel with its profile paths set the way the dialogs set them.
+class pqMeshPanelUnderTest : public pqPellunorUnderTest
 {
 public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::caseFolder;
-  using pqPellunor::chordLength;
-  using pqPellunor::chordMeasured;
-  using pqPellunor::dockerFound;
-  using pqPellunor::getReferenceChord;
-  using pqPellunor::initialChordLength;
-  using pqPellunor::lowerProfilePath;
-  using pqPellunor::meshGenerated;
-  using pqPellunor::preProcessing;
-  using pqPellunor::runScriptWritten;
-  using pqPellunor::scaleFactor;
-  using pqPellunor::scaleMesh;
-  using pqPellunor::upperProfilePath;
-  using pqPellunor::writeGenMeshScript;
-
-  QLineEdit* edit(const char* name) const
-  {
-    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
-    if (!e)
-    {
-      qFatal("no line edit %s", name);
-    }
-    return e;
-  }
-  void type(const char* name, const QString& text)
-  {
-    this->edit(name)->setText(text);
-    emit this->edit(name)->editingFinished();
-  }
-  // Path pairs, set the way the dialogs set them.
-  void setCaseFolder(const QString& path)
-  {
-    this->caseFolder = path;
-    this->caseDir = bytes(path);
-  }
   void setUpperProfile(const QString& path)
   {
     this->upperProfilePath = path;
@@ -69,7 +31,7 @@ public:
   }
   void useCase(const CaseFolder& folder)
   {
-    this->setCaseFolder(folder.path());
+    this->useCaseFolder(folder.path());
     this->setUpperProfile(folder.upperProfile());
     this->setLowerProfile(folder.lowerProfile());
   }
@@ -119,7 +81,7 @@ void pvMeshPanelTest::init()
 void pvMeshPanelTest::scriptFromPanelDefaults()
 {
   CaseFolder folder;
-  pqPellunorUnderTest panel;
+  pqMeshPanelUnderTest panel;
   panel.useCase(folder);
   panel.writeGenMeshScript();
 
@@ -162,7 +124,7 @@ void pvMeshPanelTest::badIntegerFieldWritesNoScript()
   QFETCH(QString, label);
 
   CaseFolder folder;
-  pqPellunorUnderTest panel;
+  pqMeshPanelUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.edit(field.toLatin1().constData())->setText(text);
@@ -213,8 +175,8 @@ void pvMeshPanelTest::noCaseFolderTouchesNoFile()
   QDir::setCurrent(working.path());
   const QStringList rootBefore = QDir("/").entryList(QDir::AllEntries | QDir::Hidden);
 
-  pqPellunorUnderTest panel;
-  panel.setCaseFolder(folder);
+  pqMeshPanelUnderTest panel;
+  panel.useCaseFolder(folder);
   panel.dockerFound = true;
   panel.meshGenerated = slot == "scaleMesh";
   panel.edit("reynoldsEdit")->setText("1e7");
@@ -248,7 +210,7 @@ void pvMeshPanelTest::dockerNotInstalled()
   // No engine on PATH at all: the probe finds nothing.
   pvJobsTest::usePath({});
   CaseFolder folder;
-  pqPellunorUnderTest panel;
+  pqMeshPanelUnderTest panel;
   pvModalAnswerer answerer;
   answerer.answerNextFileDialog(folder.path());
   answerer.clickInNextBox("OK");
@@ -285,7 +247,7 @@ void pvMeshPanelTest::failedJobReportsNoOutputDespiteStaleLog()
   pvJobsTest::usePath({ failingDockerFolder(folder) });
   QVERIFY(writeFile(folder.file("logMeshGeneration.txt"), "an earlier run\n"));
 
-  pqPellunorUnderTest panel;
+  pqMeshPanelUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   pvModalAnswerer answerer;
@@ -331,8 +293,8 @@ void pvMeshPanelTest::chordFromProfiles()
   QFETCH(double, chord);
 
   CaseFolder folder;
-  pqPellunorUnderTest panel;
-  panel.setCaseFolder(folder.path());
+  pqMeshPanelUnderTest panel;
+  panel.useCaseFolder(folder.path());
   if (lower != "-")
   {
     QVERIFY(writeFile(folder.file("profiles/lower.dat"), lower));
@@ -355,8 +317,8 @@ void pvMeshPanelTest::chordFromProfiles()
 void pvMeshPanelTest::chordAsksForLowerProfileWhenNoneChosen()
 {
   CaseFolder folder;
-  pqPellunorUnderTest panel;
-  panel.setCaseFolder(folder.path());
+  pqMeshPanelUnderTest panel;
+  panel.useCaseFolder(folder.path());
   pvModalAnswerer answerer;
   answerer.answerNextFileDialog(folder.lowerProfile());
   panel.getReferenceChord();
@@ -366,7 +328,7 @@ void pvMeshPanelTest::chordAsksForLowerProfileWhenNoneChosen()
   QCOMPARE(panel.chordLength, 1.0);
 
   // A profile that is not there measures 0: the user is told which file.
-  pqPellunorUnderTest second;
+  pqMeshPanelUnderTest second;
   second.setLowerProfile(folder.file("profiles/gone.dat"));
   answerer.clickInNextBox("OK");
   second.getReferenceChord();
@@ -379,7 +341,7 @@ void pvMeshPanelTest::chordAsksForLowerProfileWhenNoneChosen()
 
   // So does an empty one.
   QVERIFY(writeFile(folder.file("profiles/empty.dat"), QByteArray()));
-  pqPellunorUnderTest third;
+  pqMeshPanelUnderTest third;
   third.setUpperProfile(folder.file("profiles/empty.dat"));
   answerer.clickInNextBox("OK");
   third.getReferenceChord();
@@ -407,7 +369,7 @@ void pvMeshPanelTest::reynoldsWithoutMesh()
   QFETCH(QString, reynolds);
   QFETCH(QString, viscosity);
 
-  pqPellunorUnderTest panel;
+  pqMeshPanelUnderTest panel;
   panel.dockerFound = dockerFound;
   panel.edit("machEdit")->setText("0.5");
   pvModalAnswerer answerer;
@@ -436,7 +398,7 @@ void pvMeshPanelTest::reynoldsQuestionViscosity()
   CaseFolder folder;
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
-  pqPellunorUnderTest panel;
+  pqMeshPanelUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.meshGenerated = true;
@@ -467,7 +429,7 @@ void pvMeshPanelTest::reynoldsQuestionGuardFails()
   CaseFolder folder;
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
-  pqPellunorUnderTest panel;
+  pqMeshPanelUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.meshGenerated = true;
@@ -512,7 +474,7 @@ void pvMeshPanelTest::reynoldsGeometry()
                          "0.000000 0.000000 0.100000 0.100000 ";
   QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
 
-  pqPellunorUnderTest panel;
+  pqMeshPanelUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.meshGenerated = true;

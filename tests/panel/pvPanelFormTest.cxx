@@ -1,6 +1,6 @@
 // The setup form: its rows, defaults and enabled pattern, and the rules that
 // keep dependent fields consistent.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 #include "pvModalAnswerer.h"
 
 #include <QComboBox>
@@ -15,71 +15,6 @@
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::advancedMeshShown;
-  using pqPellunor::advancedRunscriptShown;
-  using pqPellunor::advancedTurbulenceShown;
-  using pqPellunor::angleOfAttack;
-  using pqPellunor::caseDir;
-  using pqPellunor::caseFolder;
-  using pqPellunor::chordLength;
-  using pqPellunor::dockerFound;
-  using pqPellunor::initialChordLength;
-  using pqPellunor::logFileName;
-  using pqPellunor::meshGenerated;
-  using pqPellunor::printInterval;
-  using pqPellunor::referenceArea;
-  using pqPellunor::runLaunched;
-  using pqPellunor::runScriptWritten;
-  using pqPellunor::scaleFactor;
-  using pqPellunor::turbulentPrandtl;
-  using pqPellunor::chordMeasured;
-
-  QLineEdit* edit(const char* name) const
-  {
-    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
-    if (!e)
-    {
-      qFatal("no line edit %s", name);
-    }
-    return e;
-  }
-  QComboBox* combo(const char* name) const
-  {
-    auto* c = this->findChild<QComboBox*>(QLatin1String(name));
-    if (!c)
-    {
-      qFatal("no combo %s", name);
-    }
-    return c;
-  }
-  QPushButton* button(const QString& text) const
-  {
-    for (QPushButton* b : this->findChildren<QPushButton*>())
-    {
-      if (b->text() == text)
-      {
-        return b;
-      }
-    }
-    qFatal("no button %s", qPrintable(text));
-    return nullptr;
-  }
-  /// Types a text into a field and finishes editing, as a user would.
-  void type(const char* name, const QString& text)
-  {
-    QLineEdit* e = this->edit(name);
-    e->setText(text);
-    emit e->editingFinished();
-  }
-};
-
 // The text of each row's cells, and the line edits' state after construction.
 struct FieldRow
 {
@@ -338,7 +273,7 @@ void pvPanelFormTest::meshEstimateFollowsTheTotalAndTheSpacings()
   QCOMPARE(panel.edit("bluntTePointsEdit")->text(), blunt);
 
   // Entering advanced mode recomputes the total from those spacings.
-  panel.button("Toggle Advanced Mesh Settings")->click();
+  panel.buttonWithText("Toggle Advanced Mesh Settings")->click();
   QCOMPARE(panel.edit("totalCellsEdit")->text(), advancedTotal);
 }
 
@@ -349,7 +284,7 @@ void pvPanelFormTest::advancedMeshToggleSwitchesTheDrivingFields()
     "upperLeDxEdit", "upperTeDxEdit", "upperMaxDxEdit", "bluntTePointsEdit",
     "marchDistanceEdit" };
 
-  panel.button("Toggle Advanced Mesh Settings")->click();
+  panel.buttonWithText("Toggle Advanced Mesh Settings")->click();
   QVERIFY(panel.advancedMeshShown);
   QVERIFY(!panel.edit("totalCellsEdit")->isEnabled());
   QCOMPARE(panel.edit("totalCellsEdit")->text(), QString("4000.000000"));
@@ -367,7 +302,7 @@ void pvPanelFormTest::advancedMeshToggleSwitchesTheDrivingFields()
   QCOMPARE(panel.edit("totalCellsEdit")->text(), QString("3000.000000"));
 
   // Leaving it recomputes the spacings from the total.
-  panel.button("Toggle Advanced Mesh Settings")->click();
+  panel.buttonWithText("Toggle Advanced Mesh Settings")->click();
   QVERIFY(!panel.advancedMeshShown);
   QVERIFY(panel.edit("totalCellsEdit")->isEnabled());
   for (const char* name : spacingFields)
@@ -446,7 +381,7 @@ void pvPanelFormTest::turbulenceFieldsFollowModelAndToggle()
   panel.combo("turbulenceCombo")->setCurrentIndex(model);
   if (advanced)
   {
-    panel.button("Toggle Advanced Turbulence Settings")->click();
+    panel.buttonWithText("Toggle Advanced Turbulence Settings")->click();
   }
   QCOMPARE(panel.advancedTurbulenceShown, advanced);
   QCOMPARE(panel.edit("turbulentIntensityEdit")->isEnabled(), intensityEnabled);
@@ -459,7 +394,7 @@ void pvPanelFormTest::advancedRunscriptToggle()
   const char* const fields[] = { "viscosityEdit", "flowTolEdit", "adjointTolEdit",
     "feasibilityTolEdit", "optimalityTolEdit", "minThicknessEdit", "maxThicknessEdit",
     "minVolumeEdit", "maxVolumeEdit", "customOptionsEdit" };
-  QPushButton* toggle = panel.button("Toggle Advanced Runscript Settings");
+  QPushButton* toggle = panel.buttonWithText("Toggle Advanced Runscript Settings");
   for (bool shown : { true, false })
   {
     toggle->click();
@@ -591,7 +526,7 @@ void pvPanelFormTest::panelsKeepSeparateState()
 {
   pqPellunorUnderTest first;
   pqPellunorUnderTest second;
-  first.button("Toggle Advanced Mesh Settings")->click();
+  first.buttonWithText("Toggle Advanced Mesh Settings")->click();
   first.combo("solverCombo")->setCurrentIndex(2);
   first.edit("machEdit")->setText("0.8");
 

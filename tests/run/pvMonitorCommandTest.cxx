@@ -1,6 +1,6 @@
 // The monitor's titles and its command line: every argument reaches the
 // monitor as one word through the real shell, whatever the form holds.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 
 #include "case/pvCaseSettings.h"
 #include "monitor/pvMonitorLaunch.h"
@@ -15,36 +15,6 @@
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::caseSettings;
-
-  void setText(const char* name, const QString& text)
-  {
-    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
-    if (!e)
-    {
-      qFatal("no line edit %s", name);
-    }
-    e->setText(text);
-  }
-  void select(const char* comboName, const QString& item)
-  {
-    auto* combo = this->findChild<QComboBox*>(QLatin1String(comboName));
-    const int index = combo ? combo->findText(item) : -1;
-    if (index < 0)
-    {
-      qFatal("no item %s in %s", qPrintable(item), comboName);
-    }
-    combo->setCurrentIndex(index);
-  }
-};
-
 /// Runs `command` with /bin/sh in `dir`, with a `python` first on PATH that
 /// records the words it receives, and returns those words.
 QStringList wordsThroughTheShell(const QTemporaryDir& dir, const std::string& command)
@@ -127,12 +97,12 @@ void pvMonitorCommandTest::titlesOfANewPanel()
 void pvMonitorCommandTest::titlesTakeTheFieldsAsTyped()
 {
   pqPellunorUnderTest panel;
-  panel.setText("machEdit", "0.50");
-  panel.setText("reynoldsEdit", "1e7");
-  panel.setText("targetClEdit", " .6 ");
-  panel.setText("totalCellsEdit", "4000.000000");
-  panel.select("solverCombo", "KVRhoSimpleFoam");
-  panel.select("turbulenceCombo", "k-omega SST");
+  panel.edit("machEdit")->setText("0.50");
+  panel.edit("reynoldsEdit")->setText("1e7");
+  panel.edit("targetClEdit")->setText(" .6 ");
+  panel.edit("totalCellsEdit")->setText("4000.000000");
+  panel.choose("solverCombo", "KVRhoSimpleFoam");
+  panel.choose("turbulenceCombo", "k-omega SST");
   const pvMonitorTitles titles = pvComposeMonitorTitles(panel.caseSettings());
   QCOMPARE(titles.clSearch, std::string("CL Solution\nAlpha0: 3.000000, target CL:  .6 "));
   QCOMPARE(titles.optimization,
@@ -168,9 +138,9 @@ void pvMonitorCommandTest::argumentsFollowRunTypeAndLaunch()
   QFETCH(bool, launched);
   QFETCH(QStringList, titles);
   pqPellunorUnderTest panel;
-  panel.setText("machEdit", "0.3");
-  panel.setText("reynoldsEdit", "3000000.000000");
-  panel.select("runTypeCombo", runType);
+  panel.edit("machEdit")->setText("0.3");
+  panel.edit("reynoldsEdit")->setText("3000000.000000");
+  panel.choose("runTypeCombo", runType);
 
   const std::string script = "/cases/wing/pvGUI.py";
   const std::string log = "/cases/wing/logOpt.txt";
@@ -192,9 +162,9 @@ void pvMonitorCommandTest::hostileTextsStayOneWordEach()
   QVERIFY(dir.isValid());
   const QString mach = "0.5 ; touch pwned1 $(touch pwned2) `touch pwned3` 'q' \"d\" | & * \\\n-x";
   pqPellunorUnderTest panel;
-  panel.setText("machEdit", mach);
-  panel.setText("reynoldsEdit", "$HOME");
-  panel.select("runTypeCombo", "Solve Flow");
+  panel.edit("machEdit")->setText(mach);
+  panel.edit("reynoldsEdit")->setText("$HOME");
+  panel.choose("runTypeCombo", "Solve Flow");
 
   const std::string caseDir = dir.path().toStdString() + "/it's a \"case\"; $(touch pwned4)\nfolder";
   const std::string script = caseDir + "/pvGUI.py";

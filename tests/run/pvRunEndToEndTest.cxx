@@ -4,7 +4,7 @@
 // advised solver) and a Reynolds number matched by the geometry, "Write Run
 // Script", "Run Case"; the monitor follows the run to its end. A second
 // launch appends to the same log.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 #include "pvModalAnswerer.h"
 #include "pvRunTestSupport.h"
 
@@ -23,35 +23,6 @@ using namespace pvRunTest;
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::caseSettings;
-  using pqPellunor::chordLength;
-  using pqPellunor::initialChordLength;
-  using pqPellunor::meshGenerated;
-  using pqPellunor::monitorScriptPath;
-  using pqPellunor::referenceArea;
-  using pqPellunor::runLaunched;
-
-  void click(const char* button) { this->findChild<QPushButton*>(button)->click(); }
-  QLineEdit* edit(const char* name) const { return this->findChild<QLineEdit*>(name); }
-  void type(const char* name, const QString& text)
-  {
-    this->edit(name)->setText(text);
-    emit this->edit(name)->editingFinished();
-  }
-  void select(const char* comboName, const QString& item)
-  {
-    auto* combo = this->findChild<QComboBox*>(comboName);
-    combo->setCurrentIndex(combo->findText(item));
-  }
-};
-
 /// The x extent of the FFD box file.
 QPair<double, double> boxChordRange(const QString& path)
 {
@@ -106,7 +77,7 @@ void pvRunEndToEndTest::roadOfACase()
   panel.type("machEdit", "0.5");
   QVERIFY(answerer.boxes.value(2).informativeText.startsWith(
     "The recommended solver for mach number of 0.1-0.6 is KVRhoSimpleFoam."));
-  panel.select("solverCombo", "KVRhoSimpleFoam");
+  panel.choose("solverCombo", "KVRhoSimpleFoam");
 
   // The Reynolds number: twice the current one, matched by the geometry.
   panel.type("viscosityEdit", "1.715e-5");

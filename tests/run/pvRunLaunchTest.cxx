@@ -2,7 +2,7 @@
 // with the stand-in engine, image and framework and the test's host python.
 // The case's mesh is a one-cell fixture: no mesh job is needed to write the
 // case, run the framework on it and follow the run with the monitor.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 #include "pvModalAnswerer.h"
 #include "pvRunTestSupport.h"
 
@@ -22,30 +22,6 @@ using namespace pvRunTest;
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
-{
-public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-  }
-  using pqPellunor::caseSettings;
-  using pqPellunor::chordMeasured;
-  using pqPellunor::dockerFound;
-  using pqPellunor::monitorScriptPath;
-  using pqPellunor::referenceArea;
-  using pqPellunor::runLaunched;
-  using pqPellunor::runScriptWritten;
-
-  void click(const char* button) { this->findChild<QPushButton*>(button)->click(); }
-  QLineEdit* edit(const char* name) const { return this->findChild<QLineEdit*>(name); }
-  void select(const char* comboName, const QString& item)
-  {
-    auto* combo = this->findChild<QComboBox*>(comboName);
-    combo->setCurrentIndex(combo->findText(item));
-  }
-};
-
 /// A case folder with the profiles and the fixture mesh.
 class MeshedCase : public CaseFolder
 {
@@ -236,10 +212,10 @@ void pvRunLaunchTest::everyVariantRunsToTheEnd()
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
   chooseCase(panel, answerer, folder);
-  panel.select("solverCombo", solver);
-  panel.select("turbulenceCombo", turbulence);
-  panel.select("runTypeCombo", runType);
-  panel.select("optimizerCombo", optimizer);
+  panel.choose("solverCombo", solver);
+  panel.choose("turbulenceCombo", turbulence);
+  panel.choose("runTypeCombo", runType);
+  panel.choose("optimizerCombo", optimizer);
   panel.edit("machEdit")->setText("0.5");
 
   writeRunScript(panel, answerer, "Run Case");
@@ -316,7 +292,7 @@ void pvRunLaunchTest::zeroHoldsTheFieldsOfTheCurrentSolver()
   };
   for (const Step& step : steps)
   {
-    panel.select("solverCombo", step.solver);
+    panel.choose("solverCombo", step.solver);
     const pvShownBox box = writeRunScript(panel, answerer, "OK");
     QCOMPARE(box.text, QString("       Write Run Script Complete       "));
     QCOMPARE(filesIn(folder, "0"), step.fields);
@@ -420,7 +396,7 @@ void pvRunLaunchTest::viewOptimizationDataOpensOneMonitorPerPress()
   chooseCase(panel, answerer, folder);
   panel.click("viewOptimizationDataButton");
   panel.click("viewOptimizationDataButton");
-  panel.select("runTypeCombo", "Solve Flow");
+  panel.choose("runTypeCombo", "Solve Flow");
   panel.click("viewOptimizationDataButton");
   QVERIFY(jobsEnded());
   QCOMPARE(answerer.unexpected, 0);

@@ -1,6 +1,6 @@
 // The run script composed from the form: its text for the default case and
 // the variants that change it, and that Python compiles every variant.
-#include "pqPellunor.h"
+#include "pqPellunorUnderTest.h"
 
 #include "case/pvCaseSettings.h"
 #include "run/pvRunScript.h"
@@ -16,38 +16,13 @@
 
 namespace
 {
-class pqPellunorUnderTest : public pqPellunor
+/// The panel with a measured chord of 1 and the usual low-speed case, and
+/// the run script it composes.
+class pqRunScriptPanel : public pqPellunorUnderTest
 {
 public:
-  pqPellunorUnderTest()
-    : pqPellunor(nullptr, nullptr, nullptr)
-  {
-    // A measured chord of 1 and the usual low-speed case.
-    this->edit("machEdit")->setText("0.2");
-  }
-  using pqPellunor::caseSettings;
-  using pqPellunor::chordLength;
-  using pqPellunor::initialChordLength;
+  pqRunScriptPanel() { this->edit("machEdit")->setText("0.2"); }
 
-  QLineEdit* edit(const char* name) const
-  {
-    auto* e = this->findChild<QLineEdit*>(QLatin1String(name));
-    if (!e)
-    {
-      qFatal("no line edit %s", name);
-    }
-    return e;
-  }
-  void select(const char* comboName, const QString& item)
-  {
-    auto* combo = this->findChild<QComboBox*>(QLatin1String(comboName));
-    const int index = combo ? combo->findText(item) : -1;
-    if (index < 0)
-    {
-      qFatal("no item %s in %s", qPrintable(item), comboName);
-    }
-    combo->setCurrentIndex(index);
-  }
   pvRunScript compose() const
   {
     const pvCaseSettings settings = this->caseSettings();
@@ -171,7 +146,7 @@ private Q_SLOTS:
 
 void pvRunScriptTest::defaultCaseMatchesTheExpectedScript()
 {
-  pqPellunorUnderTest panel;
+  pqRunScriptPanel panel;
   const pvRunScript composed = panel.compose();
   QVERIFY(composed.valid);
   QCOMPARE(composed.referenceArea, 0.1);
@@ -180,7 +155,7 @@ void pvRunScriptTest::defaultCaseMatchesTheExpectedScript()
 
 void pvRunScriptTest::scaledGeometryMovesAreaAndStations()
 {
-  pqPellunorUnderTest panel;
+  pqRunScriptPanel panel;
   const std::string unscaled = panel.script();
   panel.chordLength = 2.0;
   panel.initialChordLength = 1.0;
@@ -211,9 +186,9 @@ void pvRunScriptTest::scaledGeometryMovesAreaAndStations()
 
 void pvRunScriptTest::compressibleSolversChangeTheOptions()
 {
-  pqPellunorUnderTest panel;
+  pqRunScriptPanel panel;
   const std::string incompressible = panel.script();
-  panel.select("solverCombo", "KVRhoSimpleFoam");
+  panel.choose("solverCombo", "KVRhoSimpleFoam");
   panel.edit("machEdit")->setText("0.5");
   const std::string subsonic = panel.script();
 
@@ -224,7 +199,7 @@ void pvRunScriptTest::compressibleSolversChangeTheOptions()
 
   // The transonic solver: the same, plus its preconditioner option and a
   // smaller normalization of epsilon.
-  panel.select("solverCombo", "KVRhoSimpleCFoam");
+  panel.choose("solverCombo", "KVRhoSimpleCFoam");
   const std::string transonic = panel.script();
   std::string expected = replaced(options, "'solverName': 'KVRhoSimpleFoam',",
     "'solverName': 'KVRhoSimpleCFoam',");
@@ -243,9 +218,9 @@ void pvRunScriptTest::compressibleSolversChangeTheOptions()
 
 void pvRunScriptTest::solveFlowChangesOnlyTheTask()
 {
-  pqPellunorUnderTest panel;
+  pqRunScriptPanel panel;
   const std::string optimize = panel.script();
-  panel.select("runTypeCombo", "Solve Flow");
+  panel.choose("runTypeCombo", "Solve Flow");
   const std::string solveFlow = panel.script();
   QCOMPARE(solveFlow,
     replaced(optimize, "type=str, default='opt')", "type=str, default='runPrimal')"));
@@ -258,7 +233,7 @@ void pvRunScriptTest::solveFlowChangesOnlyTheTask()
 
 void pvRunScriptTest::customEntriesAddOneLineAfterTheDesignVariables()
 {
-  pqPellunorUnderTest panel;
+  pqRunScriptPanel panel;
   const std::string plain = panel.script();
   QCOMPARE(count(plain, "    'designVar': {},\n}\n"), 1);
 
@@ -282,7 +257,7 @@ void pvRunScriptTest::iterationLimitTakesTheLeadingInteger()
 {
   QFETCH(QString, text);
   QFETCH(QString, limit);
-  pqPellunorUnderTest panel;
+  pqRunScriptPanel panel;
   panel.edit("maxOptIterEdit")->setText(text);
   const std::string script = panel.script();
   const std::string n = limit.toStdString();
@@ -304,7 +279,7 @@ void pvRunScriptTest::iterationLimitWithoutIntegerGivesNoScript_data()
 void pvRunScriptTest::iterationLimitWithoutIntegerGivesNoScript()
 {
   QFETCH(QString, text);
-  pqPellunorUnderTest panel;
+  pqRunScriptPanel panel;
   panel.edit("maxOptIterEdit")->setText(text);
   const pvRunScript composed = panel.compose();
   QVERIFY(!composed.valid);
@@ -313,7 +288,7 @@ void pvRunScriptTest::iterationLimitWithoutIntegerGivesNoScript()
 
 void pvRunScriptTest::fieldsThatAreNotNumbersAreWrittenAsZero()
 {
-  pqPellunorUnderTest panel;
+  pqRunScriptPanel panel;
   panel.edit("targetClEdit")->setText("half");
   panel.edit("minVolumeEdit")->setText("");
   panel.edit("adjointTolEdit")->setText("1e-6x");
@@ -337,10 +312,10 @@ void pvRunScriptTest::everyVariantCompiles()
       {
         for (const char* custom : { "", "'primalMinResTol': 1e-9, 'useAD': {'mode': 'fd'}" })
         {
-          pqPellunorUnderTest panel;
-          panel.select("solverCombo", solver);
-          panel.select("runTypeCombo", runType);
-          panel.select("optimizerCombo", optimizer);
+          pqRunScriptPanel panel;
+          panel.choose("solverCombo", solver);
+          panel.choose("runTypeCombo", runType);
+          panel.choose("optimizerCombo", optimizer);
           panel.edit("customOptionsEdit")->setText(custom);
           const std::string script = panel.script();
           QVERIFY2(!QString::fromStdString(script).contains(placeholder), solver);
