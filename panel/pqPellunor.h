@@ -78,6 +78,11 @@ protected:
   /// and one OK button (both texts already translated).
   void showWarning(const QString& text, const QString& informativeText);
 
+  /// The warning about an iteration count that holds no whole number: names
+  /// the field, quotes its text and says which file was not written.
+  void warnNotWholeNumber(
+    const QString& field, const QString& quantity, const QString& text, const QString& notWritten);
+
   /// Starts `commandLine` as a job on a worker of the global thread pool and
   /// returns at once; wait on the future, probe it, or drop it.
   QFuture<void> startJob(const std::string& commandLine);

@@ -25,11 +25,8 @@ void pqPellunor::writeSystem()
   {
     return;
   }
-  this->showWarning(tr("       Maximum Flow Iterations is not a whole number       "),
-    tr("\"%1\" does not start with a whole number between -2147483648 and 2147483647. "
-       "Enter the number of flow iterations in Maximum Flow Iterations; "
-       "system/controlDict was not written.")
-      .arg(settings.maxFlowIter));
+  this->warnNotWholeNumber(tr("Maximum Flow Iterations"), tr("flow iterations"),
+    settings.maxFlowIter, QStringLiteral("system/controlDict"));
 }
 
 //-----------------------------------------------------------------------------

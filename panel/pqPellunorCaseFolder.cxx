@@ -52,6 +52,16 @@ void pqPellunor::showWarning(const QString& text, const QString& informativeText
 }
 
 //-----------------------------------------------------------------------------
+void pqPellunor::warnNotWholeNumber(
+  const QString& field, const QString& quantity, const QString& text, const QString& notWritten)
+{
+  this->showWarning(tr("       %1 is not a whole number       ").arg(field),
+    tr("\"%1\" does not start with a whole number between -2147483648 and 2147483647. "
+       "Enter the number of %2 in %3; %4 was not written.")
+      .arg(text, quantity, field, notWritten));
+}
+
+//-----------------------------------------------------------------------------
 bool pqPellunor::ensureCaseFolder()
 {
   if (!pvIsChosen(this->caseFolder))

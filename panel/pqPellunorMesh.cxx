@@ -63,6 +63,14 @@ void pqPellunor::preProcessing()
     this->selectLowerSurface();
   }
 
+  // The mesh conversion needs controlDict, which takes the flow count.
+  int flowIterations = 0;
+  if (!pvLeadingInteger(this->maxFlowIterEdit->text(), flowIterations))
+  {
+    this->warnNotWholeNumber(tr("Maximum Flow Iterations"), tr("flow iterations"),
+      this->maxFlowIterEdit->text(), QStringLiteral("preProcessing.sh"));
+    return;
+  }
   if (!this->writeMeshProgram())
   {
     return;

@@ -4,6 +4,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
+#include "case/pvNumberText.h"
 #include "case/pvTextFile.h"
 #include "jobs/pvShell.h"
 #include "run/pvRunScript.h"
@@ -32,11 +33,17 @@ void pqPellunor::writeRunScript()
   const pvRunScript script = pvComposeRunScript(settings, pvComputeFreeStream(settings));
   if (!script.valid)
   {
-    this->showWarning(tr("       Maximum Optimization Iterations is not a whole number       "),
-      tr("\"%1\" does not start with a whole number between -2147483648 and 2147483647. "
-         "Enter the number of optimization iterations in Maximum Optimization Iterations; "
-         "runScript.py was not written.")
-        .arg(settings.maxOptIter));
+    this->warnNotWholeNumber(tr("Maximum Optimization Iterations"), tr("optimization iterations"),
+      settings.maxOptIter, pvRunScriptName);
+    return;
+  }
+  // The run needs the flow count as well: without it the system writer
+  // leaves out controlDict, and the run would fail in the container.
+  int flowIterations = 0;
+  if (!pvLeadingInteger(settings.maxFlowIter, flowIterations))
+  {
+    this->warnNotWholeNumber(
+      tr("Maximum Flow Iterations"), tr("flow iterations"), settings.maxFlowIter, pvRunScriptName);
     return;
   }
   this->referenceArea = script.referenceArea;

@@ -54,6 +54,7 @@ private Q_SLOTS:
   void scriptFromPanelDefaults();
   void badIntegerFieldWritesNoScript_data();
   void badIntegerFieldWritesNoScript();
+  void flowCountWithoutIntegerGeneratesNoMesh();
   void noCaseFolderTouchesNoFile_data();
   void noCaseFolderTouchesNoFile();
   void dockerNotInstalled();
@@ -146,6 +147,33 @@ void pvMeshPanelTest::badIntegerFieldWritesNoScript()
   panel.findChild<QPushButton*>("generateMeshButton")->click();
   QTRY_COMPARE(answerer.boxes.size(), 2);
   QCOMPARE(answerer.boxes[1].text, QString("       Mesh Script Not Written       "));
+  QCOMPARE(answerer.unexpected, 0);
+  for (const char* file : { "genAirfoilMesh.py", "preProcessing.sh", "system", "0.orig" })
+  {
+    QVERIFY2(!folder.exists(file), file);
+  }
+  QVERIFY(!QFileInfo::exists(record));
+  QVERIFY(!panel.meshGenerated);
+}
+
+void pvMeshPanelTest::flowCountWithoutIntegerGeneratesNoMesh()
+{
+  // The mesh conversion reads controlDict, which needs the flow count.
+  CaseFolder folder;
+  pqMeshPanelUnderTest panel;
+  panel.useCase(folder);
+  panel.dockerFound = true;
+  panel.edit("maxFlowIterEdit")->setText("lots");
+  const QString record = folder.scratch("record");
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox("OK");
+  panel.findChild<QPushButton*>("generateMeshButton")->click();
+  QTRY_COMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.boxes[0].text,
+    QString("       Maximum Flow Iterations is not a whole number       "));
+  QVERIFY(answerer.boxes[0].informativeText.contains("\"lots\""));
   QCOMPARE(answerer.unexpected, 0);
   for (const char* file : { "genAirfoilMesh.py", "preProcessing.sh", "system", "0.orig" })
   {

@@ -74,6 +74,7 @@ private Q_SLOTS:
   void withoutDockerNothingRuns();
   void zeroHoldsTheFieldsOfTheCurrentSolver();
   void cancelledFolderDialogEndsTheOperation();
+  void iterationLimitWithoutIntegerWritesNothing_data();
   void iterationLimitWithoutIntegerWritesNothing();
   void unreadableScriptIsReported();
   void viewOptimizationDataOpensOneMonitorPerPress();
@@ -344,8 +345,30 @@ void pvRunLaunchTest::cancelledFolderDialogEndsTheOperation()
   QCOMPARE(monitorStarts(records), QList<QStringList>());
 }
 
+void pvRunLaunchTest::iterationLimitWithoutIntegerWritesNothing_data()
+{
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<QString>("text");
+  // The run needs both counts: without a flow count there would be no
+  // controlDict, and the run would fail in the container.
+  QTest::newRow("optimization, a word") << "maxOptIterEdit"
+                                        << "Maximum Optimization Iterations"
+                                        << "fifty";
+  QTest::newRow("flow, a word") << "maxFlowIterEdit"
+                                << "Maximum Flow Iterations"
+                                << "many";
+  QTest::newRow("flow, beyond 32 bits") << "maxFlowIterEdit"
+                                        << "Maximum Flow Iterations"
+                                        << "99999999999";
+}
+
 void pvRunLaunchTest::iterationLimitWithoutIntegerWritesNothing()
 {
+  QFETCH(QString, field);
+  QFETCH(QString, label);
+  QFETCH(QString, text);
+
   MeshedCase folder;
   const Records records = useStandins(folder);
   writeFile(folder.file("runScript.py"), "earlier script\n");
@@ -355,13 +378,13 @@ void pvRunLaunchTest::iterationLimitWithoutIntegerWritesNothing()
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
   chooseCase(panel, answerer, folder);
-  panel.edit("maxOptIterEdit")->setText("fifty");
+  panel.edit(qPrintable(field))->setText(text);
   const pvShownBox box = writeRunScript(panel, answerer, "OK");
   QVERIFY(jobsEnded());
   QCOMPARE(answerer.unexpected, 0);
-  QCOMPARE(box.text, QString("       Maximum Optimization Iterations is not a whole number       "));
-  QVERIFY(box.informativeText.contains("\"fifty\""));
-  QVERIFY(box.informativeText.contains("Maximum Optimization Iterations"));
+  QCOMPARE(box.text, "       " + label + " is not a whole number       ");
+  QVERIFY(box.informativeText.contains("\"" + text + "\""));
+  QVERIFY(box.informativeText.contains(label));
   QCOMPARE(box.buttons, QStringList({ "OK" }));
 
   QCOMPARE(readFile(folder.file("runScript.py")), QByteArray("earlier script\n"));
