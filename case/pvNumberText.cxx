@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <sstream>
 
 std::string pvDefaultNumber(double value)
@@ -23,6 +24,12 @@ std::string pvFixedNumberText(double value)
 QString pvFixedNumber(double value)
 {
   return QString::fromStdString(pvFixedNumberText(value));
+}
+
+double pvLeadingNumber(const std::string& text)
+{
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
 double pvFieldNumber(const QString& text)

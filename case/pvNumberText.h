@@ -18,6 +18,11 @@ QString pvFixedNumber(double value);
 /// The same "%f" form as a byte string, for file and command texts.
 std::string pvFixedNumberText(double value);
 
+/// The longest number at the start of `text` as strtod reads it, 0 when there
+/// is none: the form for numbers read from files and tool output. It is read
+/// in the C locale, with a decimal point, whatever the process locale is.
+double pvLeadingNumber(const std::string& text);
+
 /// A field's number: Qt's string-to-double; text that is not a number reads 0.
 double pvFieldNumber(const QString& text);
 

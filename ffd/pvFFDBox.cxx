@@ -107,7 +107,7 @@ std::string pvRescaledFFDText(const std::string& boxText, double factor)
       std::string token;
       while (tokens >> token)
       {
-        rescaled += pvFixedNumberText(std::strtod(token.c_str(), nullptr) * factor);
+        rescaled += pvFixedNumberText(pvLeadingNumber(token) * factor);
         rescaled += ' ';
       }
     }

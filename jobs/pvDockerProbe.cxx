@@ -1,21 +1,10 @@
 #include "jobs/pvDockerProbe.h"
 
-#include <cstdlib>
+#include "case/pvNumberText.h"
+
 #include <fstream>
-#include <locale.h>
 #include <sstream>
 #include <unistd.h>
-
-namespace
-{
-// Version numbers are written with a decimal point; the host application may
-// have switched LC_NUMERIC to a locale with a decimal comma.
-double readLeadingNumber(const std::string& token)
-{
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return strtod_l(token.c_str(), nullptr, cLocale);
-}
-}
 
 std::vector<double> pvExtractDoubles(const std::string& text)
 {
@@ -36,7 +25,7 @@ std::vector<double> pvExtractDoubles(const std::string& text)
     {
       continue;
     }
-    const double value = readLeadingNumber(token);
+    const double value = pvLeadingNumber(token);
     if (value != 0.0)
     {
       numbers.push_back(value);

@@ -1,6 +1,7 @@
 #include "mesh/pvChord.h"
 
-#include <cstdlib>
+#include "case/pvNumberText.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -22,7 +23,7 @@ double pvMeasureChord(const std::string& profilePath, bool* opened)
     {
       continue;
     }
-    const double x = std::strtod(first.c_str(), nullptr);
+    const double x = pvLeadingNumber(first);
     // Comparisons with a NaN are false, so it changes neither bound.
     if (x < min)
     {
