@@ -1,5 +1,7 @@
 #include "case/pvTextFile.h"
 
+#include <QFile>
+
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -37,4 +39,14 @@ bool pvReadTextFile(const std::string& path, std::string& text)
     return false;
   }
   return true;
+}
+
+std::string pvReadResourceText(const QString& resourcePath)
+{
+  QFile resource(resourcePath);
+  if (!resource.open(QIODevice::ReadOnly))
+  {
+    return std::string();
+  }
+  return resource.readAll().toStdString();
 }

@@ -1,6 +1,8 @@
 #ifndef pvTextFile_h
 #define pvTextFile_h
 
+#include <QString>
+
 #include <string>
 
 /// Writes `text` to `path` in one go: open for writing (an existing file is
@@ -11,5 +13,10 @@ bool pvWriteTextFile(const std::string& path, const std::string& text);
 /// Reads the whole file at `path` into `text`. Returns false (and leaves
 /// `text` empty) when the file cannot be opened.
 bool pvReadTextFile(const std::string& path, std::string& text);
+
+/// The text of a resource embedded in the plug-in (a program template, the
+/// monitor program), empty when there is no such resource. The resource file
+/// must have been registered with Q_INIT_RESOURCE by its folder first.
+std::string pvReadResourceText(const QString& resourcePath);
 
 #endif

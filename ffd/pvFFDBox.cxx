@@ -1,12 +1,10 @@
 #include "ffd/pvFFDBox.h"
 
 #include "case/pvNumberText.h"
+#include "case/pvTextFile.h"
 #include "mesh/pvScriptTemplate.h"
 
-#include <QFile>
-
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -68,12 +66,7 @@ int pvRequestedFFDPoints(const QString& fieldText)
 std::string pvGenFFDText(const pvFFDLattice& lattice)
 {
   initFFDResources();
-  QFile file(QStringLiteral(":/pellunor/ffd/genFFD.py"));
-  if (!file.open(QIODevice::ReadOnly))
-  {
-    return std::string();
-  }
-  return pvFillTemplate(file.readAll().toStdString(),
+  return pvFillTemplate(pvReadResourceText(QStringLiteral(":/pellunor/ffd/genFFD.py")),
     {
       { "__NX__", std::to_string(lattice.nx) },
       { "__NY__", std::to_string(lattice.ny) },

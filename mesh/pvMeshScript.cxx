@@ -2,9 +2,8 @@
 
 #include "case/pvCaseSettings.h"
 #include "case/pvNumberText.h"
+#include "case/pvTextFile.h"
 #include "mesh/pvScriptTemplate.h"
-
-#include <QFile>
 
 #include <cstdio>
 
@@ -22,12 +21,7 @@ namespace
 std::string resourceText(const char* name)
 {
   initMeshResources();
-  QFile file(QString::fromLatin1(name));
-  if (!file.open(QIODevice::ReadOnly))
-  {
-    return std::string();
-  }
-  return file.readAll().toStdString();
+  return pvReadResourceText(QString::fromLatin1(name));
 }
 }
 

@@ -1,15 +1,10 @@
 #include "monitor/pvMonitorProgram.h"
 
-#include <QFile>
+#include "case/pvTextFile.h"
 
-QByteArray pvMonitorProgramText()
+std::string pvMonitorProgramText()
 {
   // The resource lives in a static library: register it before the first use.
   Q_INIT_RESOURCE(monitor);
-  QFile program(QStringLiteral(":/monitor/pvGUI.py"));
-  if (!program.open(QIODevice::ReadOnly))
-  {
-    return QByteArray();
-  }
-  return program.readAll();
+  return pvReadResourceText(QStringLiteral(":/monitor/pvGUI.py"));
 }

@@ -1,10 +1,10 @@
 #ifndef pvMonitorProgram_h
 #define pvMonitorProgram_h
 
-#include <QByteArray>
+#include <string>
 
 /// The monitor program pvGUI.py exactly as it stands in the source tree,
 /// embedded in the plug-in as a Qt resource.
-QByteArray pvMonitorProgramText();
+std::string pvMonitorProgramText();
 
 #endif

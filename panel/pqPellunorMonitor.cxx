@@ -18,8 +18,7 @@ void pqPellunor::writePythonGUI()
     return;
   }
   this->monitorScriptPath = pvCasePath(this->caseDir, "pvGUI.py");
-  const QByteArray program = pvMonitorProgramText();
-  pvWriteTextFile(this->monitorScriptPath, std::string(program.constData(), program.size()) + "\n");
+  pvWriteTextFile(this->monitorScriptPath, pvMonitorProgramText() + "\n");
 }
 
 //-----------------------------------------------------------------------------

@@ -3,11 +3,10 @@
 #include "case/pvCaseSettings.h"
 #include "case/pvFreeStream.h"
 #include "case/pvNumberText.h"
+#include "case/pvTextFile.h"
 #include "jobs/pvShell.h"
 #include "mesh/pvMeshScript.h"
 #include "mesh/pvScriptTemplate.h"
-
-#include <QFile>
 
 #include <utility>
 #include <vector>
@@ -78,15 +77,10 @@ std::string fieldNumber(const QString& text)
 }
 }
 
-QByteArray pvRunScriptTemplate()
+std::string pvRunScriptTemplate()
 {
   Q_INIT_RESOURCE(run);
-  QFile file(QStringLiteral(":/pellunor/run/runScript.py"));
-  if (!file.open(QIODevice::ReadOnly))
-  {
-    return QByteArray();
-  }
-  return file.readAll();
+  return pvReadResourceText(QStringLiteral(":/pellunor/run/runScript.py"));
 }
 
 pvRunScript pvComposeRunScript(const pvCaseSettings& settings, const FreeStreamState& state)
@@ -153,7 +147,7 @@ pvRunScript pvComposeRunScript(const pvCaseSettings& settings, const FreeStreamS
     { "__MAX_THICKNESS__", fieldNumber(settings.maxThickness) },
   };
 
-  script.text = pvFillTemplate(pvRunScriptTemplate().toStdString(), values);
+  script.text = pvFillTemplate(pvRunScriptTemplate(), values);
   script.valid = true;
   return script;
 }

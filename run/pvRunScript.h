@@ -1,8 +1,6 @@
 #ifndef pvRunScript_h
 #define pvRunScript_h
 
-#include <QByteArray>
-
 #include <string>
 
 struct FreeStreamState;
@@ -12,7 +10,7 @@ struct pvCaseSettings;
 extern const char* const pvRunScriptName;
 
 /// The run script's template, runScript.py as embedded in the plug-in.
-QByteArray pvRunScriptTemplate();
+std::string pvRunScriptTemplate();
 
 /// A composed run script, or the reason why there is none.
 struct pvRunScript
