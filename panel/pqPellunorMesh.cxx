@@ -165,15 +165,20 @@ void pqPellunor::scaleMesh()
     return;
   }
 
+  // The viscosity that gives the Reynolds number, into its field and reported.
+  auto scaleViscosity = [this](const pvReynoldsInputs& in) {
+    const QString viscosity = pvFixedNumber(pvScaledViscosity(in));
+    this->viscosityEdit->setText(viscosity);
+    QMessageBox box;
+    box.setText(tr("      Viscosity Scaled to %1      ").arg(viscosity));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+  };
+
   if (!(this->dockerFound && this->meshGenerated))
   {
     // No mesh to scale: the viscosity follows the Reynolds number.
-    const double viscosity = pvScaledViscosity(pvReadReynoldsInputs(this->caseSettings()));
-    this->viscosityEdit->setText(pvFixedNumber(viscosity));
-    QMessageBox box;
-    box.setText(tr("      Viscosity Scaled to %1      ").arg(pvFixedNumber(viscosity)));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    scaleViscosity(pvReadReynoldsInputs(this->caseSettings()));
     return;
   }
 
@@ -199,12 +204,7 @@ void pqPellunor::scaleMesh()
   }
   if (question.clickedButton() == viscosityButton)
   {
-    const double viscosity = pvScaledViscosity(in);
-    this->viscosityEdit->setText(pvFixedNumber(viscosity));
-    QMessageBox box;
-    box.setText(tr("      Viscosity Scaled to %1      ").arg(pvFixedNumber(viscosity)));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    scaleViscosity(in);
   }
   else if (question.clickedButton() == geometryButton)
   {
