@@ -11,7 +11,6 @@ lines per second. The exit status is 1 when a target is missed.
 """
 
 import argparse
-import importlib.util
 import os
 import statistics
 import sys
@@ -22,17 +21,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "monitor"))
 import logwriter  # noqa: E402
+from monitorsupport import freshMonitor  # noqa: E402
 
 FRAME_LINES = 1000
 FRAMES = 5
 REPORTS = 60  # residual reports per flow solution: 600 solver iterations
-
-
-def loadMonitor():
-    spec = importlib.util.spec_from_file_location("pvGUI", os.path.join(SOURCE, "monitor", "pvGUI.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def measure(monitor, folder, size):
@@ -72,7 +65,7 @@ def main(argv):
     parser.add_argument("--sizes", type=int, nargs="+", default=[10 ** 4, 10 ** 5, 10 ** 6])
     args = parser.parse_args(argv[1:])
 
-    monitor = loadMonitor()
+    monitor = freshMonitor()
     results = {}
     print("%10s %10s %12s %14s %14s %10s" % ("lines", "full s", "lines/s", "frame ms", "info pass s",
                                               "flow sol."))

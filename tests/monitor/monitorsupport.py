@@ -1,8 +1,8 @@
 """Shared pieces of the monitor tests: the program under test and the sample logs."""
 
-import importlib.util
 import os
 import sys
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -19,9 +19,10 @@ def sample(name):
 
 def freshMonitor():
     """A newly loaded monitor module: its program state as at start-up."""
-    spec = importlib.util.spec_from_file_location("pvGUI", MONITOR)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = types.ModuleType("pvGUI")
+    module.__file__ = MONITOR
+    with open(MONITOR) as source:
+        exec(compile(source.read(), MONITOR, "exec"), module.__dict__)
     return module
 
 
