@@ -1,10 +1,10 @@
 #include "case/pvFieldFiles.h"
 
 #include "case/pvCaseFolder.h"
-#include "case/pvFoamHeader.h"
+#include "text/pvFoamHeader.h"
 #include "case/pvFreeStream.h"
-#include "case/pvNumberText.h"
-#include "case/pvTextFile.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <vtksys/SystemTools.hxx>
 

@@ -2,7 +2,7 @@
 
 #include "case/pvCaseSettings.h"
 #include "case/pvFreeStream.h"
-#include "case/pvNumberText.h"
+#include "text/pvNumberText.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "case/pvFreeStream.h"
 
 #include "case/pvCaseSettings.h"
-#include "case/pvNumberText.h"
+#include "text/pvNumberText.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "case/pvSystemDictionaries.h"
 
 #include "case/pvCaseFolder.h"
-#include "case/pvFoamHeader.h"
-#include "case/pvNumberText.h"
-#include "case/pvTextFile.h"
+#include "text/pvFoamHeader.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <vtksys/SystemTools.hxx>
 

@@ -1,8 +1,8 @@
 #include "ffd/pvFFDBox.h"
 
-#include "case/pvNumberText.h"
-#include "case/pvTextFile.h"
-#include "mesh/pvScriptTemplate.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
+#include "text/pvScriptTemplate.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,6 +1,6 @@
 #include "jobs/pvDockerProbe.h"
 
-#include "case/pvNumberText.h"
+#include "text/pvNumberText.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,6 +1,6 @@
 #include "mesh/pvChord.h"
 
-#include "case/pvNumberText.h"
+#include "text/pvNumberText.h"
 
 #include <fstream>
 #include <sstream>

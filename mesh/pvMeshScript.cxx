@@ -1,9 +1,9 @@
 #include "mesh/pvMeshScript.h"
 
 #include "case/pvCaseSettings.h"
-#include "case/pvNumberText.h"
-#include "case/pvTextFile.h"
-#include "mesh/pvScriptTemplate.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
+#include "text/pvScriptTemplate.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "monitor/pvMonitorLaunch.h"
 
 #include "case/pvCaseSettings.h"
-#include "case/pvNumberText.h"
+#include "text/pvNumberText.h"
 #include "jobs/pvShell.h"
 
 pvMonitorTitles pvComposeMonitorTitles(const pvCaseSettings& settings)

@@ -1,6 +1,6 @@
 #include "monitor/pvMonitorProgram.h"
 
-#include "case/pvTextFile.h"
+#include "text/pvTextFile.h"
 
 std::string pvMonitorProgramText()
 {

@@ -2,7 +2,7 @@
 
 #include "case/pvCaseSettings.h"
 #include "case/pvFlowRules.h"
-#include "case/pvNumberText.h"
+#include "text/pvNumberText.h"
 #include "mesh/pvMeshSize.h"
 
 #include <QComboBox>

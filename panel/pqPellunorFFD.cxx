@@ -3,7 +3,7 @@
 #include "pqPellunor.h"
 
 #include "case/pvCaseFolder.h"
-#include "case/pvTextFile.h"
+#include "text/pvTextFile.h"
 #include "ffd/pvFFDBox.h"
 #include "jobs/pvShell.h"
 

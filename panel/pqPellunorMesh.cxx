@@ -3,8 +3,8 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
-#include "case/pvNumberText.h"
-#include "case/pvTextFile.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 #include "jobs/pvShell.h"
 #include "mesh/pvChord.h"
 #include "mesh/pvMeshScript.h"

@@ -3,7 +3,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
-#include "case/pvTextFile.h"
+#include "text/pvTextFile.h"
 #include "monitor/pvMonitorProgram.h"
 #include "monitor/pvMonitorLaunch.h"
 

@@ -2,11 +2,11 @@
 
 #include "case/pvCaseSettings.h"
 #include "case/pvFreeStream.h"
-#include "case/pvNumberText.h"
-#include "case/pvTextFile.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 #include "jobs/pvShell.h"
 #include "mesh/pvMeshScript.h"
-#include "mesh/pvScriptTemplate.h"
+#include "text/pvScriptTemplate.h"
 
 #include <utility>
 #include <vector>

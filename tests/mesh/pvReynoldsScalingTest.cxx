@@ -1,7 +1,7 @@
 // The numbers of matching a Reynolds number: the scaled viscosity, the
 // geometry factor, when either may be applied, and the scaling job line.
 #include "case/pvCaseSettings.h"
-#include "case/pvNumberText.h"
+#include "text/pvNumberText.h"
 #include "mesh/pvReynoldsScaling.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "case/pvTextFile.h"
+#include "text/pvTextFile.h"
 
 #include <QFile>
 

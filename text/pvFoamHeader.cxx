@@ -1,4 +1,4 @@
-#include "case/pvFoamHeader.h"
+#include "text/pvFoamHeader.h"
 
 std::string pvFoamEntry(int indent, const std::string& keyword, int valueColumn,
   const std::string& value, const char* lineEnd)

@@ -1,4 +1,4 @@
-#include "case/pvNumberText.h"
+#include "text/pvNumberText.h"
 
 #include <cerrno>
 #include <climits>

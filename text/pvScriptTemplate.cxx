@@ -1,4 +1,4 @@
-#include "mesh/pvScriptTemplate.h"
+#include "text/pvScriptTemplate.h"
 
 std::string pvFillTemplate(const std::string& templateText,
   const std::vector<std::pair<std::string, std::string>>& values)
