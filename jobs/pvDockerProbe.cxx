@@ -6,34 +6,6 @@
 #include <sstream>
 #include <unistd.h>
 
-std::vector<double> pvExtractDoubles(const std::string& text)
-{
-  std::vector<double> numbers;
-  std::istringstream tokens(text);
-  std::string token;
-  while (tokens >> token)
-  {
-    if (token.front() == '(')
-    {
-      token.erase(0, 1);
-    }
-    if (!token.empty() && token.back() == ')')
-    {
-      token.pop_back();
-    }
-    if (token.empty())
-    {
-      continue;
-    }
-    const double value = pvLeadingNumber(token);
-    if (value != 0.0)
-    {
-      numbers.push_back(value);
-    }
-  }
-  return numbers;
-}
-
 pvDockerProbeResult pvReadDockerProbe(const std::string& probePath)
 {
   pvDockerProbeResult result;

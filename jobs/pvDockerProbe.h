@@ -2,13 +2,6 @@
 #define pvDockerProbe_h
 
 #include <string>
-#include <vector>
-
-/// The numbers of a line, in order: each white-space separated token, with a
-/// leading "(" and then a trailing ")" dropped, read as the longest number at
-/// its start (C conventions, whatever the process locale). Tokens without a
-/// leading number read as 0 and, like genuine zeros, are left out.
-std::vector<double> pvExtractDoubles(const std::string& text);
 
 /// What one Docker probe saw in its output file.
 struct pvDockerProbeResult

@@ -46,10 +46,6 @@ pvMeshIntegerField pvReadMeshScriptValues(
 /// none), as UTF-8.
 std::string pvProfileFileName(const QString& path);
 
-/// `text` escaped for the inside of a single-quoted python string literal:
-/// the literal then denotes exactly these characters.
-std::string pvPythonQuotedText(const std::string& text);
-
 /// The mesh program genAirfoilMesh.py with the form's values.
 std::string pvGenAirfoilMeshText(const pvMeshScriptValues& values);
 

@@ -4,6 +4,7 @@
 #include "case/pvCaseFolder.h"
 #include "jobs/pvDockerProbe.h"
 #include "jobs/pvShell.h"
+#include "text/pvNumberText.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

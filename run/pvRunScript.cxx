@@ -5,7 +5,7 @@
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 #include "jobs/pvShell.h"
-#include "mesh/pvMeshScript.h"
+#include "text/pvPythonLiteral.h"
 #include "text/pvScriptTemplate.h"
 
 #include <utility>

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // The number forms of the case. Dictionaries and generated scripts use the
 // default stream form of a double (six significant digits, %g style: 68.6,
@@ -31,5 +32,11 @@ double pvFieldNumber(const QString& text);
 /// Returns false when the text has no leading integer or when it does not fit
 /// a 32-bit signed integer; `value` is then left unchanged.
 bool pvLeadingInteger(const QString& text, int& value);
+
+/// The numbers of a line, in order: each white-space separated token, with a
+/// leading "(" and then a trailing ")" dropped, read as the longest number at
+/// its start (C conventions, whatever the process locale). Tokens without a
+/// leading number read as 0 and, like genuine zeros, are left out.
+std::vector<double> pvExtractDoubles(const std::string& text);
 
 #endif

@@ -2,6 +2,7 @@
 // outside reaches the program as exactly that word, and nothing in it runs.
 #include "jobs/pvDockerProbe.h"
 #include "jobs/pvShell.h"
+#include "text/pvNumberText.h"
 
 #include "pvJobsTestSupport.h"
 
