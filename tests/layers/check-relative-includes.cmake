@@ -1,0 +1,15 @@
+# Fails when a source of a core folder or of the panel includes a header by a
+# path that leaves its own folder.
+set(found "")
+foreach (folder IN ITEMS text case jobs ffd mesh run monitor panel)
+  file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cxx")
+  foreach (source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")
+    foreach (line IN LISTS lines)
+      string(APPEND found "\n  ${source}: ${line}")
+    endforeach ()
+  endforeach ()
+endforeach ()
+if (found)
+  message(FATAL_ERROR "Includes that climb out of their folder:${found}")
+endif ()
