@@ -2,7 +2,7 @@
 // and its rescaling to the chord, which keeps track of the ratio the box in
 // the file was last scaled to.
 #include "pqPellunorUnderTest.h"
-#include "../mesh/pvMeshTestSupport.h"
+#include "pvTestCase.h"
 
 #include <QLineEdit>
 #include <QtTest>

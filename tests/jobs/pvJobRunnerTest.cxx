@@ -5,7 +5,7 @@
 
 #include "jobs/pvShell.h"
 
-#include "pvJobsTestSupport.h"
+#include "pvTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

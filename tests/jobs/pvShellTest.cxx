@@ -4,7 +4,7 @@
 #include "jobs/pvShell.h"
 #include "text/pvNumberText.h"
 
-#include "pvJobsTestSupport.h"
+#include "pvTestSupport.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -3,7 +3,7 @@
 // pyHyp and pySpline serve the mesh program, and Debian's OpenFOAM converts,
 // patches, checks and scales the mesh.
 #include "pqPellunorUnderTest.h"
-#include "pvMeshTestSupport.h"
+#include "pvTestCase.h"
 #include "pvModalAnswerer.h"
 
 #include <QLineEdit>

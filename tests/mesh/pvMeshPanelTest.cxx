@@ -2,7 +2,7 @@
 // Mesh" up to its message box, the chord measurement and the Reynolds
 // scaling, without a real mesh (the end-to-end test meshes for real).
 #include "pqPellunorUnderTest.h"
-#include "pvMeshTestSupport.h"
+#include "pvTestCase.h"
 #include "pvModalAnswerer.h"
 
 #include <QLineEdit>

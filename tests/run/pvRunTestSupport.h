@@ -3,7 +3,7 @@
 #ifndef pvRunTestSupport_h
 #define pvRunTestSupport_h
 
-#include "../mesh/pvMeshTestSupport.h"
+#include "pvTestCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #ifndef pvMeshTestSupport_h
 #define pvMeshTestSupport_h
 
-#include "../jobs/pvJobsTestSupport.h"
+#include "pvTestSupport.h"
 
 #include <QDir>
 #include <QFile>

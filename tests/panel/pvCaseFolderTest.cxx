@@ -2,7 +2,7 @@
 // panel, answered the way a user answers them.
 #include "pqPellunorUnderTest.h"
 
-#include "pvJobsTestSupport.h"
+#include "pvTestSupport.h"
 #include "pvModalAnswerer.h"
 
 #include <QApplication>
