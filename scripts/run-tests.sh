@@ -7,8 +7,6 @@ build_dir=${PELLUNOR_BUILD_DIR:-$source_dir/build}
 
 bash "$source_dir/scripts/install-deps.sh"
 bash "$source_dir/scripts/build.sh"
-# Tests keep settings and caches in the build tree, never in the home folder.
-export HOME="$build_dir/test-home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" MPLCONFIGDIR="$HOME/.matplotlib"
-mkdir -p "$HOME"
+# Every test sets its own environment (HOME and caches in the build tree, the
+# C locale), so ctest needs none from here.
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" "$@"

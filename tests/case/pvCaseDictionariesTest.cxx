@@ -31,13 +31,12 @@ private Q_SLOTS:
 
 namespace
 {
-const QStringList incompressibleFields = { "U", "epsilon", "k", "nuTilda", "nut", "omega", "p" };
-const QStringList compressibleFields = { "T", "U", "alphat", "epsilon", "k", "nuTilda", "nut",
-  "omega", "p" };
+const QStringList incompressibleFields = pvTest::incompressibleFields();
+const QStringList compressibleFields = pvTest::compressibleFields();
 
 QByteArray expected(const QString& relative)
 {
-  return pvReadAll(pvExpectedDir() + "/" + relative);
+  return pvTest::readFixture("tests/case/expected/" + relative);
 }
 
 /// The flow conditions of the expected field files.

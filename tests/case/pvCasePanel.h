@@ -3,6 +3,7 @@
 
 // The setup panel under test and small file helpers for the case tests.
 #include "pqPellunorUnderTest.h"
+#include "pvTestCase.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,20 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+/// The file, or a text naming it as missing: two missing files never
+/// compare equal, and a missing file never matches an expected text.
 inline QByteArray pvReadAll(const QString& path)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-  {
-    return QByteArray("<missing: ") + path.toUtf8() + ">";
-  }
-  return file.readAll();
-}
-
-/// The folder of expected files of the case tests.
-inline QString pvExpectedDir()
-{
-  return QString::fromLocal8Bit(qgetenv("PELLUNOR_SOURCE_DIR")) + "/tests/case/expected";
+  return QFileInfo::exists(path) ? pvTest::readFile(path)
+                                 : QByteArray("<missing: ") + path.toUtf8() + ">";
 }
 
 /// The sorted file names of a folder.

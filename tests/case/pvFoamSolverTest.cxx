@@ -77,9 +77,8 @@ void pvFoamSolverTest::initTestCase()
   panel.writeOrig();
   QCOMPARE(answerer.unexpected, 0);
 
-  const QString source = QString::fromLocal8Bit(qgetenv("PELLUNOR_SOURCE_DIR"));
-  const pvFoamRun grid = pvRunFoam(this->MeshCase, "/usr/bin/python3",
-    { source + "/tests/case/make_test_ogrid.py", "volumeMesh.xyz", "41", "17" });
+  const pvFoamRun grid = pvRunFoam(this->MeshCase, pvTest::python(),
+    { pvTest::sourcePath("tests/case/make_test_ogrid.py"), "volumeMesh.xyz", "41", "17" });
   QVERIFY2(grid.succeeded(), qPrintable(grid.tail()));
 
   const QList<QStringList> steps = {

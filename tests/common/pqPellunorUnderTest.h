@@ -5,6 +5,7 @@
 #define pqPellunorUnderTest_h
 
 #include "pqPellunor.h"
+#include "pvTestCase.h"
 
 #include "case/pvCaseSettings.h"
 
@@ -203,6 +204,26 @@ public:
   {
     this->caseFolder = folder;
     this->caseDir = folder.toUtf8().toStdString();
+  }
+
+  /// The profile paths, set the way the profile dialogs set them.
+  void setUpperProfile(const QString& path)
+  {
+    this->upperProfilePath = path;
+    this->upperProfileName = pvTest::bytes(path);
+  }
+  void setLowerProfile(const QString& path)
+  {
+    this->lowerProfilePath = path;
+    this->lowerProfileName = pvTest::bytes(path);
+  }
+
+  /// Chooses a whole case: the folder and its two profiles.
+  void useCase(const pvTest::CaseFolder& folder)
+  {
+    this->useCaseFolder(folder.path());
+    this->setUpperProfile(folder.upperProfile());
+    this->setLowerProfile(folder.lowerProfile());
   }
 };
 

@@ -1,7 +1,7 @@
-// What the mesh and FFD tests share: a case folder with the NACA 0012
-// profiles in profiles/, file reading, and the stand-ins on PATH.
-#ifndef pvMeshTestSupport_h
-#define pvMeshTestSupport_h
+// A case as the tests set it up: a folder with the NACA 0012 profiles in
+// profiles/, the field files a case holds, a failing engine.
+#ifndef pvTestCase_h
+#define pvTestCase_h
 
 #include "pvTestSupport.h"
 
@@ -10,30 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace pvMeshTest
+namespace pvTest
 {
-inline std::string bytes(const QString& text)
-{
-  return text.toUtf8().toStdString();
-}
-
-inline QByteArray readFile(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& content)
-{
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-  {
-    return false;
-  }
-  file.write(content);
-  return true;
-}
-
 /// A temporary case folder (optionally under a name of its own inside the
 /// temporary folder) that holds profiles/naca0012_upper.dat and _lower.dat.
 class CaseFolder
@@ -46,7 +24,7 @@ public:
     for (const char* side : { "upper", "lower" })
     {
       const QString file = QString("naca0012_%1.dat").arg(side);
-      QFile::copy(pvJobsTest::sourcePath("tests/fixtures/profiles/" + file),
+      QFile::copy(sourcePath("tests/fixtures/profiles/" + file),
         this->Path + "/profiles/" + file);
     }
   }
@@ -62,6 +40,16 @@ private:
   QTemporaryDir Root;
   QString Path;
 };
+
+/// Field files of the initial conditions, per solver class, sorted by name.
+inline QStringList incompressibleFields()
+{
+  return { "U", "epsilon", "k", "nuTilda", "nut", "omega", "p" };
+}
+inline QStringList compressibleFields()
+{
+  return { "T", "U", "alphat", "epsilon", "k", "nuTilda", "nut", "omega", "p" };
+}
 
 /// Points Qt's own settings (the file dialogs keep their history there) into
 /// `folder`, so that the tests leave nothing in the home folder. Call before

@@ -1,8 +1,9 @@
-// What the job, shell and case-folder tests share: the stand-in programs on
-// PATH, the words the stand-in docker recorded, and folder names that would
-// run a command if a shell ever read them as code.
-#ifndef pvJobsTestSupport_h
-#define pvJobsTestSupport_h
+// What the tests of every folder share: the source tree and its fixtures,
+// reading and writing files, the stand-in programs on PATH, the words the
+// stand-in docker recorded, and folder names that would run a command if a
+// shell ever read them as code.
+#ifndef pvTestSupport_h
+#define pvTestSupport_h
 
 #include <QByteArray>
 #include <QDir>
@@ -13,11 +14,57 @@
 #include <QList>
 #include <QStringList>
 
-namespace pvJobsTest
+#include <string>
+
+namespace pvTest
 {
+/// A path in the source tree, which the test's environment names.
 inline QString sourcePath(const QString& relative)
 {
   return QString::fromLocal8Bit(qgetenv("PELLUNOR_SOURCE_DIR")) + "/" + relative;
+}
+
+/// The python3 that the build chose for the tests (Debian's, with numpy).
+inline QString python()
+{
+  return QString::fromLocal8Bit(qgetenv("PELLUNOR_PYTHON"));
+}
+
+/// The UTF-8 bytes of a text, as the panel keeps paths.
+inline std::string bytes(const QString& text)
+{
+  return text.toUtf8().toStdString();
+}
+
+/// The whole file, empty when it cannot be read.
+inline QByteArray readFile(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& content)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+  {
+    return false;
+  }
+  file.write(content);
+  return true;
+}
+
+/// A fixture of the source tree; a test whose fixture is missing stops at
+/// once rather than compare against nothing.
+inline QByteArray readFixture(const QString& relative)
+{
+  const QString path = sourcePath(relative);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    qFatal("missing fixture %s", qPrintable(path));
+  }
+  return file.readAll();
 }
 
 /// PATH for the jobs' shells: the given folders, then only the system folders

@@ -2,6 +2,8 @@
 // writes the box, and the rewrite of the box with a chord ratio.
 #include "ffd/pvFFDBox.h"
 
+#include "pvTestSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -100,7 +102,7 @@ void pvFFDBoxTest::programWritesBox()
 
   QProcess python;
   python.setWorkingDirectory(dir.path());
-  python.start("/usr/bin/python3", { "genFFD.py" });
+  python.start(pvTest::python(), { "genFFD.py" });
   QVERIFY(python.waitForFinished(60000));
   QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-using namespace pvMeshTest;
+using namespace pvTest;
 
 namespace
 {
@@ -76,7 +76,7 @@ private:
 
 void pvFFDPanelTest::init()
 {
-  pvJobsTest::usePath({ pvJobsTest::standinBin() });
+  pvTest::usePath({ pvTest::standinBin() });
   qunsetenv("PELLUNOR_DOCKER_RECORD");
 }
 
@@ -93,10 +93,10 @@ void pvFFDPanelTest::generateThenRescale()
   panel.genFFDPoints();
   QCOMPARE(panel.edit("ffdPointsEdit")->text(), QString("32"));
   QVERIFY(QString::fromUtf8(readFile(folder.file("FFD/genFFD.py"))).contains("\nnx = [8]\n"));
-  const QList<QStringList> runs = pvJobsTest::recordedDockerWords(record);
+  const QList<QStringList> runs = pvTest::recordedDockerWords(record);
   QCOMPARE(runs.size(), 1);
   QCOMPARE(runs[0],
-    pvJobsTest::containerWords(
+    pvTest::containerWords(
       "type=bind,src=" + folder.file("FFD") + ",target=/home/korvexuser/mount", "python genFFD.py"));
 
   const QByteArray fresh = readFile(boxFile);

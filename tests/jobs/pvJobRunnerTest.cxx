@@ -15,15 +15,11 @@
 
 namespace
 {
-std::string bytes(const QString& text)
-{
-  return text.toUtf8().toStdString();
-}
+using pvTest::bytes;
 
 QString readText(const QString& path)
 {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  return QString::fromUtf8(pvTest::readFile(path));
 }
 
 /// A shell line that creates `mine`, then waits (at most ten seconds) for
@@ -44,7 +40,7 @@ class pvJobRunnerTest : public QObject
 private Q_SLOTS:
   void initTestCase()
   {
-    pvJobsTest::usePath({ pvJobsTest::standinBin() });
+    pvTest::usePath({ pvTest::standinBin() });
     // Qt sizes the global pool by the processors; a one-processor test
     // machine still has to show that two jobs run side by side.
     if (QThreadPool::globalInstance()->maxThreadCount() < 2)
@@ -121,7 +117,7 @@ private Q_SLOTS:
   void containerJobRunsItsLineInTheCaseFolder_data()
   {
     QTest::addColumn<QString>("name");
-    for (const QString& name : pvJobsTest::hostileNames())
+    for (const QString& name : pvTest::hostileNames())
     {
       QTest::newRow(qPrintable(QString(name).replace('\n', "\\n"))) << name;
     }
@@ -146,8 +142,8 @@ private Q_SLOTS:
       QFileInfo(caseFolder).canonicalFilePath() + "\nOpenFOAM\n");
     QCOMPARE(readText(caseFolder + "/FFD/where.txt"),
       QFileInfo(caseFolder + "/FFD").canonicalFilePath() + "\nOpenFOAM\n");
-    QCOMPARE(pvJobsTest::recordedDockerWords(record).size(), 2);
-    QCOMPARE(pvJobsTest::canaries(root.path()), QStringList());
+    QCOMPARE(pvTest::recordedDockerWords(record).size(), 2);
+    QCOMPARE(pvTest::canaries(root.path()), QStringList());
     qunsetenv("PELLUNOR_DOCKER_RECORD");
   }
 };

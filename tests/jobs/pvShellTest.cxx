@@ -20,10 +20,7 @@ Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace
 {
-std::string bytes(const QString& text)
-{
-  return text.toUtf8().toStdString();
-}
+using pvTest::bytes;
 
 /// Runs `line` with /bin/sh -c in `folder`, as the C library's system() does.
 QByteArray runShell(const std::string& line, const QString& folder)
@@ -46,8 +43,8 @@ class pvShellTest : public QObject
 private Q_SLOTS:
   void initTestCase()
   {
-    QVERIFY(QFileInfo(pvJobsTest::standinBin() + "/docker").isExecutable());
-    pvJobsTest::usePath({ pvJobsTest::standinBin(), pvJobsTest::standinHost() });
+    QVERIFY(QFileInfo(pvTest::standinBin() + "/docker").isExecutable());
+    pvTest::usePath({ pvTest::standinBin(), pvTest::standinHost() });
   }
 
   void extractDoubles_data()
@@ -130,7 +127,7 @@ private Q_SLOTS:
   {
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QStringList words = pvJobsTest::hostileNames();
+    QStringList words = pvTest::hostileNames();
     words << "" << "'" << "''" << "\\'" << "\n" << "a\tb";
     std::vector<std::string> pieces;
     for (const QString& word : words)
@@ -145,7 +142,7 @@ private Q_SLOTS:
     {
       QCOMPARE(QString::fromUtf8(received[i]), words[i]);
     }
-    QCOMPARE(pvJobsTest::canaries(root.path()), QStringList());
+    QCOMPARE(pvTest::canaries(root.path()), QStringList());
   }
 
   void canariesAreFound()
@@ -156,13 +153,13 @@ private Q_SLOTS:
     QFile canary(root.path() + "/a b/c/canary");
     QVERIFY(canary.open(QIODevice::WriteOnly));
     canary.close();
-    QCOMPARE(pvJobsTest::canaries(root.path()).size(), 1);
+    QCOMPARE(pvTest::canaries(root.path()).size(), 1);
   }
 
   void hostCommandsInHostileFolders_data()
   {
     QTest::addColumn<QString>("name");
-    for (const QString& name : pvJobsTest::hostileNames())
+    for (const QString& name : pvTest::hostileNames())
     {
       QTest::newRow(qPrintable(QString(name).replace('\n', "\\n"))) << name;
     }
@@ -214,7 +211,7 @@ private Q_SLOTS:
     QVERIFY(received.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(received.readAll()).toVariant().toStringList(), words);
 
-    QCOMPARE(pvJobsTest::canaries(root.path()), QStringList());
+    QCOMPARE(pvTest::canaries(root.path()), QStringList());
   }
 
   void containerJobsInHostileFolders_data() { this->hostCommandsInHostileFolders_data(); }
@@ -237,13 +234,13 @@ private Q_SLOTS:
       QVERIFY2(where.open(QIODevice::ReadOnly), qPrintable(source));
       QCOMPARE(QString::fromUtf8(where.readAll()), QFileInfo(source).canonicalFilePath() + "\n");
     }
-    const QList<QStringList> runs = pvJobsTest::recordedDockerWords(record);
+    const QList<QStringList> runs = pvTest::recordedDockerWords(record);
     QCOMPARE(runs.size(), 2);
     QCOMPARE(runs[0],
-      pvJobsTest::containerWords(QString::fromStdString(pvMountValue(bytes(folder))), jobLine));
-    QCOMPARE(runs[1], pvJobsTest::containerWords(
+      pvTest::containerWords(QString::fromStdString(pvMountValue(bytes(folder))), jobLine));
+    QCOMPARE(runs[1], pvTest::containerWords(
                         QString::fromStdString(pvMountValue(bytes(folder + "/FFD"))), jobLine));
-    QCOMPARE(pvJobsTest::canaries(root.path()), QStringList());
+    QCOMPARE(pvTest::canaries(root.path()), QStringList());
     qunsetenv("PELLUNOR_DOCKER_RECORD");
   }
 

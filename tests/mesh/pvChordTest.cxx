@@ -2,6 +2,8 @@
 // always counting x = 0 in.
 #include "mesh/pvChord.h"
 
+#include "pvTestSupport.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,8 +67,7 @@ void pvChordTest::missingFile()
 
 void pvChordTest::fixtureProfile()
 {
-  const QString fixture =
-    qEnvironmentVariable("PELLUNOR_SOURCE_DIR") + "/tests/fixtures/profiles/naca0012_lower.dat";
+  const QString fixture = pvTest::sourcePath("tests/fixtures/profiles/naca0012_lower.dat");
   bool opened = false;
   QCOMPARE(pvMeasureChord(fixture.toStdString(), &opened), 1.0);
   QVERIFY(opened);

@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-using namespace pvMeshTest;
+using namespace pvTest;
 
 namespace
 {
@@ -84,7 +84,7 @@ private:
 
 void pvMeshEndToEndTest::generateCheckAndScale()
 {
-  pvJobsTest::usePath({ pvJobsTest::standinBin() });
+  pvTest::usePath({ pvTest::standinBin() });
   // Inside the real image the case is always at /home/korvexuser/mount; the
   // stand-in engine runs in the host folder, and OpenFOAM takes no blanks in
   // a case path.
@@ -119,10 +119,10 @@ void pvMeshEndToEndTest::generateCheckAndScale()
   QVERIFY2(!log.contains("Traceback") && !log.contains("FOAM FATAL"), qPrintable(log));
   QVERIFY(panel.meshGenerated);
 
-  const QList<QStringList> runs = pvJobsTest::recordedDockerWords(record);
+  const QList<QStringList> runs = pvTest::recordedDockerWords(record);
   QCOMPARE(runs.size(), 1);
   QCOMPARE(runs[0],
-    pvJobsTest::containerWords(
+    pvTest::containerWords(
       "type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount", "./preProcessing.sh"));
 
   // What the run leaves in the case folder.

@@ -11,32 +11,10 @@
 
 #include <cmath>
 
-using namespace pvMeshTest;
+using namespace pvTest;
 
 namespace
 {
-/// The panel with its profile paths set the way the dialogs set them.
-class pqMeshPanelUnderTest : public pqPellunorUnderTest
-{
-public:
-  void setUpperProfile(const QString& path)
-  {
-    this->upperProfilePath = path;
-    this->upperProfileName = bytes(path);
-  }
-  void setLowerProfile(const QString& path)
-  {
-    this->lowerProfilePath = path;
-    this->lowerProfileName = bytes(path);
-  }
-  void useCase(const CaseFolder& folder)
-  {
-    this->useCaseFolder(folder.path());
-    this->setUpperProfile(folder.upperProfile());
-    this->setLowerProfile(folder.lowerProfile());
-  }
-};
-
 QStringList fileLines(const QString& path)
 {
   return QString::fromUtf8(readFile(path)).split('\n');
@@ -75,14 +53,14 @@ private:
 
 void pvMeshPanelTest::init()
 {
-  pvJobsTest::usePath({ pvJobsTest::standinBin() });
+  pvTest::usePath({ pvTest::standinBin() });
   qunsetenv("PELLUNOR_DOCKER_RECORD");
 }
 
 void pvMeshPanelTest::scriptFromPanelDefaults()
 {
   CaseFolder folder;
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCase(folder);
   panel.writeGenMeshScript();
 
@@ -125,7 +103,7 @@ void pvMeshPanelTest::badIntegerFieldWritesNoScript()
   QFETCH(QString, label);
 
   CaseFolder folder;
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.edit(field.toLatin1().constData())->setText(text);
@@ -160,7 +138,7 @@ void pvMeshPanelTest::flowCountWithoutIntegerGeneratesNoMesh()
 {
   // The mesh conversion reads controlDict, which needs the flow count.
   CaseFolder folder;
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.edit("maxFlowIterEdit")->setText("lots");
@@ -203,7 +181,7 @@ void pvMeshPanelTest::noCaseFolderTouchesNoFile()
   QDir::setCurrent(working.path());
   const QStringList rootBefore = QDir("/").entryList(QDir::AllEntries | QDir::Hidden);
 
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCaseFolder(folder);
   panel.dockerFound = true;
   panel.meshGenerated = slot == "scaleMesh";
@@ -236,9 +214,9 @@ void pvMeshPanelTest::noCaseFolderTouchesNoFile()
 void pvMeshPanelTest::dockerNotInstalled()
 {
   // No engine on PATH at all: the probe finds nothing.
-  pvJobsTest::usePath({});
+  pvTest::usePath({});
   CaseFolder folder;
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
   answerer.answerNextFileDialog(folder.path());
   answerer.clickInNextBox("OK");
@@ -272,10 +250,10 @@ void pvMeshPanelTest::dockerNotInstalled()
 void pvMeshPanelTest::failedJobReportsNoOutputDespiteStaleLog()
 {
   CaseFolder folder;
-  pvJobsTest::usePath({ failingDockerFolder(folder) });
+  pvTest::usePath({ failingDockerFolder(folder) });
   QVERIFY(writeFile(folder.file("logMeshGeneration.txt"), "an earlier run\n"));
 
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   pvModalAnswerer answerer;
@@ -321,7 +299,7 @@ void pvMeshPanelTest::chordFromProfiles()
   QFETCH(double, chord);
 
   CaseFolder folder;
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCaseFolder(folder.path());
   if (lower != "-")
   {
@@ -345,7 +323,7 @@ void pvMeshPanelTest::chordFromProfiles()
 void pvMeshPanelTest::chordAsksForLowerProfileWhenNoneChosen()
 {
   CaseFolder folder;
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCaseFolder(folder.path());
   pvModalAnswerer answerer;
   answerer.answerNextFileDialog(folder.lowerProfile());
@@ -356,7 +334,7 @@ void pvMeshPanelTest::chordAsksForLowerProfileWhenNoneChosen()
   QCOMPARE(panel.chordLength, 1.0);
 
   // A profile that is not there measures 0: the user is told which file.
-  pqMeshPanelUnderTest second;
+  pqPellunorUnderTest second;
   second.setLowerProfile(folder.file("profiles/gone.dat"));
   answerer.clickInNextBox("OK");
   second.getReferenceChord();
@@ -369,7 +347,7 @@ void pvMeshPanelTest::chordAsksForLowerProfileWhenNoneChosen()
 
   // So does an empty one.
   QVERIFY(writeFile(folder.file("profiles/empty.dat"), QByteArray()));
-  pqMeshPanelUnderTest third;
+  pqPellunorUnderTest third;
   third.setUpperProfile(folder.file("profiles/empty.dat"));
   answerer.clickInNextBox("OK");
   third.getReferenceChord();
@@ -397,7 +375,7 @@ void pvMeshPanelTest::reynoldsWithoutMesh()
   QFETCH(QString, reynolds);
   QFETCH(QString, viscosity);
 
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.dockerFound = dockerFound;
   panel.edit("machEdit")->setText("0.5");
   pvModalAnswerer answerer;
@@ -426,7 +404,7 @@ void pvMeshPanelTest::reynoldsQuestionViscosity()
   CaseFolder folder;
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.meshGenerated = true;
@@ -457,7 +435,7 @@ void pvMeshPanelTest::reynoldsQuestionGuardFails()
   CaseFolder folder;
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.meshGenerated = true;
@@ -492,7 +470,7 @@ void pvMeshPanelTest::reynoldsGeometry()
   CaseFolder folder;
   if (!engineWorks)
   {
-    pvJobsTest::usePath({ failingDockerFolder(folder) });
+    pvTest::usePath({ failingDockerFolder(folder) });
   }
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
@@ -502,7 +480,7 @@ void pvMeshPanelTest::reynoldsGeometry()
                          "0.000000 0.000000 0.100000 0.100000 ";
   QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
 
-  pqMeshPanelUnderTest panel;
+  pqPellunorUnderTest panel;
   panel.useCase(folder);
   panel.dockerFound = true;
   panel.meshGenerated = true;
@@ -534,10 +512,10 @@ void pvMeshPanelTest::reynoldsGeometry()
 
   if (engineWorks)
   {
-    const QList<QStringList> runs = pvJobsTest::recordedDockerWords(record);
+    const QList<QStringList> runs = pvTest::recordedDockerWords(record);
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0],
-      pvJobsTest::containerWords("type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
+      pvTest::containerWords("type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
         "transformPoints -scale '2.000000' > scaleHist.txt"));
   }
   if (runScriptWritten)

@@ -3,6 +3,8 @@
 #include "case/pvCaseSettings.h"
 #include "mesh/pvMeshScript.h"
 
+#include "pvTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -51,7 +53,7 @@ QStringList lines(const std::string& text)
 QString runPython(const QString& code, const QStringList& arguments, QString* errors = nullptr)
 {
   QProcess python;
-  python.start("/usr/bin/python3", QStringList{ "-c", code } + arguments);
+  python.start(pvTest::python(), QStringList{ "-c", code } + arguments);
   python.waitForFinished(60000);
   if (errors)
   {
@@ -197,7 +199,7 @@ void pvMeshScriptTest::templateIsPython()
 {
   // The embedded template is itself a valid python program: its placeholders
   // are plain names.
-  const QString path = qEnvironmentVariable("PELLUNOR_SOURCE_DIR") + "/mesh/genAirfoilMesh.py";
+  const QString path = pvTest::sourcePath("mesh/genAirfoilMesh.py");
   QString errors;
   QVERIFY2(!runPython("import sys; compile(open(sys.argv[1]).read(), sys.argv[1], 'exec')",
              { path }, &errors)

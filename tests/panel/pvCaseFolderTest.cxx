@@ -21,11 +21,7 @@ const char* const Found = "       Docker Successfully Found       ";
 const char* const NotFound = "      Docker Not Found     ";
 const char* const NoInfo = "       Error -- No Docker Info       ";
 
-QByteArray readBytes(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using pvTest::readFile;
 
 /// What a file at the root looks like, to see that a test left it alone.
 QString rootFileState(const QString& path)
@@ -84,7 +80,7 @@ private Q_SLOTS:
 
   void init()
   {
-    pvJobsTest::usePath({ pvJobsTest::standinBin() });
+    pvTest::usePath({ pvTest::standinBin() });
     qunsetenv("PELLUNOR_DOCKER_VERSION_LINE");
   }
 
@@ -108,9 +104,7 @@ private Q_SLOTS:
     QCOMPARE(panel.caseFolder, folder);
     QCOMPARE(panel.caseDir, folder.toStdString());
 
-    QFile source(pvJobsTest::sourcePath("monitor/pvGUI.py"));
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    QCOMPARE(readBytes(folder + "/pvGUI.py"), source.readAll() + "\n");
+    QCOMPARE(readFile(folder + "/pvGUI.py"), pvTest::readFixture("monitor/pvGUI.py") + "\n");
     QCOMPARE(panel.monitorScriptPath, (folder + "/pvGUI.py").toStdString());
 
     QCOMPARE(box.text, QString(Found));
@@ -164,7 +158,7 @@ private Q_SLOTS:
   void noEngineOnThePath()
   {
     QTemporaryDir emptyFolder;
-    pvJobsTest::usePath({ emptyFolder.path() });
+    pvTest::usePath({ emptyFolder.path() });
     const QString folder = this->newCaseFolder("no engine");
     pqPellunorUnderTest panel;
     const pvShownBox box = this->chooseFolder(panel, folder);
@@ -183,7 +177,7 @@ private Q_SLOTS:
     QVERIFY(panel.dockerFound);
 
     QTemporaryDir emptyFolder;
-    pvJobsTest::usePath({ emptyFolder.path() });
+    pvTest::usePath({ emptyFolder.path() });
     const pvShownBox box = this->chooseFolder(panel, folder);
     QCOMPARE(box.text, QString(NotFound));
     QCOMPARE(box.informativeText, QString(NeedDocker));
@@ -212,7 +206,7 @@ private Q_SLOTS:
     const QString folder = this->newCaseFolder(QString("chosen before ") + QTest::currentDataTag());
     pqPellunorUnderTest panel;
     QCOMPARE(this->chooseFolder(panel, folder).text, QString(Found));
-    const QByteArray program = readBytes(folder + "/pvGUI.py");
+    const QByteArray program = readFile(folder + "/pvGUI.py");
 
     const pvShownBox box = this->chooseFolder(panel, answer);
     QCOMPARE(panel.caseFolder, answer);
@@ -228,7 +222,7 @@ private Q_SLOTS:
       after << rootFileState(file);
     }
     QCOMPARE(after, before);
-    QCOMPARE(readBytes(folder + "/pvGUI.py"), program);
+    QCOMPARE(readFile(folder + "/pvGUI.py"), program);
     QVERIFY(!QFileInfo::exists(folder + "/checkDocker.txt"));
   }
 
@@ -250,7 +244,7 @@ private Q_SLOTS:
   void hostileFolderNames_data()
   {
     QTest::addColumn<QString>("name");
-    for (const QString& name : pvJobsTest::hostileNames())
+    for (const QString& name : pvTest::hostileNames())
     {
       QTest::newRow(qPrintable(QString(name).replace('\n', "\\n"))) << name;
     }
@@ -271,7 +265,7 @@ private Q_SLOTS:
     QVERIFY(QFileInfo::exists(folder + "/pvGUI.py"));
     QVERIFY(!QFileInfo::exists(folder + "/checkDocker.txt"));
     QCOMPARE(QDir(parent).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{ name });
-    QCOMPARE(pvJobsTest::canaries(this->Root.path()), QStringList());
+    QCOMPARE(pvTest::canaries(this->Root.path()), QStringList());
   }
 
   void profiles()

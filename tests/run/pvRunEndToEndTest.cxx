@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-using namespace pvMeshTest;
+using namespace pvTest;
 using namespace pvRunTest;
 
 namespace
@@ -113,7 +113,7 @@ void pvRunEndToEndTest::roadOfACase()
     qPrintable(QString("%1 %2").arg(chord.first).arg(chord.second)));
 
   // The run: in the container, its whole output appended to the log.
-  const QList<QStringList> jobs = pvJobsTest::recordedDockerWords(records.docker);
+  const QList<QStringList> jobs = pvTest::recordedDockerWords(records.docker);
   QCOMPARE(jobs.last(), runJobWords(folder));
   const QString log = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
   QVERIFY2(!log.contains("Traceback") && !log.contains("StandinError"), qPrintable(log.right(3000)));

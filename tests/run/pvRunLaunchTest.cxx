@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-using namespace pvMeshTest;
+using namespace pvTest;
 using namespace pvRunTest;
 
 namespace
@@ -31,7 +31,7 @@ public:
     QDir().mkpath(this->file("constant/polyMesh"));
     for (const char* name : { "points", "faces", "owner", "neighbour", "boundary" })
     {
-      QFile::copy(pvJobsTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
+      QFile::copy(pvTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
         this->file(QString("constant/polyMesh/") + name));
     }
   }
@@ -117,7 +117,7 @@ void pvRunLaunchTest::closedWithOkStartsNothing()
   }
   QCOMPARE(readFile(folder.file("FFD/wingFFD.xyz")).split('\n').mid(0, 2),
     QList<QByteArray>({ "1", "5 2 2 " }));
-  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker), QList<QStringList>{ ffdJobWords(folder) });
+  QCOMPARE(pvTest::recordedDockerWords(records.docker), QList<QStringList>{ ffdJobWords(folder) });
 
   // No run, no monitor.
   QVERIFY(!panel.runLaunched);
@@ -138,7 +138,7 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   QVERIFY(panel.runLaunched);
   QVERIFY(jobsEnded());
   QCOMPARE(answerer.unexpected, 0);
-  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker),
+  QCOMPARE(pvTest::recordedDockerWords(records.docker),
     QList<QStringList>({ ffdJobWords(folder), runJobWords(folder) }));
 
   const QString log = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
@@ -166,15 +166,15 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   // Once launched, every later write ends with a monitor, with no new run.
   writeRunScript(panel, answerer, "OK");
   QVERIFY(jobsEnded());
-  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker).size(), 3);
-  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker).last(), ffdJobWords(folder));
+  QCOMPARE(pvTest::recordedDockerWords(records.docker).size(), 3);
+  QCOMPARE(pvTest::recordedDockerWords(records.docker).last(), ffdJobWords(folder));
   QCOMPARE(monitorStarts(records), QList<QStringList>({ launch, launch }));
   QCOMPARE(QString::fromUtf8(readFile(folder.file("logOpt.txt"))), log);
 
   // A second launch appends its run after the first one's lines.
   writeRunScript(panel, answerer, "Run Case");
   QVERIFY(jobsEnded());
-  QCOMPARE(pvJobsTest::recordedDockerWords(records.docker).last(), runJobWords(folder));
+  QCOMPARE(pvTest::recordedDockerWords(records.docker).last(), runJobWords(folder));
   const QString both = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
   QVERIFY(both.startsWith(log));
   QVERIFY(both.size() > log.size());

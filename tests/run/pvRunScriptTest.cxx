@@ -1,6 +1,7 @@
 // The run script composed from the form: its text for the default case and
 // the variants that change it, and that Python compiles every variant.
 #include "pqPellunorUnderTest.h"
+#include "pvTestSupport.h"
 
 #include "case/pvCaseSettings.h"
 #include "run/pvRunScript.h"
@@ -39,20 +40,9 @@ public:
   }
 };
 
-QString expectedPath(const QString& name)
-{
-  return qEnvironmentVariable("PELLUNOR_SOURCE_DIR") + "/tests/run/expected/" + name;
-}
-
 QString readExpected(const QString& name)
 {
-  QFile file(expectedPath(name));
-  if (!file.open(QIODevice::ReadOnly))
-  {
-    qWarning("missing fixture %s", qPrintable(file.fileName()));
-    return QString();
-  }
-  return QString::fromUtf8(file.readAll());
+  return QString::fromUtf8(pvTest::readFixture("tests/run/expected/" + name));
 }
 
 /// Compares a text with a fixture; on a mismatch the actual text is kept in
@@ -337,7 +327,7 @@ void pvRunScriptTest::everyVariantCompiles()
 
   // The system's python, which the container's python stands for.
   QProcess python;
-  python.start("/usr/bin/python3",
+  python.start(pvTest::python(),
     QStringList{ "-c",
       "import sys\nfor name in sys.argv[1:]:\n"
       "    compile(open(name, encoding='utf-8').read(), name, 'exec')\nprint('compiled', "

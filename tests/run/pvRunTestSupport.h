@@ -13,18 +13,8 @@
 
 namespace pvRunTest
 {
-/// Field files of the initial conditions, per solver class, sorted by name.
-inline QStringList incompressibleFields()
-{
-  return { "U", "epsilon", "k", "nuTilda", "nut", "omega", "p" };
-}
-inline QStringList compressibleFields()
-{
-  return { "T", "U", "alphat", "epsilon", "k", "nuTilda", "nut", "omega", "p" };
-}
-
 /// The files of a folder of the case, sorted by name.
-inline QStringList filesIn(const pvMeshTest::CaseFolder& folder, const QString& relative)
+inline QStringList filesIn(const pvTest::CaseFolder& folder, const QString& relative)
 {
   return QDir(folder.file(relative)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -41,10 +31,10 @@ struct Records
 /// instead of opening its window) and the stand-in engine; the stand-in
 /// framework slowed a little, so that the monitor follows a growing log.
 /// An empty versionLine makes `docker -v` print nothing (no engine).
-inline Records useStandins(const pvMeshTest::CaseFolder& folder, bool withDocker = true)
+inline Records useStandins(const pvTest::CaseFolder& folder, bool withDocker = true)
 {
-  pvJobsTest::usePath(
-    { pvJobsTest::sourcePath("tests/run/host"), pvJobsTest::standinBin() });
+  pvTest::usePath(
+    { pvTest::sourcePath("tests/run/host"), pvTest::standinBin() });
   Records records = { folder.scratch("docker-record"), folder.scratch("monitor-starts"),
     folder.scratch("monitor-output") };
   qputenv("PELLUNOR_DOCKER_RECORD", records.docker.toLocal8Bit());
@@ -72,7 +62,7 @@ inline bool jobsEnded()
 inline QList<QJsonValue> jsonLines(const QString& path)
 {
   QList<QJsonValue> values;
-  for (const QByteArray& line : pvMeshTest::readFile(path).split('\n'))
+  for (const QByteArray& line : pvTest::readFile(path).split('\n'))
   {
     if (!line.isEmpty())
     {
@@ -111,15 +101,15 @@ inline QList<QJsonObject> monitorOutcomes(const Records& records)
 }
 
 /// The job line of the run, and the container words that carry it.
-inline QStringList runJobWords(const pvMeshTest::CaseFolder& folder)
+inline QStringList runJobWords(const pvTest::CaseFolder& folder)
 {
-  return pvJobsTest::containerWords(
+  return pvTest::containerWords(
     "type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
     "mpirun -np 1 python runScript.py 2>&1 | tee -a 'logOpt.txt'");
 }
-inline QStringList ffdJobWords(const pvMeshTest::CaseFolder& folder)
+inline QStringList ffdJobWords(const pvTest::CaseFolder& folder)
 {
-  return pvJobsTest::containerWords(
+  return pvTest::containerWords(
     "type=bind,src=" + folder.file("FFD") + ",target=/home/korvexuser/mount", "python genFFD.py");
 }
 
@@ -127,7 +117,7 @@ inline QStringList ffdJobWords(const pvMeshTest::CaseFolder& folder)
 inline QString textModeCount(const QString& monitor, const QString& log)
 {
   QProcess python;
-  python.start("/usr/bin/python3", { monitor, log, "t" });
+  python.start(pvTest::python(), { monitor, log, "t" });
   python.waitForFinished(300000);
   return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError());
 }
