@@ -5,19 +5,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+#include <locale>
 #include <sstream>
+
+namespace
+{
+// The client runs in the user's locale, which may write a decimal comma;
+// files, command lines and fields use the C forms whatever it is.
+locale_t cLocale()
+{
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+}
 
 std::string pvDefaultNumber(double value)
 {
   std::ostringstream stream;
+  stream.imbue(std::locale::classic());
   stream << value;
   return stream.str();
 }
 
 std::string pvFixedNumberText(double value)
 {
+  // uselocale switches this thread alone, so jobs on other threads keep theirs.
+  const locale_t previous = uselocale(cLocale());
   char buffer[512];
   std::snprintf(buffer, sizeof(buffer), "%f", value);
+  uselocale(previous);
   return buffer;
 }
 
@@ -28,8 +44,7 @@ QString pvFixedNumber(double value)
 
 double pvLeadingNumber(const std::string& text)
 {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return strtod_l(text.c_str(), nullptr, cLocale);
+  return strtod_l(text.c_str(), nullptr, cLocale());
 }
 
 double pvFieldNumber(const QString& text)
