@@ -8,13 +8,6 @@
 #include <sstream>
 #include <vector>
 
-// The library is static: its resources must be registered by hand, and
-// Q_INIT_RESOURCE cannot stand inside a namespace.
-static void initFFDResources()
-{
-  Q_INIT_RESOURCE(ffd);
-}
-
 namespace
 {
 std::vector<long long> divisorsOf(long long a)
@@ -65,7 +58,7 @@ int pvRequestedFFDPoints(const QString& fieldText)
 
 std::string pvGenFFDText(const pvFFDLattice& lattice)
 {
-  initFFDResources();
+  Q_INIT_RESOURCE(ffd);
   return pvFillTemplate(pvReadResourceText(QStringLiteral(":/pellunor/ffd/genFFD.py")),
     {
       { "__NX__", std::to_string(lattice.nx) },

@@ -8,20 +8,10 @@
 
 const char* const pvMeshLogName = "logMeshGeneration.txt";
 
-// The library is static: its resources must be registered by hand, and
-// Q_INIT_RESOURCE cannot stand inside a namespace.
-static void initMeshResources()
+static std::string resourceText(const char* name)
 {
   Q_INIT_RESOURCE(mesh);
-}
-
-namespace
-{
-std::string resourceText(const char* name)
-{
-  initMeshResources();
   return pvReadResourceText(QString::fromLatin1(name));
-}
 }
 
 pvMeshIntegerField pvReadMeshScriptValues(

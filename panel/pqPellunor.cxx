@@ -47,7 +47,7 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   this->setShowLabel(false);
 
   auto* grid = new QGridLayout(this);
-  grid->setMargin(0);
+  grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(4);
   grid->setColumnStretch(1, 1);

@@ -15,8 +15,11 @@ bool pvWriteTextFile(const std::string& path, const std::string& text);
 bool pvReadTextFile(const std::string& path, std::string& text);
 
 /// The text of a resource embedded in the plug-in (a program template, the
-/// monitor program), empty when there is no such resource. The resource file
-/// must have been registered with Q_INIT_RESOURCE by its folder first.
+/// monitor program), empty when there is no such resource. Resources are
+/// named ":/pellunor/<folder>/<file>". Each folder's library is static, so
+/// its resource file is registered by hand: the function of the folder that
+/// reads it calls Q_INIT_RESOURCE(<folder>) first, outside any namespace as
+/// the macro requires.
 std::string pvReadResourceText(const QString& resourcePath);
 
 #endif
