@@ -5,6 +5,7 @@
 #define pqPellunorUnderTest_h
 
 #include "pqPellunor.h"
+#include "pvModalAnswerer.h"
 #include "pvTestCase.h"
 
 #include "case/pvCaseSettings.h"
@@ -218,7 +219,20 @@ public:
     this->lowerProfileName = pvTest::bytes(path);
   }
 
-  /// Chooses a whole case: the folder and its two profiles.
+  /// Chooses the case folder and the two profiles as a user does, through
+  /// their buttons and dialogs; the Docker probe's box is answered with OK.
+  void chooseCase(pvModalAnswerer& answerer, const pvTest::CaseFolder& folder)
+  {
+    answerer.answerNextFileDialog(folder.path());
+    answerer.clickInNextBox("OK");
+    this->click("selectFolderButton");
+    answerer.answerNextFileDialog(folder.upperProfile());
+    this->click("selectUpperSurfaceButton");
+    answerer.answerNextFileDialog(folder.lowerProfile());
+    this->click("selectLowerSurfaceButton");
+  }
+
+  /// Sets a whole case as the dialogs would: the folder and its two profiles.
   void useCase(const pvTest::CaseFolder& folder)
   {
     this->useCaseFolder(folder.path());

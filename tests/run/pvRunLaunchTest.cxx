@@ -37,17 +37,10 @@ public:
   }
 };
 
-/// Chooses the case folder and the profiles as a user does; the Docker probe
-/// box is answered.
+/// Chooses the case as a user does, at a Mach number the default solver suits.
 void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
 {
-  answerer.answerNextFileDialog(folder.path());
-  answerer.clickInNextBox("OK");
-  panel.click("selectFolderButton");
-  answerer.answerNextFileDialog(folder.upperProfile());
-  panel.click("selectUpperSurfaceButton");
-  answerer.answerNextFileDialog(folder.lowerProfile());
-  panel.click("selectLowerSurfaceButton");
+  panel.chooseCase(answerer, folder);
   panel.edit("machEdit")->setText("0.2");
 }
 
