@@ -49,7 +49,7 @@ void setFlow(pqPellunorUnderTest& panel, const QString& solver)
 /// Every file of `folder` matches its twin in the expected set `set`.
 void verifyFieldSet(const QString& folder, const QString& set, const QStringList& names)
 {
-  QCOMPARE(pvFileNames(folder), names);
+  QCOMPARE(pvTest::fileNames(folder), names);
   for (const QString& name : names)
   {
     PV_VERIFY_SAME_FILE(folder + "/" + name, expected(set + "/0.orig/" + name));
@@ -113,7 +113,7 @@ void pvCaseDictionariesTest::fieldFilesAfterTheRunScriptFillBothSets()
   QStringList zeroNames = compressibleFields;
   zeroNames << "kept";
   zeroNames.sort();
-  QCOMPARE(pvFileNames(dir.path() + "/0"), zeroNames);
+  QCOMPARE(pvTest::fileNames(dir.path() + "/0"), zeroNames);
   for (const QString& name : compressibleFields)
   {
     QCOMPARE(pvReadAll(dir.path() + "/0/" + name), pvReadAll(dir.path() + "/0.orig/" + name));
@@ -132,7 +132,7 @@ void pvCaseDictionariesTest::solverSwitchKeepsThenClearsThermalFiles()
   panel.writeOrig();
 
   // Before the run script the earlier alphat and T stay in 0.orig.
-  QCOMPARE(pvFileNames(dir.path() + "/0.orig"), compressibleFields);
+  QCOMPARE(pvTest::fileNames(dir.path() + "/0.orig"), compressibleFields);
   PV_VERIFY_SAME_FILE(dir.path() + "/0.orig/p", expected("incompressible/0.orig/p"));
   PV_VERIFY_SAME_FILE(dir.path() + "/0.orig/T", expected("compressible/0.orig/T"));
 
@@ -169,7 +169,7 @@ void pvCaseDictionariesTest::systemDictionariesPerSolver()
   QCOMPARE(answerer.unexpected, 0);
 
   const QString system = dir.path() + "/system";
-  QCOMPARE(pvFileNames(system),
+  QCOMPARE(pvTest::fileNames(system),
     QStringList({ "controlDict", "createPatchDict", "fvSchemes", "fvSolution" }));
   // The application stays simpleKorvex whichever solver is selected.
   PV_VERIFY_SAME_FILE(system + "/controlDict", expected("system/controlDict"));
@@ -274,7 +274,7 @@ void pvCaseDictionariesTest::constantDictionariesPerSolver()
   panel.useCaseFolder(dir.path());
 
   panel.writeConstant();
-  QCOMPARE(pvFileNames(constant), QStringList({ "transportProperties", "turbulenceProperties" }));
+  QCOMPARE(pvTest::fileNames(constant), QStringList({ "transportProperties", "turbulenceProperties" }));
   PV_VERIFY_SAME_FILE(
     constant + "/transportProperties", expected("constant/incompressible/transportProperties"));
   PV_VERIFY_SAME_FILE(constant + "/turbulenceProperties",
@@ -285,7 +285,7 @@ void pvCaseDictionariesTest::constantDictionariesPerSolver()
   panel.choose("solverCombo", "KVRhoSimpleFoam");
   panel.writeConstant();
   QCOMPARE(
-    pvFileNames(constant), QStringList({ "thermophysicalProperties", "turbulenceProperties" }));
+    pvTest::fileNames(constant), QStringList({ "thermophysicalProperties", "turbulenceProperties" }));
   PV_VERIFY_SAME_FILE(constant + "/thermophysicalProperties",
     expected("constant/compressible/thermophysicalProperties"));
   PV_VERIFY_SAME_FILE(
@@ -304,7 +304,7 @@ void pvCaseDictionariesTest::constantDictionariesPerSolver()
   panel.choose("solverCombo", "KVSimpleFoam");
   panel.edit("viscosityEdit")->setText("1.5e-5");
   panel.writeConstant();
-  QCOMPARE(pvFileNames(constant),
+  QCOMPARE(pvTest::fileNames(constant),
     QStringList({ "thermophysicalProperties", "transportProperties", "turbulenceProperties" }));
   PV_VERIFY_SAME_FILE(
     constant + "/transportProperties", expected("constant/incompressible/transportProperties"));

@@ -20,13 +20,6 @@ inline QByteArray pvReadAll(const QString& path)
                                  : QByteArray("<missing: ") + path.toUtf8() + ">";
 }
 
-/// The sorted file names of a folder.
-inline QStringList pvFileNames(const QString& folder)
-{
-  QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-  return names;
-}
-
 /// Empty when the two texts are the same, else where they part: the line
 /// number and both lines, with their ends made visible.
 inline QString pvFirstDifference(const QByteArray& actual, const QByteArray& expected)

@@ -44,7 +44,7 @@ void pvFoamDictionaryTest::everyWrittenFileParses()
   int parsed = 0;
   for (const QString& folder : { "0", "0.orig", "system", "constant" })
   {
-    for (const QString& name : pvFileNames(dir.path() + "/" + folder))
+    for (const QString& name : pvTest::fileNames(dir.path() + "/" + folder))
     {
       const QString file = folder + "/" + name;
       const pvFoamRun run = pvRunFoam(dir.path(), "foamDictionary", { file });

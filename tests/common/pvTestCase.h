@@ -31,6 +31,8 @@ public:
   QString path() const { return this->Path; }
   QString file(const QString& relative) const { return this->Path + "/" + relative; }
   bool exists(const QString& relative) const { return QFileInfo::exists(this->file(relative)); }
+  /// The names of the files in a folder of the case, sorted.
+  QStringList filesIn(const QString& relative) const { return fileNames(this->file(relative)); }
   QString upperProfile() const { return this->file("profiles/naca0012_upper.dat"); }
   QString lowerProfile() const { return this->file("profiles/naca0012_lower.dat"); }
   /// Where a test may put things of its own (stand-ins, records) outside the case.

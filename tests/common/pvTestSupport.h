@@ -54,6 +54,12 @@ inline bool writeFile(const QString& path, const QByteArray& content)
   return true;
 }
 
+/// The names of the files of a folder (hidden ones too), sorted.
+inline QStringList fileNames(const QString& folder)
+{
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 /// A fixture of the source tree; a test whose fixture is missing stops at
 /// once rather than compare against nothing.
 inline QByteArray readFixture(const QString& relative)

@@ -97,7 +97,7 @@ void pvRunEndToEndTest::roadOfACase()
 
   // The case as the run found it: compressible fields only, the stations and
   // the box of the doubled chord.
-  QCOMPARE(filesIn(folder, "0"), compressibleFields());
+  QCOMPARE(folder.filesIn("0"), compressibleFields());
   QVERIFY(!folder.exists("constant/transportProperties"));
   QVERIFY(folder.exists("constant/thermophysicalProperties"));
   QVERIFY(std::fabs(panel.referenceArea - 0.2) < 1e-9);

@@ -100,8 +100,8 @@ void pvRunLaunchTest::closedWithOkStartsNothing()
   QVERIFY(panel.runScriptWritten);
 
   // The whole case is brought up to date; the FFD box comes from its job.
-  QCOMPARE(filesIn(folder, "0"), incompressibleFields());
-  QCOMPARE(filesIn(folder, "0.orig"), incompressibleFields());
+  QCOMPARE(folder.filesIn("0"), incompressibleFields());
+  QCOMPARE(folder.filesIn("0.orig"), incompressibleFields());
   for (const char* file : { "FFD/genFFD.py", "FFD/wingFFD.xyz", "constant/transportProperties",
          "constant/turbulenceProperties", "system/controlDict", "system/fvSchemes",
          "system/fvSolution", "system/createPatchDict", "pvGUI.py" })
@@ -252,7 +252,7 @@ void pvRunLaunchTest::withoutDockerNothingRuns()
 
   // The case is written, but no FFD box, no job, no run, no monitor.
   QVERIFY(folder.exists("runScript.py"));
-  QCOMPARE(filesIn(folder, "0"), incompressibleFields());
+  QCOMPARE(folder.filesIn("0"), incompressibleFields());
   QVERIFY(!folder.exists("FFD"));
   QVERIFY(!QFileInfo::exists(records.docker));
   QVERIFY(!folder.exists("logOpt.txt"));
@@ -289,7 +289,7 @@ void pvRunLaunchTest::zeroHoldsTheFieldsOfTheCurrentSolver()
     panel.choose("solverCombo", step.solver);
     const pvShownBox box = writeRunScript(panel, answerer, "OK");
     QCOMPARE(box.text, QString("       Write Run Script Complete       "));
-    QCOMPARE(filesIn(folder, "0"), step.fields);
+    QCOMPARE(folder.filesIn("0"), step.fields);
     const bool incompressible = QString(step.solver) == "KVSimpleFoam";
     QCOMPARE(folder.exists("constant/transportProperties"), incompressible);
     if (!incompressible)
@@ -381,7 +381,7 @@ void pvRunLaunchTest::iterationLimitWithoutIntegerWritesNothing()
   QCOMPARE(box.buttons, QStringList({ "OK" }));
 
   QCOMPARE(readFile(folder.file("runScript.py")), QByteArray("earlier script\n"));
-  QCOMPARE(filesIn(folder, "0"), QStringList({ "earlier" }));
+  QCOMPARE(folder.filesIn("0"), QStringList({ "earlier" }));
   QVERIFY(!folder.exists("FFD"));
   QVERIFY(!panel.runScriptWritten);
   QVERIFY(!QFileInfo::exists(records.docker));
@@ -400,7 +400,7 @@ void pvRunLaunchTest::unreadableScriptIsReported()
   QCOMPARE(box.text, QString("       Error -- No Output File       "));
   QCOMPARE(box.detailedText, QString());
   QCOMPARE(box.informativeText, QString("Docker not Found -- Run Optimization Disabled"));
-  QCOMPARE(filesIn(folder, "0"), incompressibleFields());
+  QCOMPARE(folder.filesIn("0"), incompressibleFields());
 }
 
 void pvRunLaunchTest::viewOptimizationDataOpensOneMonitorPerPress()

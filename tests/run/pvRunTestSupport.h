@@ -13,12 +13,6 @@
 
 namespace pvRunTest
 {
-/// The files of a folder of the case, sorted by name.
-inline QStringList filesIn(const pvTest::CaseFolder& folder, const QString& relative)
-{
-  return QDir(folder.file(relative)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 /// The records the stand-ins keep for one test, in its scratch folder.
 struct Records
 {
