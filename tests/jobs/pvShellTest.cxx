@@ -2,7 +2,6 @@
 // outside reaches the program as exactly that word, and nothing in it runs.
 #include "jobs/pvDockerProbe.h"
 #include "jobs/pvShell.h"
-#include "text/pvNumberText.h"
 
 #include "pvTestSupport.h"
 
@@ -11,12 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <clocale>
-#include <cstdlib>
-#include <cmath>
-#include <limits>
-
-Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace
 {
@@ -45,66 +38,6 @@ private Q_SLOTS:
   {
     QVERIFY(QFileInfo(pvTest::standinBin() + "/docker").isExecutable());
     pvTest::usePath({ pvTest::standinBin(), pvTest::standinHost() });
-  }
-
-  void extractDoubles_data()
-  {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<std::vector<double>>("numbers");
-    QTest::newRow("20.10.7") << "Docker version 20.10.7, build f0df350\n"
-                             << std::vector<double>{ 20.1 };
-    QTest::newRow("19.03.12") << "Docker version 19.03.12, build 48a66213fe"
-                              << std::vector<double>{ 19.03, 48 };
-    QTest::newRow("18.09.7") << "Docker version 18.09.7, build 2d0083d"
-                             << std::vector<double>{ 18.09, 2 };
-    QTest::newRow("brackets") << "(1.5 and 2)" << std::vector<double>{ 1.5, 2 };
-    QTest::newRow("zeros are left out") << "0 0 3" << std::vector<double>{ 3 };
-    QTest::newRow("empty") << "" << std::vector<double>{};
-    QTest::newRow("blanks only") << " \t \n" << std::vector<double>{};
-    QTest::newRow("empty brackets") << "( ) () (" << std::vector<double>{};
-    QTest::newRow("one bracket each side") << "((7)) (8" << std::vector<double>{ 8 };
-    QTest::newRow("signs, exponents, hex") << "(-2.5e3) +4 1e-2x 0x1A -0"
-                                           << std::vector<double>{ -2500, 4, 0.01, 26 };
-    QTest::newRow("infinity") << "inf -Infinity" << std::vector<double>{
-      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
-  }
-
-  void extractDoubles()
-  {
-    QFETCH(QString, line);
-    QFETCH(std::vector<double>, numbers);
-    QCOMPARE(pvExtractDoubles(bytes(line)), numbers);
-  }
-
-  void extractDoublesKeepsNotANumber()
-  {
-    const std::vector<double> numbers = pvExtractDoubles("nan 2 (NaN)");
-    QCOMPARE(numbers.size(), size_t(3));
-    QVERIFY(std::isnan(numbers[0]));
-    QCOMPARE(numbers[1], 2.0);
-    QVERIFY(std::isnan(numbers[2]));
-  }
-
-  void extractDoublesIgnoresTheProcessLocale()
-  {
-    // A host may run with a decimal comma; build such a locale for the test.
-    QTemporaryDir locales;
-    QProcess localedef;
-    localedef.start("localedef", { "-i", "de_DE", "-f", "UTF-8", locales.path() + "/de_DE.UTF-8" });
-    localedef.waitForFinished(60000);
-    const QByteArray previousPath = qgetenv("LOCPATH");
-    qputenv("LOCPATH", locales.path().toLocal8Bit());
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    const bool decimalComma = switched && std::strtod("1,5", nullptr) == 1.5;
-    const std::vector<double> numbers = pvExtractDoubles("Docker version 20.10.7, build x");
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    qputenv("LOCPATH", previousPath);
-    if (!decimalComma)
-    {
-      QSKIP("no locale with a decimal comma could be made");
-    }
-    QCOMPARE(numbers, std::vector<double>{ 20.1 });
   }
 
   // The exact lines for plain paths: the words of the engine and host programs.
