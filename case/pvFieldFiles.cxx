@@ -1,8 +1,8 @@
 #include "case/pvFieldFiles.h"
 
 #include "case/pvCaseFolder.h"
-#include "text/pvFoamHeader.h"
 #include "case/pvFreeStream.h"
+#include "text/pvFoamHeader.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 

@@ -1,8 +1,8 @@
 #include "ffd/pvFFDBox.h"
 
 #include "text/pvNumberText.h"
-#include "text/pvTextFile.h"
 #include "text/pvScriptTemplate.h"
+#include "text/pvTextFile.h"
 
 #include <cmath>
 #include <sstream>

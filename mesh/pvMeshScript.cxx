@@ -3,8 +3,8 @@
 #include "case/pvCaseSettings.h"
 #include "text/pvNumberText.h"
 #include "text/pvPythonLiteral.h"
-#include "text/pvTextFile.h"
 #include "text/pvScriptTemplate.h"
+#include "text/pvTextFile.h"
 
 const char* const pvMeshLogName = "logMeshGeneration.txt";
 

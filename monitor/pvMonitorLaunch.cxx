@@ -1,8 +1,8 @@
 #include "monitor/pvMonitorLaunch.h"
 
 #include "case/pvCaseSettings.h"
-#include "text/pvNumberText.h"
 #include "jobs/pvShell.h"
+#include "text/pvNumberText.h"
 
 pvMonitorTitles pvComposeMonitorTitles(const pvCaseSettings& settings)
 {

@@ -2,8 +2,8 @@
 
 #include "case/pvCaseSettings.h"
 #include "case/pvFlowRules.h"
-#include "text/pvNumberText.h"
 #include "mesh/pvMeshSize.h"
+#include "text/pvNumberText.h"
 
 #include <QComboBox>
 #include <QGridLayout>

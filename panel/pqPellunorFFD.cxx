@@ -3,9 +3,9 @@
 #include "pqPellunor.h"
 
 #include "case/pvCaseFolder.h"
-#include "text/pvTextFile.h"
 #include "ffd/pvFFDBox.h"
 #include "jobs/pvShell.h"
+#include "text/pvTextFile.h"
 
 #include <QLineEdit>
 

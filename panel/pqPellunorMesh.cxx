@@ -3,12 +3,12 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
-#include "text/pvNumberText.h"
-#include "text/pvTextFile.h"
 #include "jobs/pvShell.h"
 #include "mesh/pvChord.h"
 #include "mesh/pvMeshScript.h"
 #include "mesh/pvReynoldsScaling.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

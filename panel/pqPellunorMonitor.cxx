@@ -3,9 +3,9 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
-#include "text/pvTextFile.h"
-#include "monitor/pvMonitorProgram.h"
 #include "monitor/pvMonitorLaunch.h"
+#include "monitor/pvMonitorProgram.h"
+#include "text/pvTextFile.h"
 
 //-----------------------------------------------------------------------------
 void pqPellunor::writePythonGUI()

@@ -4,10 +4,10 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
-#include "text/pvNumberText.h"
-#include "text/pvTextFile.h"
 #include "jobs/pvShell.h"
 #include "run/pvRunScript.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <QComboBox>
 #include <QFuture>

@@ -2,11 +2,11 @@
 
 #include "case/pvCaseSettings.h"
 #include "case/pvFreeStream.h"
-#include "text/pvNumberText.h"
-#include "text/pvTextFile.h"
 #include "jobs/pvShell.h"
+#include "text/pvNumberText.h"
 #include "text/pvPythonLiteral.h"
 #include "text/pvScriptTemplate.h"
+#include "text/pvTextFile.h"
 
 #include <utility>
 #include <vector>

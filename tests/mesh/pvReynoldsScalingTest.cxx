@@ -1,8 +1,8 @@
 // The numbers of matching a Reynolds number: the scaled viscosity, the
 // geometry factor, when either may be applied, and the scaling job line.
 #include "case/pvCaseSettings.h"
-#include "text/pvNumberText.h"
 #include "mesh/pvReynoldsScaling.h"
+#include "text/pvNumberText.h"
 
 #include <QtTest>
 
