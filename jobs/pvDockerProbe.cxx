@@ -1,10 +1,10 @@
 #include "jobs/pvDockerProbe.h"
 
+#include "case/pvCaseFolder.h"
 #include "case/pvNumberText.h"
 
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 std::vector<double> pvExtractDoubles(const std::string& text)
 {
@@ -57,7 +57,7 @@ pvDockerProbeResult pvReadDockerProbe(const std::string& probePath)
     result.lastLine = line;
   }
   file.close();
-  // unlink, not remove: a folder that happens to bear the name stays.
-  ::unlink(probePath.c_str());
+  // A folder that happens to bear the name stays.
+  pvRemoveFile(probePath);
   return result;
 }

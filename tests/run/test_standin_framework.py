@@ -44,7 +44,7 @@ def makeCase(folder, boxScale=1.0):
     write(os.path.join(folder, "0", "U"), "internalField   uniform (68.6 0 0);\n")
     with open(os.path.join(SOURCE, "ffd", "genFFD.py")) as stream:
         program = stream.read()
-    for name, value in (("__NX__", "5"), ("__NY__", "2"), ("__NZ__", "2")):
+    for name, value in (("__NX__", "5"), ("__NY__", "2"), ("__NZ__", "2"), ("__CHORD__", "1")):
         program = program.replace(name, value)
     write(os.path.join(folder, "FFD", "genFFD.py"), program)
     subprocess.run(["/usr/bin/python3", "genFFD.py"], cwd=os.path.join(folder, "FFD"),
