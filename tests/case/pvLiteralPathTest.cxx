@@ -1,14 +1,11 @@
 // A case folder is addressed by its path as it is: a backslash, blanks or
 // quotes in it are parts of names, so every folder and file of the case
 // comes into being inside the chosen folder and nothing appears beside it.
-#include "pqPellunorUnderTest.h"
-#include "pvModalAnswerer.h"
-#include "../mesh/pvMeshTestSupport.h"
+#include "../run/pvRunTestSupport.h"
 
 #include "case/pvCaseFolder.h"
 
 #include <QDirIterator>
-#include <QSet>
 #include <QtTest>
 
 using namespace pvMeshTest;
@@ -70,13 +67,8 @@ void pvLiteralPathTest::caseRoadStaysInside()
 
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
-  answerer.answerNextFileDialog(folder.path());
-  answerer.clickInNextBox("OK");
-  panel.click("selectFolderButton");
-  answerer.answerNextFileDialog(folder.upperProfile());
-  panel.click("selectUpperSurfaceButton");
-  answerer.answerNextFileDialog(folder.lowerProfile());
-  panel.click("selectLowerSurfaceButton");
+  pvRunTest::chooseFolderAndProfiles(
+    panel, answerer, folder.path(), folder.upperProfile(), folder.lowerProfile());
   QCOMPARE(panel.caseFolder, folder.path());
   QCOMPARE(answerer.boxes.value(0).text, QString("       Docker Successfully Found       "));
 

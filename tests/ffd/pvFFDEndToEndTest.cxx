@@ -128,13 +128,7 @@ void pvFFDEndToEndTest::boxAroundAShortChord()
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
 
-  answerer.answerNextFileDialog(folder.path());
-  answerer.clickInNextBox("OK");
-  panel.click("selectFolderButton");
-  answerer.answerNextFileDialog(upper);
-  panel.click("selectUpperSurfaceButton");
-  answerer.answerNextFileDialog(lower);
-  panel.click("selectLowerSurfaceButton");
+  chooseFolderAndProfiles(panel, answerer, folder.path(), upper, lower);
   answerer.clickInNextBox("OK");
   panel.click("generateMeshButton");
   QCOMPARE(answerer.boxes.value(1).text, QString("       Mesh Generation Complete       "));

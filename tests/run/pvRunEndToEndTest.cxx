@@ -57,13 +57,8 @@ void pvRunEndToEndTest::roadOfACase()
   pvModalAnswerer answerer;
 
   // The folder (with the Docker probe) and the two profiles.
-  answerer.answerNextFileDialog(folder.path());
-  answerer.clickInNextBox("OK");
-  panel.click("selectFolderButton");
-  answerer.answerNextFileDialog(folder.upperProfile());
-  panel.click("selectUpperSurfaceButton");
-  answerer.answerNextFileDialog(folder.lowerProfile());
-  panel.click("selectLowerSurfaceButton");
+  chooseFolderAndProfiles(panel, answerer, folder.path(), folder.upperProfile(),
+    folder.lowerProfile());
   QCOMPARE(answerer.boxes.value(0).text, QString("       Docker Successfully Found       "));
 
   // "Generate Mesh".

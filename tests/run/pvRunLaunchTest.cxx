@@ -41,13 +41,8 @@ public:
 /// box is answered.
 void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
 {
-  answerer.answerNextFileDialog(folder.path());
-  answerer.clickInNextBox("OK");
-  panel.click("selectFolderButton");
-  answerer.answerNextFileDialog(folder.upperProfile());
-  panel.click("selectUpperSurfaceButton");
-  answerer.answerNextFileDialog(folder.lowerProfile());
-  panel.click("selectLowerSurfaceButton");
+  chooseFolderAndProfiles(panel, answerer, folder.path(), folder.upperProfile(),
+    folder.lowerProfile());
   panel.edit("machEdit")->setText("0.2");
 }
 

@@ -4,6 +4,8 @@
 #define pvRunTestSupport_h
 
 #include "../mesh/pvMeshTestSupport.h"
+#include "pqPellunorUnderTest.h"
+#include "pvModalAnswerer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,20 @@
 
 namespace pvRunTest
 {
+/// Chooses the case folder (answering the Docker probe's box with OK) and the
+/// two profiles through their dialogs, as a user does.
+inline void chooseFolderAndProfiles(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
+  const QString& folder, const QString& upperProfile, const QString& lowerProfile)
+{
+  answerer.answerNextFileDialog(folder);
+  answerer.clickInNextBox("OK");
+  panel.click("selectFolderButton");
+  answerer.answerNextFileDialog(upperProfile);
+  panel.click("selectUpperSurfaceButton");
+  answerer.answerNextFileDialog(lowerProfile);
+  panel.click("selectLowerSurfaceButton");
+}
+
 /// Field files of the initial conditions, per solver class, sorted by name.
 inline QStringList incompressibleFields()
 {
