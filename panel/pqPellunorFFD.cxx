@@ -9,7 +9,6 @@
 
 #include <QLineEdit>
 
-
 //-----------------------------------------------------------------------------
 void pqPellunor::genFFDPoints()
 {
@@ -24,7 +23,8 @@ void pqPellunor::genFFDPoints()
   pvMakeDirectory(ffdDir);
   // The box is built around the profiles as measured, the geometry as
   // generated; the rescale takes it on to the current chord.
-  pvWriteTextFile(pvCasePath(ffdDir, "genFFD.py"), pvGenFFDText(lattice, this->initialChordLength));
+  pvWriteTextFile(
+    pvCasePath(ffdDir, "genFFD.py"), pvGenFFDText(lattice, this->initialChordLength));
   this->startJob(pvContainerCommand(ffdDir, "python genFFD.py")).waitForFinished();
   this->ffdBoxRatio = 1.0;
 }

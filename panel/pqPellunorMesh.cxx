@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-
 //-----------------------------------------------------------------------------
 bool pqPellunor::writeMeshProgram()
 {

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QThread>
 
-
 //-----------------------------------------------------------------------------
 void pqPellunor::writeRunScript()
 {

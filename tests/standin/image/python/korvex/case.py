@@ -113,7 +113,6 @@ def requireFiles(relatives):
         _read(relative)
 
 
-
 def _patchFaces(patch):
     """startFace and nFaces of a patch of constant/polyMesh/boundary."""
     text = _body(_read(os.path.join("constant", "polyMesh", "boundary")))
