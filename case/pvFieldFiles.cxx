@@ -6,8 +6,6 @@
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
-#include <vtksys/SystemTools.hxx>
-
 #include <utility>
 
 namespace
@@ -140,11 +138,11 @@ void pvWriteFieldFiles(const std::string& caseDir, const FreeStreamState& state,
   std::vector<std::string> folders = { "0.orig" };
   if (runScriptWritten)
   {
-    vtksys::SystemTools::RemoveADirectory(pvCasePath(caseDir, "0.orig"));
-    vtksys::SystemTools::MakeDirectory(pvCasePath(caseDir, "0"));
+    pvRemoveDirectory(pvCasePath(caseDir, "0.orig"));
+    pvMakeDirectory(pvCasePath(caseDir, "0"));
     folders.push_back("0");
   }
-  vtksys::SystemTools::MakeDirectory(pvCasePath(caseDir, "0.orig"));
+  pvMakeDirectory(pvCasePath(caseDir, "0.orig"));
 
   for (const std::string& folder : folders)
   {

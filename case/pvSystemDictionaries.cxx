@@ -5,8 +5,6 @@
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
-#include <vtksys/SystemTools.hxx>
-
 #include <utility>
 #include <vector>
 
@@ -179,7 +177,7 @@ pvSystemDictionariesOutcome pvWriteSystemDictionaries(
   {
     return pvSystemDictionariesOutcome::NoCaseFolder;
   }
-  vtksys::SystemTools::MakeDirectory(pvCasePath(caseDir, "system"));
+  pvMakeDirectory(pvCasePath(caseDir, "system"));
 
   // Without an iteration count the old controlDict (if any) stays as it was;
   // the other dictionaries do not depend on it, and the mesh conversion needs

@@ -1,6 +1,7 @@
 #!/usr/bin/env python
 """Writes the FFD box wingFFD.xyz: one block of nx x ny x nz control points
-laid out around a unit-chord airfoil of span 0.1."""
+around the airfoil of the case's mesh, whose chord is `chord` and whose span
+is 0.1."""
 
 import numpy
 
@@ -44,6 +45,8 @@ nBlocks = 1
 nx = [__NX__]
 ny = [__NY__]
 nz = [__NZ__]
+# The chord of the profiles the mesh was generated from, in metres.
+chord = __CHORD__
 
 corners = numpy.zeros([nBlocks, 8, 3])
 corners[0, 0, :] = [-0.010, -0.07, 0.0]
@@ -54,6 +57,10 @@ corners[0, 4, :] = [1.01, -0.07, 0.0]
 corners[0, 5, :] = [1.01, -0.07, 0.1]
 corners[0, 6, :] = [1.01, 0.07, 0.0]
 corners[0, 7, :] = [1.01, 0.07, 0.1]
+# The table is laid out for a unit chord. Chordwise and across the box grows
+# with the chord; spanwise it covers the grid's span, which the mesh program
+# keeps at 0.1 whatever the chord.
+corners[:, :, 0:2] *= chord
 
 points = []
 for block in range(nBlocks):

@@ -4,6 +4,7 @@
 #include "text/pvScriptTemplate.h"
 #include "text/pvTextFile.h"
 
+#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -56,14 +57,22 @@ int pvRequestedFFDPoints(const QString& fieldText)
   return fieldText.toInt();
 }
 
-std::string pvGenFFDText(const pvFFDLattice& lattice)
+std::string pvGenFFDText(const pvFFDLattice& lattice, double chord)
 {
+  // The chord goes into the program exactly (the shortest text that reads
+  // back as the same double), so that the box matches the chord that the
+  // later rescale divides by.
+  char chordText[32];
+  const double boxChord = std::isfinite(chord) && chord > 0.0 ? chord : 1.0;
+  const std::to_chars_result written =
+    std::to_chars(chordText, chordText + sizeof(chordText), boxChord);
   Q_INIT_RESOURCE(ffd);
   return pvFillTemplate(pvReadResourceText(QStringLiteral(":/pellunor/ffd/genFFD.py")),
     {
       { "__NX__", std::to_string(lattice.nx) },
       { "__NY__", std::to_string(lattice.ny) },
       { "__NZ__", std::to_string(pvFFDLattice::nz) },
+      { "__CHORD__", std::string(chordText, written.ptr) },
     });
 }
 

@@ -24,8 +24,11 @@ pvFFDLattice pvFFDLatticeFor(int requested);
 /// integer, 0 when the text is not one.
 int pvRequestedFFDPoints(const QString& fieldText);
 
-/// The program genFFD.py that writes the box for `lattice`.
-std::string pvGenFFDText(const pvFFDLattice& lattice);
+/// The program genFFD.py that writes the box for `lattice` around an airfoil
+/// of chord `chord` (metres): the unit-chord layout scaled by the chord along
+/// x and y, over the grid's span along z. A chord that is not a positive
+/// number (one that could not be measured) gives the unit-chord box.
+std::string pvGenFFDText(const pvFFDLattice& lattice, double chord);
 
 /// The box file text with every coordinate multiplied by `factor`: the block
 /// count and lattice sizes (the first two lines) stay as they are, every

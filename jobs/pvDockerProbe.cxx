@@ -1,10 +1,10 @@
 #include "jobs/pvDockerProbe.h"
 
 #include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 pvDockerProbeResult pvReadDockerProbe(const std::string& probePath)
 {
@@ -29,7 +29,7 @@ pvDockerProbeResult pvReadDockerProbe(const std::string& probePath)
     result.lastLine = line;
   }
   file.close();
-  // unlink, not remove: a folder that happens to bear the name stays.
-  ::unlink(probePath.c_str());
+  // A folder that happens to bear the name stays.
+  pvRemoveFile(probePath);
   return result;
 }

@@ -11,7 +11,9 @@ const char* const KorvexEnvironment = ". /home/korvexuser/korvex/loadKorvex.sh &
 std::string pvShellQuote(const std::string& word)
 {
   // Inside single quotes the shell takes every byte literally; a single quote
-  // itself closes the quotes, is escaped, and opens them again.
+  // itself closes the quotes, is escaped, and opens them again. A NUL byte is
+  // the one thing no word can carry (the command line ends at it), so it is
+  // left out and the rest of the word stays.
   std::string quoted = "'";
   for (char c : word)
   {
@@ -19,7 +21,7 @@ std::string pvShellQuote(const std::string& word)
     {
       quoted += "'\\''";
     }
-    else
+    else if (c != '\0')
     {
       quoted += c;
     }

@@ -5,7 +5,8 @@
 #include <vector>
 
 /// Quotes one word for the POSIX shell: the result reaches the program as
-/// exactly that word, whatever it holds (blanks, quotes, $(...), ;, newlines).
+/// exactly that word, whatever it holds (blanks, quotes, $(...), ;, newlines),
+/// except NUL bytes, which no program argument can hold: they are left out.
 std::string pvShellQuote(const std::string& word);
 
 /// Joins already composed pieces of a command line with single blanks.

@@ -9,8 +9,6 @@
 
 #include <QLineEdit>
 
-#include <vtksys/SystemTools.hxx>
-
 //-----------------------------------------------------------------------------
 void pqPellunor::genFFDPoints()
 {
@@ -22,10 +20,12 @@ void pqPellunor::genFFDPoints()
   }
 
   const std::string ffdDir = pvCasePath(this->caseDir, "FFD");
-  vtksys::SystemTools::MakeDirectory(ffdDir);
-  pvWriteTextFile(pvCasePath(ffdDir, "genFFD.py"), pvGenFFDText(lattice));
+  pvMakeDirectory(ffdDir);
+  // The box is built around the profiles as measured, the geometry as
+  // generated; the rescale takes it on to the current chord.
+  pvWriteTextFile(
+    pvCasePath(ffdDir, "genFFD.py"), pvGenFFDText(lattice, this->initialChordLength));
   this->startJob(pvContainerCommand(ffdDir, "python genFFD.py")).waitForFinished();
-  // The program lays the box out for the geometry as generated.
   this->ffdBoxRatio = 1.0;
 }
 
@@ -49,7 +49,7 @@ void pqPellunor::scaleFFDPoints()
   const std::string boxPath = pvCasePath(this->caseDir, "FFD/wingFFD.xyz");
   std::string box;
   pvReadTextFile(boxPath, box);
-  vtksys::SystemTools::RemoveFile(boxPath);
+  pvRemoveFile(boxPath);
   pvWriteTextFile(boxPath, pvRescaledFFDText(box, ratio / this->ffdBoxRatio));
   this->ffdBoxRatio = ratio;
 }

@@ -15,8 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <vtksys/SystemTools.hxx>
-
 //-----------------------------------------------------------------------------
 bool pqPellunor::writeMeshProgram()
 {
@@ -87,7 +85,7 @@ void pqPellunor::preProcessing()
     // The job's outcome is judged by its log: one left by an earlier run
     // must not pass for this run's.
     const std::string logPath = pvCasePath(this->caseDir, pvMeshLogName);
-    vtksys::SystemTools::RemoveFile(logPath);
+    pvRemoveFile(logPath);
     this->startJob(pvChmodCommand(scriptPath)).waitForFinished();
     this->startJob(pvContainerCommand(this->caseDir, "./preProcessing.sh")).waitForFinished();
     logOpened = pvReadTextFile(logPath, log);
@@ -212,7 +210,7 @@ void pqPellunor::scaleMesh()
     this->scaleFactor = scale;
     const std::string historyPath = pvCasePath(this->caseDir, pvScaleHistName);
     // As with the mesh log: only this job's output may be reported.
-    vtksys::SystemTools::RemoveFile(historyPath);
+    pvRemoveFile(historyPath);
     this->startJob(pvContainerCommand(this->caseDir, pvTransformPointsLine(scale)))
       .waitForFinished();
     this->chordLength *= scale;
@@ -222,7 +220,7 @@ void pqPellunor::scaleMesh()
     }
     std::string history;
     const bool opened = pvReadTextFile(historyPath, history);
-    vtksys::SystemTools::RemoveFile(historyPath);
+    pvRemoveFile(historyPath);
 
     QMessageBox box;
     box.setText(opened ? tr("       Mesh Scaling Complete       ")

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QThread>
 
-#include <vtksys/SystemTools.hxx>
-
 //-----------------------------------------------------------------------------
 void pqPellunor::writeRunScript()
 {
@@ -59,11 +57,11 @@ void pqPellunor::writeRunScript()
 
   // From now on the initial-field writer fills "0" as well; removing it first
   // drops the field files of a solver chosen earlier.
-  vtksys::SystemTools::RemoveADirectory(pvCasePath(this->caseDir, "0"));
+  pvRemoveDirectory(pvCasePath(this->caseDir, "0"));
   this->writeOrig();
   if (this->solverCombo->currentText() != tr("KVSimpleFoam"))
   {
-    vtksys::SystemTools::RemoveFile(pvCasePath(this->caseDir, "constant/transportProperties"));
+    pvRemoveFile(pvCasePath(this->caseDir, "constant/transportProperties"));
   }
   this->writeConstant();
   this->writeSystem();

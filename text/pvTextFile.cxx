@@ -2,9 +2,16 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 bool pvWriteTextFile(const std::string& path, const std::string& text)
 {
@@ -49,4 +56,41 @@ std::string pvReadResourceText(const QString& resourcePath)
     return std::string();
   }
   return resource.readAll().toStdString();
+}
+
+bool pvMakeDirectory(const std::string& path)
+{
+  if (path.empty())
+  {
+    return false;
+  }
+  std::error_code error;
+  fs::create_directories(fs::path(path), error);
+  return fs::is_directory(fs::path(path), error);
+}
+
+bool pvRemoveDirectory(const std::string& path)
+{
+  if (path.empty())
+  {
+    return true;
+  }
+  std::error_code error;
+  // The link's own status: a link to a folder is not that folder, and
+  // following it would empty a folder outside the case.
+  if (!fs::is_directory(fs::symlink_status(fs::path(path), error)))
+  {
+    return true;
+  }
+  fs::remove_all(fs::path(path), error);
+  return !error;
+}
+
+bool pvRemoveFile(const std::string& path)
+{
+  if (path.empty())
+  {
+    return true;
+  }
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT || errno == EISDIR;
 }

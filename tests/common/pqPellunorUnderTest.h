@@ -223,12 +223,17 @@ public:
   /// their buttons and dialogs; the Docker probe's box is answered with OK.
   void chooseCase(pvModalAnswerer& answerer, const pvTest::CaseFolder& folder)
   {
-    answerer.answerNextFileDialog(folder.path());
+    this->chooseCase(answerer, folder.path(), folder.upperProfile(), folder.lowerProfile());
+  }
+  void chooseCase(pvModalAnswerer& answerer, const QString& folder, const QString& upperProfile,
+    const QString& lowerProfile)
+  {
+    answerer.answerNextFileDialog(folder);
     answerer.clickInNextBox("OK");
     this->click("selectFolderButton");
-    answerer.answerNextFileDialog(folder.upperProfile());
+    answerer.answerNextFileDialog(upperProfile);
     this->click("selectUpperSurfaceButton");
-    answerer.answerNextFileDialog(folder.lowerProfile());
+    answerer.answerNextFileDialog(lowerProfile);
     this->click("selectLowerSurfaceButton");
   }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 class pvFFDBoxTest : public QObject
@@ -20,6 +21,8 @@ private Q_SLOTS:
   void programLines();
   void programWritesBox_data();
   void programWritesBox();
+  void unitChordBoxIsUnchanged_data();
+  void unitChordBoxIsUnchanged();
   void rescale_data();
   void rescale();
   void usableRatio();
@@ -70,52 +73,84 @@ void pvFFDBoxTest::programLines()
   pvFFDLattice lattice;
   lattice.nx = 13;
   lattice.ny = 2;
-  const QStringList lines = QString::fromStdString(pvGenFFDText(lattice)).split('\n');
+  const QStringList lines = QString::fromStdString(pvGenFFDText(lattice, 0.3)).split('\n');
   QVERIFY(lines.contains("nx = [13]"));
   QVERIFY(lines.contains("ny = [2]"));
   QVERIFY(lines.contains("nz = [2]"));
-  QVERIFY(!lines.join('\n').contains("__N"));
+  QVERIFY(lines.contains("chord = 0.3"));
+  QVERIFY(!lines.join('\n').contains("__"));
+
+  // The chord reaches the program exactly: the box must match the chord that
+  // the rescale divides by, not one rounded to six digits.
+  const QStringList exact =
+    QString::fromStdString(pvGenFFDText(lattice, 0.30000012345678)).split('\n');
+  QVERIFY(exact.contains("chord = 0.30000012345678"));
+}
+
+namespace
+{
+/// Runs genFFD.py for the lattice and chord in a scratch folder and returns
+/// the box file it wrote (empty when it failed).
+QByteArray boxWrittenBy(int nx, int ny, double chord)
+{
+  QTemporaryDir dir;
+  QFile program(dir.filePath("genFFD.py"));
+  if (!program.open(QIODevice::WriteOnly))
+  {
+    return QByteArray();
+  }
+  pvFFDLattice lattice;
+  lattice.nx = nx;
+  lattice.ny = ny;
+  program.write(QByteArray::fromStdString(pvGenFFDText(lattice, chord)));
+  program.close();
+
+  QProcess python;
+  python.setWorkingDirectory(dir.path());
+  python.start(pvTest::python(), { "genFFD.py" });
+  if (!python.waitForFinished(60000) || python.exitCode() != 0)
+  {
+    qWarning("%s", python.readAllStandardError().constData());
+    return QByteArray();
+  }
+  QFile box(dir.filePath("wingFFD.xyz"));
+  return box.open(QIODevice::ReadOnly) ? box.readAll() : QByteArray();
+}
 }
 
 void pvFFDBoxTest::programWritesBox_data()
 {
   QTest::addColumn<int>("nx");
   QTest::addColumn<int>("ny");
-  QTest::newRow("5 x 2 (default)") << 5 << 2;
-  QTest::newRow("single row across") << 4 << 1;
-  QTest::newRow("13 x 2") << 13 << 2;
+  QTest::addColumn<double>("chord");
+  QTest::addColumn<double>("layoutChord");
+  QTest::newRow("5 x 2 (default), unit chord") << 5 << 2 << 1.0 << 1.0;
+  QTest::newRow("single row across, unit chord") << 4 << 1 << 1.0 << 1.0;
+  QTest::newRow("13 x 2, chord 0.3") << 13 << 2 << 0.3 << 0.3;
+  QTest::newRow("5 x 2, chord 2.5") << 5 << 2 << 2.5 << 2.5;
+  QTest::newRow("single row across, chord 0.3") << 4 << 1 << 0.3 << 0.3;
+  QTest::newRow("chord not measured (0): unit box") << 5 << 2 << 0.0 << 1.0;
+  QTest::newRow("chord not a number: unit box") << 5 << 2 << std::nan("") << 1.0;
 }
 
 void pvFFDBoxTest::programWritesBox()
 {
   QFETCH(int, nx);
   QFETCH(int, ny);
+  QFETCH(double, chord);
+  QFETCH(double, layoutChord);
 
-  QTemporaryDir dir;
-  QFile program(dir.filePath("genFFD.py"));
-  QVERIFY(program.open(QIODevice::WriteOnly));
-  pvFFDLattice lattice;
-  lattice.nx = nx;
-  lattice.ny = ny;
-  program.write(QByteArray::fromStdString(pvGenFFDText(lattice)));
-  program.close();
-
-  QProcess python;
-  python.setWorkingDirectory(dir.path());
-  python.start(pvTest::python(), { "genFFD.py" });
-  QVERIFY(python.waitForFinished(60000));
-  QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-
-  QFile box(dir.filePath("wingFFD.xyz"));
-  QVERIFY(box.open(QIODevice::ReadOnly));
-  const QByteArray text = box.readAll();
+  const QByteArray text = boxWrittenBy(nx, ny, chord);
+  QVERIFY(!text.isEmpty());
   QVERIFY(!text.endsWith('\n'));
   const QList<QByteArray> lines = text.split('\n');
   QCOMPARE(lines.size(), 5);
   QCOMPARE(lines[0], QByteArray("1"));
   QCOMPARE(lines[1], QString("%1 %2 2 ").arg(nx).arg(ny).toLatin1());
 
-  // Coordinates in "%f" with a blank after each, i fastest, then j, then k.
+  // Coordinates in "%f" with a blank after each, i fastest, then j, then k:
+  // chordwise and across around the airfoil of that chord, spanwise over the
+  // grid's span, which does not follow the chord.
   QString x, y, z;
   for (int k = 0; k < 2; ++k)
   {
@@ -123,8 +158,9 @@ void pvFFDBoxTest::programWritesBox()
     {
       for (int i = 0; i < nx; ++i)
       {
-        x += QString::asprintf("%f ", -0.01 + 1.02 * i / (nx - 1));
-        y += QString::asprintf("%f ", ny == 1 ? -0.07 : -0.07 + 0.14 * j / (ny - 1));
+        x += QString::asprintf("%f ", layoutChord * (-0.01 + 1.02 * i / (nx - 1)));
+        y += QString::asprintf(
+          "%f ", layoutChord * (ny == 1 ? -0.07 : -0.07 + 0.14 * j / (ny - 1)));
         z += QString::asprintf("%f ", 0.1 * k);
       }
     }
@@ -132,6 +168,27 @@ void pvFFDBoxTest::programWritesBox()
   QCOMPARE(QString::fromLatin1(lines[2]), x);
   QCOMPARE(QString::fromLatin1(lines[3]), y);
   QCOMPARE(QString::fromLatin1(lines[4]), z);
+}
+
+void pvFFDBoxTest::unitChordBoxIsUnchanged_data()
+{
+  QTest::addColumn<int>("nx");
+  QTest::addColumn<int>("ny");
+  QTest::newRow("5 x 2") << 5 << 2;
+  QTest::newRow("13 x 2") << 13 << 2;
+  QTest::newRow("4 x 1") << 4 << 1;
+}
+
+void pvFFDBoxTest::unitChordBoxIsUnchanged()
+{
+  // The files were written by the box program as it was before it took the
+  // chord: a unit chord must give the same bytes.
+  QFETCH(int, nx);
+  QFETCH(int, ny);
+  QFile expected(QString::fromLocal8Bit(qgetenv("PELLUNOR_SOURCE_DIR")) +
+    QString("/tests/ffd/expected/wingFFD-%1x%2-unit.xyz").arg(nx).arg(ny));
+  QVERIFY(expected.open(QIODevice::ReadOnly));
+  QCOMPARE(boxWrittenBy(nx, ny, 1.0), expected.readAll());
 }
 
 void pvFFDBoxTest::rescale_data()

@@ -44,15 +44,18 @@ QList<Extent> extents(const QByteArray& box)
   return result;
 }
 
-void compareExtents(const QByteArray& box, double scale)
+/// The box of the unit-chord layout with x and y scaled by `scale` and z by
+/// `spanScale` (the same unless the box was built around another chord).
+void compareExtents(const QByteArray& box, double scale, double spanScale = 0.0)
 {
   const QList<Extent> e = extents(box);
   QCOMPARE(e.size(), 3);
   const double expected[3][2] = { { -0.01, 1.01 }, { -0.07, 0.07 }, { 0.0, 0.1 } };
   for (int i = 0; i < 3; ++i)
   {
-    QVERIFY2(qAbs(e[i].min - scale * expected[i][0]) < 2e-6 &&
-        qAbs(e[i].max - scale * expected[i][1]) < 2e-6,
+    const double s = i == 2 && spanScale != 0.0 ? spanScale : scale;
+    QVERIFY2(qAbs(e[i].min - s * expected[i][0]) < 2e-6 &&
+        qAbs(e[i].max - s * expected[i][1]) < 2e-6,
       qPrintable(QString("coordinate %1: %2 to %3").arg(i).arg(e[i].min).arg(e[i].max)));
   }
 }
@@ -65,6 +68,7 @@ private Q_SLOTS:
   void initTestCase() { keepSettingsIn(this->Settings); }
   void init();
   void generateThenRescale();
+  void boxFollowsTheMeasuredChord();
   void unmeasuredChordLeavesTheBox_data();
   void unmeasuredChordLeavesTheBox();
   void missingBoxBecomesAnEmptyLine();
@@ -129,6 +133,34 @@ void pvFFDPanelTest::generateThenRescale()
   QCOMPARE(readFile(boxFile), fresh);
   panel.scaleFFDPoints();
   compareExtents(readFile(boxFile), 3.0);
+}
+
+void pvFFDPanelTest::boxFollowsTheMeasuredChord()
+{
+  // Profiles of 0.3 m chord: the box is built around them (the span is the
+  // grid's), and a geometry scaling by 2 takes it to the 0.6 m chord.
+  CaseFolder folder;
+  const QString boxFile = folder.file("FFD/wingFFD.xyz");
+  pqPellunorUnderTest panel;
+  panel.useCaseFolder(folder.path());
+  panel.chordLength = 0.3;
+  panel.initialChordLength = 0.3;
+  panel.genFFDPoints();
+  QVERIFY(QString::fromUtf8(readFile(folder.file("FFD/genFFD.py"))).contains("\nchord = 0.3\n"));
+  compareExtents(readFile(boxFile), 0.3, 1.0);
+  panel.scaleFFDPoints();
+  compareExtents(readFile(boxFile), 0.3, 1.0);
+
+  panel.chordLength = 0.6;
+  panel.scaleFFDPoints();
+  compareExtents(readFile(boxFile), 0.6, 2.0);
+
+  // A fresh box after the scaling starts from the measured chord again, and
+  // its rescale applies the whole ratio.
+  panel.genFFDPoints();
+  compareExtents(readFile(boxFile), 0.3, 1.0);
+  panel.scaleFFDPoints();
+  compareExtents(readFile(boxFile), 0.6, 2.0);
 }
 
 void pvFFDPanelTest::unmeasuredChordLeavesTheBox_data()

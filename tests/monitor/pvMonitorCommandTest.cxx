@@ -1,6 +1,8 @@
 // The monitor's titles and its command line: every argument reaches the
 // monitor as one word through the real shell, whatever the form holds.
 #include "pqPellunorUnderTest.h"
+#include "pvModalAnswerer.h"
+#include "../run/pvRunTestSupport.h"
 
 #include "case/pvCaseSettings.h"
 #include "monitor/pvMonitorLaunch.h"
@@ -79,6 +81,7 @@ private Q_SLOTS:
   void argumentsFollowRunTypeAndLaunch_data();
   void argumentsFollowRunTypeAndLaunch();
   void hostileTextsStayOneWordEach();
+  void nulCharactersLeaveTheTitleWhole();
 };
 
 void pvMonitorCommandTest::titlesOfANewPanel()
@@ -180,6 +183,33 @@ void pvMonitorCommandTest::hostileTextsStayOneWordEach()
       ", Reynolds Number: $HOME\n"
       "Mesh Cells: 4000, Solver: KVSimpleFoam, Turbulence Model: Spalart Allmaras");
   QCOMPARE(QDir(dir.path()).entryList({ "pwned*" }), QStringList());
+}
+
+void pvMonitorCommandTest::nulCharactersLeaveTheTitleWhole()
+{
+  // A NUL byte (pasted into a field) cannot be part of a program argument:
+  // it used to end the whole command line there, so no monitor started. It
+  // is left out; the title stays one word with everything after it.
+  pvTest::CaseFolder folder;
+  const pvRunTest::Records records = pvRunTest::useStandins(folder);
+  pvModalAnswerer answerer;
+  pqPellunorUnderTest panel;
+  answerer.answerNextFileDialog(folder.path());
+  answerer.clickInNextBox("OK");
+  panel.click("selectFolderButton");
+  panel.edit("machEdit")->setText(QString("0.5") + QChar(0) + "; x" + QChar(0));
+  panel.edit("reynoldsEdit")->setText(QString(QChar(0)) + "1e7");
+
+  panel.click("viewOptimizationDataButton");
+  QVERIFY(pvRunTest::jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  const QList<QStringList> starts = pvRunTest::monitorStarts(records);
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0],
+    QStringList({ QString::fromStdString(panel.monitorScriptPath), folder.file("logOpt.txt"), "0",
+      "CL Solution\nAlpha0: 3.000000, target CL: 0.5",
+      "Optimization\nMach Number: 0.5; x, Reynolds Number: 1e7, target CL: 0.5\n"
+      "Mesh Cells: 4000, Solver: KVSimpleFoam, Turbulence Model: Spalart Allmaras" }));
 }
 
 QTEST_MAIN(pvMonitorCommandTest)

@@ -44,7 +44,7 @@ def makeCase(folder, boxScale=1.0):
     write(os.path.join(folder, "0", "U"), "internalField   uniform (68.6 0 0);\n")
     with open(os.path.join(SOURCE, "ffd", "genFFD.py")) as stream:
         program = stream.read()
-    for name, value in (("__NX__", "5"), ("__NY__", "2"), ("__NZ__", "2")):
+    for name, value in (("__NX__", "5"), ("__NY__", "2"), ("__NZ__", "2"), ("__CHORD__", "1")):
         program = program.replace(name, value)
     write(os.path.join(folder, "FFD", "genFFD.py"), program)
     subprocess.run(["/usr/bin/python3", "genFFD.py"], cwd=os.path.join(folder, "FFD"),
@@ -244,6 +244,44 @@ class FrameworkTest(unittest.TestCase):
             "teList = [[0.999, 0, 0.001], [0.999, 0, 0.099]]",
             "teList = [[1.998, 0, 0.002], [1.998, 0, 0.198]]")
         self.assertRanToTheEnd(self.run_case(scaled, boxScale=2.0))
+
+    def test_the_box_must_enclose_the_wing(self):
+        # The wing's mesh points are embedded in the box: a box that leaves
+        # any of them out (a geometry scaled without its box, a box laid out
+        # for a smaller chord) stops the run before its first flow solution,
+        # for both tasks. A point on a face, or beyond it by less than the
+        # box file's rounding, is inside.
+        points = os.path.join("constant", "polyMesh", "points")
+        cases = [
+            ("box half the wing's size", 0.5, None, "--task opt", False),
+            ("box half the wing's size, flow only", 0.5, None, "--task runPrimal", False),
+            ("one wing point 2e-6 past the span", 1.0, ("(1 0.05 0.1)", "(1 0.05 0.100002)"),
+             "--task opt", False),
+            ("one wing point 5e-7 past the span", 1.0, ("(1 0.05 0.1)", "(1 0.05 0.1000005)"),
+             "--task opt", True),
+        ]
+        for name, boxScale, edit, task, accepted in cases:
+            with self.subTest(case=name):
+                if os.path.exists(self.folder):
+                    shutil.rmtree(self.folder)
+                os.makedirs(self.folder)
+                makeCase(self.folder, boxScale)
+                if edit is not None:
+                    path = os.path.join(self.folder, points)
+                    with open(path) as stream:
+                        text = stream.read()
+                    self.assertIn(edit[0], text)
+                    write(path, text.replace(edit[0], edit[1]))
+                run = Run(self.folder, self.script,
+                          "mpirun -np 1 python runScript.py %s 2>&1 | tee -a logOpt.txt" % task)
+                if accepted:
+                    self.assertRanToTheEnd(run)
+                    continue
+                self.assertLogHas(run, "Traceback (most recent call last):")
+                self.assertLogHas(run, "StandinError: DVGeometry: ")
+                self.assertLogHas(run, " of the 8 points of korvexSurface lie outside the FFD box "
+                                  "and cannot be embedded")
+                self.assertFalse("Evaluating Objective Functions" in run.log)
 
     def test_a_compressed_mesh_is_read(self):
         # OpenFOAM writes the mesh as name.gz when the case asks for compression.

@@ -113,3 +113,48 @@ def requireFiles(relatives):
         _read(relative)
 
 
+def _patchFaces(patch):
+    """startFace and nFaces of a patch of constant/polyMesh/boundary."""
+    text = _body(_read(os.path.join("constant", "polyMesh", "boundary")))
+    found = re.search(r"(?<![\w.])" + re.escape(patch) + r"\s*\{([^}]*)\}", text)
+    require(found is not None, "constant/polyMesh/boundary has no patch %s", patch)
+    entries = dict(re.findall(r"(\w+)\s+([^;\s]+)\s*;", found.group(1)))
+    try:
+        return int(entries["startFace"]), int(entries["nFaces"])
+    except (KeyError, ValueError):
+        raise StandinError("constant/polyMesh/boundary: patch %s has no startFace and nFaces"
+                           % patch)
+
+
+def _listBody(relative):
+    """The items of an ASCII OpenFOAM list file: the text between the
+    parentheses that follow its count."""
+    text = _body(_read(relative))
+    found = re.match(r"\s*(\d+)\s*\((.*)\)\s*$", text, flags=re.S)
+    require(found is not None, "%s is not an ASCII list", relative)
+    return int(found.group(1)), found.group(2)
+
+
+def surfacePoints(patches):
+    """The coordinates of every mesh point on the faces of the patches, as
+    the framework hands the design surface to the FFD: an (n, 3) list."""
+    count, body = _listBody(os.path.join("constant", "polyMesh", "faces"))
+    faces = [[int(label) for label in labels.split()]
+             for labels in re.findall(r"\d+\s*\(([^)]*)\)", body)]
+    require(len(faces) == count, "constant/polyMesh/faces holds %d faces, not %d", len(faces),
+            count)
+    count, body = _listBody(os.path.join("constant", "polyMesh", "points"))
+    points = [[float(v) for v in xyz]
+              for xyz in re.findall(r"\(\s*(\S+)\s+(\S+)\s+([^\s)]+)\s*\)", body)]
+    require(len(points) == count, "constant/polyMesh/points holds %d points, not %d",
+            len(points), count)
+    labels = set()
+    for patch in patches:
+        start, size = _patchFaces(patch)
+        require(0 <= start and start + size <= len(faces),
+                "patch %s: faces %d to %d of %d", patch, start, start + size, len(faces))
+        for face in faces[start:start + size]:
+            labels.update(face)
+    require(all(0 <= label < len(points) for label in labels),
+            "the faces of %s name points the mesh does not have", ", ".join(patches))
+    return [points[label] for label in sorted(labels)]

@@ -298,6 +298,9 @@ class PYKORVEX:
         require(sorted(DVGeo.names()) == sorted(self.options["designVar"]),
                 "the design variables of DVGeo %s differ from the designVar option %s",
                 sorted(DVGeo.names()), sorted(self.options["designVar"]))
+        # The design surfaces move with the box: their mesh points are
+        # embedded in it, which fails for any point the box does not enclose.
+        DVGeo.addPointSet(case.surfacePoints(self.options["designSurfaces"]), "korvexSurface")
         self.DVGeo = DVGeo
 
     def addFamilyGroup(self, groupName, families):

@@ -7,6 +7,9 @@ import numpy
 from pellunor_standin import StandinError, require
 
 FFD_FILE = "./FFD/wingFFD.xyz"
+# How far (metres) a point may lie beyond the box and still be embedded: the
+# box file's coordinates are rounded to six decimals.
+EMBED_TOLERANCE = 1e-6
 
 
 def readFFD(fileName):
@@ -58,10 +61,36 @@ class DVGeometry:
         self.refAxes = {}
         self.globals = {}
         self.locals = {}
+        self.pointSets = {}
 
     def bounds(self):
         points = self.lattice.reshape(-1, 3)
         return points.min(axis=0), points.max(axis=0)
+
+    def addPointSet(self, points, ptName, **kwargs):
+        """Embeds points (an (n, 3) array) in the box, as the framework does
+        with the design surfaces of the mesh: a point that the box does not
+        enclose has no place in its volume, and the run stops. The box file
+        holds six decimals, so points that far beyond a face still count as
+        inside."""
+        points = numpy.asarray(points, dtype=float)
+        require(points.ndim == 2 and points.shape[1] == 3 and len(points) > 0,
+                "addPointSet %s: %r is not a list of points [x, y, z]", ptName, points.shape)
+        require(ptName not in self.pointSets, "addPointSet: point set %r twice", ptName)
+        low, high = self.bounds()
+        outside = numpy.any((points < low - EMBED_TOLERANCE) | (points > high + EMBED_TOLERANCE),
+                            axis=1)
+        if numpy.any(outside):
+            first = points[outside][0]
+            pointLow, pointHigh = points.min(axis=0), points.max(axis=0)
+            raise StandinError(
+                "DVGeometry: %d of the %d points of %s lie outside the FFD box and cannot be "
+                "embedded; the box spans x %g..%g, y %g..%g, z %g..%g, the points x %g..%g, "
+                "y %g..%g, z %g..%g (first outside: %g %g %g)"
+                % (numpy.count_nonzero(outside), len(points), ptName, low[0], high[0], low[1],
+                   high[1], low[2], high[2], pointLow[0], pointHigh[0], pointLow[1],
+                   pointHigh[1], pointLow[2], pointHigh[2], first[0], first[1], first[2]))
+        self.pointSets[ptName] = points
 
     def addRefAxis(self, name, curve=None, xFraction=None, alignIndex=None, **kwargs):
         require(name not in self.refAxes, "addRefAxis: %r twice", name)
