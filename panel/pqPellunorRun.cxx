@@ -91,6 +91,7 @@ void pqPellunor::writeRunScript()
       this->runLaunched = true;
     }
   }
+  this->saveCaseState();
   if (this->runLaunched)
   {
     this->postProcessHandler();
