@@ -424,7 +424,9 @@ bool pvWriteCaseState(const std::string& caseDir, const pvCaseState& state)
     return false;
   }
   const QByteArray text = pvCaseStateJson(state, QString::fromStdString(caseDir));
-  if (file.write(text) != text.size())
+  // QSaveFile's commit can miss a write that failed halfway (a full disk):
+  // the flush reports it, and the old file is then kept.
+  if (file.write(text) != text.size() || !file.flush())
   {
     file.cancelWriting();
   }
