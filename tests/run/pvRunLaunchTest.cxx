@@ -22,21 +22,6 @@ using namespace pvRunTest;
 
 namespace
 {
-/// A case folder with the profiles and the fixture mesh.
-class MeshedCase : public CaseFolder
-{
-public:
-  MeshedCase()
-  {
-    QDir().mkpath(this->file("constant/polyMesh"));
-    for (const char* name : { "points", "faces", "owner", "neighbour", "boundary" })
-    {
-      QFile::copy(pvJobsTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
-        this->file(QString("constant/polyMesh/") + name));
-    }
-  }
-};
-
 /// Chooses the case folder and the profiles as a user does; the Docker probe
 /// box is answered.
 void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)

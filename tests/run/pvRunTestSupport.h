@@ -13,6 +13,21 @@
 
 namespace pvRunTest
 {
+/// A case folder with the profiles and the one-cell fixture mesh.
+class MeshedCase : public pvMeshTest::CaseFolder
+{
+public:
+  MeshedCase()
+  {
+    QDir().mkpath(this->file("constant/polyMesh"));
+    for (const char* name : { "points", "faces", "owner", "neighbour", "boundary" })
+    {
+      QFile::copy(pvJobsTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
+        this->file(QString("constant/polyMesh/") + name));
+    }
+  }
+};
+
 /// Field files of the initial conditions, per solver class, sorted by name.
 inline QStringList incompressibleFields()
 {
