@@ -444,8 +444,14 @@ pvCaseStateReading pvReadCaseState(const std::string& caseDir)
     reading.problem = pvCaseStateProblem::NoFile;
     return reading;
   }
+  // A folder or a dangling link in the file's place cannot be read either.
   QFile file(path);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+  if (!info.isFile())
+  {
+    reading.problem = pvCaseStateProblem::Unreadable;
+    return reading;
+  }
+  if (!file.open(QIODevice::ReadOnly))
   {
     reading.problem = pvCaseStateProblem::Unreadable;
     reading.detail = file.errorString();

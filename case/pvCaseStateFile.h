@@ -37,7 +37,7 @@ enum class pvCaseStateProblem
 {
   None,
   NoFile,       ///< the folder holds no settings file
-  Unreadable,   ///< the file exists but cannot be read
+  Unreadable,   ///< the file exists but cannot be read; `detail` may say why
   NotJson,      ///< corrupt or cut short; `detail` holds the parser's words
   NotAnObject,  ///< valid JSON, but not an object of entries
   NewerVersion, ///< written by a newer build; `version` holds its version

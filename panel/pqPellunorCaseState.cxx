@@ -39,7 +39,9 @@ QString problemWith(const pvCaseStateReading& reading)
     case pvCaseStateProblem::NoFile:
       break;
     case pvCaseStateProblem::Unreadable:
-      return pqPellunor::tr("cannot be read (%1)").arg(reading.detail);
+      return reading.detail.isEmpty()
+        ? pqPellunor::tr("cannot be read")
+        : pqPellunor::tr("cannot be read (%1)").arg(reading.detail);
     case pvCaseStateProblem::NotJson:
       return pqPellunor::tr("is damaged or cut short: it is not a complete JSON text (%1)")
         .arg(reading.detail);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <utility>
+
 //-----------------------------------------------------------------------------
 void pqPellunor::applyCaseSettings(const pvCaseSettings& settings)
 {

@@ -2,6 +2,7 @@
 // stored, what a damaged or foreign file gives, and that a failed write
 // leaves the old file whole.
 #include "case/pvCaseStateFile.h"
+#include "pvCaseStateTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 
 Q_DECLARE_METATYPE(pvCaseStateProblem)
 Q_DECLARE_METATYPE(pvCaseStateValue)
+
+using pvCaseStateTest::withEntry;
 
 namespace
 {
@@ -92,32 +95,6 @@ QStringList describe(const pvCaseState& s)
 QJsonObject savedObject(const QString& caseFolder)
 {
   return QJsonDocument::fromJson(pvCaseStateJson(unusualState(caseFolder), caseFolder)).object();
-}
-
-/// The object with the entry at `path` ("group/key") replaced, or removed
-/// when `value` is undefined.
-QJsonObject withEntry(QJsonObject root, const QString& path, const QJsonValue& value)
-{
-  auto put = [&value](QJsonObject& object, const QString& key) {
-    if (value.isUndefined())
-    {
-      object.remove(key);
-    }
-    else
-    {
-      object.insert(key, value);
-    }
-  };
-  const QStringList keys = path.split('/');
-  if (keys.size() == 1)
-  {
-    put(root, keys[0]);
-    return root;
-  }
-  QJsonObject group = root.value(keys[0]).toObject();
-  put(group, keys[1]);
-  root.insert(keys[0], group);
-  return root;
 }
 
 QByteArray readAll(const QString& path)

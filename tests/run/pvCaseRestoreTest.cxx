@@ -2,6 +2,7 @@
 // the restarted client. The form, the toggles and the state come back from
 // the case's settings file, and the next "Write Run Script" writes the same
 // case; a damaged file restores nothing and says so.
+#include "../case/pvCaseStateTestSupport.h"
 #include "pvRestartSupport.h"
 
 #include "case/pvCaseStateFile.h"
@@ -22,22 +23,11 @@ QString settingsFile(const CaseFolder& folder)
   return folder.file("caseSettings.json");
 }
 
-/// The saved file with one entry ("group/key") replaced.
+/// The saved file with one entry ("group/key") replaced or removed.
 QByteArray withEntry(const QByteArray& json, const QString& path, const QJsonValue& value)
 {
-  QJsonObject root = QJsonDocument::fromJson(json).object();
-  const QStringList keys = path.split('/');
-  if (keys.size() == 1)
-  {
-    root.insert(keys[0], value);
-  }
-  else
-  {
-    QJsonObject group = root[keys[0]].toObject();
-    value.isUndefined() ? void(group.remove(keys[1])) : void(group.insert(keys[1], value));
-    root.insert(keys[0], group);
-  }
-  return QJsonDocument(root).toJson();
+  return QJsonDocument(pvCaseStateTest::withEntry(QJsonDocument::fromJson(json).object(), path, value))
+    .toJson();
 }
 }
 
@@ -90,7 +80,7 @@ void pvCaseRestoreTest::everyFieldAndFlagComesBack()
   {
     pqPellunorUnderTest panel;
     pvModalAnswerer answerer;
-    chooseCase(panel, answerer, folder);
+    chooseFolderAndProfiles(panel, answerer, folder);
     panel.choose("solverCombo", solver);
     panel.choose("turbulenceCombo", turbulence);
     panel.choose("optimizerCombo", optimizer);
@@ -153,7 +143,7 @@ void pvCaseRestoreTest::folderWithoutSettingsKeepsThePanel()
   useStandins(first);
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
-  chooseCase(panel, answerer, first);
+  chooseFolderAndProfiles(panel, answerer, first);
   panel.click("advancedMeshButton");
   panel.edit("machEdit")->setText("0.45");
   writeRunScript(panel, answerer);
@@ -206,7 +196,7 @@ void pvCaseRestoreTest::unusableFileRestoresNothing()
   {
     pqPellunorUnderTest panel;
     pvModalAnswerer answerer;
-    chooseCase(panel, answerer, folder);
+    chooseFolderAndProfiles(panel, answerer, folder);
     panel.choose("solverCombo", "KVRhoSimpleFoam");
     panel.click("advancedRunscriptButton");
     panel.edit("machEdit")->setText("0.6");
@@ -296,7 +286,7 @@ void pvCaseRestoreTest::launchedRunIsFollowedAfterTheRestart()
   {
     pqPellunorUnderTest panel;
     pvModalAnswerer answerer;
-    chooseCase(panel, answerer, folder);
+    chooseFolderAndProfiles(panel, answerer, folder);
     panel.edit("machEdit")->setText("0.2");
     writeRunScript(panel, answerer, "Run Case");
     QVERIFY(panel.runLaunched);

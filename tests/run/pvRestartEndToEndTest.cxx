@@ -3,10 +3,6 @@
 // Debian's OpenFOAM), and the reopened panel goes on from the scaled chord.
 #include "pvRestartSupport.h"
 
-#include <QRegularExpression>
-
-#include <algorithm>
-
 using namespace pvMeshTest;
 using namespace pvRunTest;
 using namespace pvRestartTest;
@@ -23,25 +19,6 @@ pvShownBox scaleGeometryTo(pqPellunorUnderTest& panel, pvModalAnswerer& answerer
   answerer.clickInNextBox("OK");
   panel.type("reynoldsEdit", reynolds);
   return answerer.boxes.size() == before + 2 ? answerer.boxes.last() : pvShownBox();
-}
-
-/// The smallest and largest x of the FFD box file (its third line).
-std::pair<double, double> boxExtentInX(const QString& path)
-{
-  const QList<QByteArray> lines = readFile(path).split('\n');
-  std::vector<double> xs;
-  for (const QByteArray& word : lines.value(2).split(' '))
-  {
-    if (!word.isEmpty())
-    {
-      xs.push_back(word.toDouble());
-    }
-  }
-  if (xs.empty())
-  {
-    return { 0.0, 0.0 };
-  }
-  return { *std::min_element(xs.begin(), xs.end()), *std::max_element(xs.begin(), xs.end()) };
 }
 }
 
@@ -68,7 +45,7 @@ void pvRestartEndToEndTest::scaledCaseGoesOnAfterARestart()
   {
     pqPellunorUnderTest panel;
     pvModalAnswerer answerer;
-    chooseCase(panel, answerer, folder);
+    chooseFolderAndProfiles(panel, answerer, folder);
     answerer.clickInNextBox("OK");
     panel.click("generateMeshButton");
     QCOMPARE(answerer.boxes.last().text, QString("       Mesh Generation Complete       "));
@@ -86,8 +63,8 @@ void pvRestartEndToEndTest::scaledCaseGoesOnAfterARestart()
     writeRunScript(panel, answerer);
     QVERIFY(jobsEnded());
     QCOMPARE(answerer.unexpected, 0);
-    QCOMPARE(boxExtentInX(folder.file("FFD/wingFFD.xyz")),
-      std::make_pair(-0.02, 2.02));
+    QCOMPARE(boxChordRange(folder.file("FFD/wingFFD.xyz")),
+      qMakePair(-0.02, 2.02));
     before = formAndState(panel);
     scriptBefore = readFile(folder.file("runScript.py"));
     boxBefore = readFile(folder.file("FFD/wingFFD.xyz"));
@@ -118,7 +95,7 @@ void pvRestartEndToEndTest::scaledCaseGoesOnAfterARestart()
     QCOMPARE(scaled.text, QString("       Mesh Scaling Complete       "));
     QCOMPARE(scaled.informativeText, QString("Scaled mesh uniformly by: 2.000000"));
     QCOMPARE(panel.chordLength, 4.0);
-    QCOMPARE(boxExtentInX(folder.file("FFD/wingFFD.xyz")), std::make_pair(-0.04, 4.04));
+    QCOMPARE(boxChordRange(folder.file("FFD/wingFFD.xyz")), qMakePair(-0.04, 4.04));
     const QList<QStringList> runs = pvJobsTest::recordedDockerWords(records.docker);
     QCOMPARE(runs.last().last().endsWith("transformPoints -scale '2.000000' > scaleHist.txt"), true);
     QCOMPARE(answerer.unexpected, 0);
@@ -133,7 +110,7 @@ void pvRestartEndToEndTest::scaledCaseGoesOnAfterARestart()
   const pvShownBox scaled = scaleGeometryTo(third, thirdAnswerer, "8e7");
   QCOMPARE(scaled.informativeText, QString("Scaled mesh uniformly by: 2.000000"));
   QCOMPARE(third.chordLength, 8.0);
-  QCOMPARE(boxExtentInX(folder.file("FFD/wingFFD.xyz")), std::make_pair(-0.08, 8.08));
+  QCOMPARE(boxChordRange(folder.file("FFD/wingFFD.xyz")), qMakePair(-0.08, 8.08));
   QCOMPARE(thirdAnswerer.unexpected, 0);
 }
 

@@ -1,51 +1,14 @@
-// What the restart tests share: choosing a case as a user does, pressing
-// "Write Run Script", and the panel's form and state as lines of text, so
-// that two panels compare with a readable diff.
+// What the restart tests share: the panel's form and state as lines of
+// text, so that two panels compare with a readable diff.
 #ifndef pvRestartSupport_h
 #define pvRestartSupport_h
 
-#include "pqPellunorUnderTest.h"
-#include "pvModalAnswerer.h"
 #include "pvRunTestSupport.h"
 
 #include <QtTest>
 
 namespace pvRestartTest
 {
-/// Chooses the case folder through its dialog; the Docker probe box is
-/// answered. `boxesBefore` more boxes (a restore warning) are answered first.
-inline void chooseFolder(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
-  const QString& folder, int boxesBefore = 0)
-{
-  answerer.answerNextFileDialog(folder);
-  for (int i = 0; i <= boxesBefore; ++i)
-  {
-    answerer.clickInNextBox("OK");
-  }
-  panel.click("selectFolderButton");
-}
-
-/// Chooses the folder and both profiles, as at the start of a case.
-inline void chooseCase(
-  pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const pvMeshTest::CaseFolder& folder)
-{
-  chooseFolder(panel, answerer, folder.path());
-  answerer.answerNextFileDialog(folder.upperProfile());
-  panel.click("selectUpperSurfaceButton");
-  answerer.answerNextFileDialog(folder.lowerProfile());
-  panel.click("selectLowerSurfaceButton");
-}
-
-/// Presses "Write Run Script" and closes its box with `button`; returns the box.
-inline pvShownBox writeRunScript(
-  pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const QString& button = "OK")
-{
-  const int before = answerer.boxes.size();
-  answerer.clickInNextBox(button);
-  panel.click("writeRunScriptButton");
-  return answerer.boxes.size() == before + 1 ? answerer.boxes.last() : pvShownBox();
-}
-
 /// Every field and combo (text, and whether it is editable), the profile
 /// paths, and the numbers and flags that the case files depend on. The case
 /// folder and the probe's result are left out: they come from the choice.

@@ -22,28 +22,12 @@ using namespace pvRunTest;
 
 namespace
 {
-/// Chooses the case folder and the profiles as a user does; the Docker probe
-/// box is answered.
+/// Chooses the case folder and the profiles, with a Mach number that suits
+/// the default solver.
 void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
 {
-  answerer.answerNextFileDialog(folder.path());
-  answerer.clickInNextBox("OK");
-  panel.click("selectFolderButton");
-  answerer.answerNextFileDialog(folder.upperProfile());
-  panel.click("selectUpperSurfaceButton");
-  answerer.answerNextFileDialog(folder.lowerProfile());
-  panel.click("selectLowerSurfaceButton");
+  chooseFolderAndProfiles(panel, answerer, folder);
   panel.edit("machEdit")->setText("0.2");
-}
-
-/// Presses "Write Run Script" and closes its box with `button`; returns the box.
-pvShownBox writeRunScript(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
-  const QString& button)
-{
-  const int before = answerer.boxes.size();
-  answerer.clickInNextBox(button);
-  panel.click("writeRunScriptButton");
-  return answerer.boxes.size() == before + 1 ? answerer.boxes.last() : pvShownBox();
 }
 }
 

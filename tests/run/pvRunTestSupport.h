@@ -4,6 +4,8 @@
 #define pvRunTestSupport_h
 
 #include "../mesh/pvMeshTestSupport.h"
+#include "pqPellunorUnderTest.h"
+#include "pvModalAnswerer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,6 +138,57 @@ inline QStringList ffdJobWords(const pvMeshTest::CaseFolder& folder)
 {
   return pvJobsTest::containerWords(
     "type=bind,src=" + folder.file("FFD") + ",target=/home/korvexuser/mount", "python genFFD.py");
+}
+
+/// Chooses the case folder through its dialog; the Docker probe box is
+/// answered. `boxesBefore` more boxes (a restore warning) are answered first.
+inline void chooseFolder(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
+  const QString& folder, int boxesBefore = 0)
+{
+  answerer.answerNextFileDialog(folder);
+  for (int i = 0; i <= boxesBefore; ++i)
+  {
+    answerer.clickInNextBox("OK");
+  }
+  panel.click("selectFolderButton");
+}
+
+/// Chooses the case folder and both profiles as a user does.
+inline void chooseFolderAndProfiles(
+  pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const pvMeshTest::CaseFolder& folder)
+{
+  chooseFolder(panel, answerer, folder.path());
+  answerer.answerNextFileDialog(folder.upperProfile());
+  panel.click("selectUpperSurfaceButton");
+  answerer.answerNextFileDialog(folder.lowerProfile());
+  panel.click("selectLowerSurfaceButton");
+}
+
+/// Presses "Write Run Script" and closes its box with `button`; returns the box.
+inline pvShownBox writeRunScript(
+  pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const QString& button = "OK")
+{
+  const int before = answerer.boxes.size();
+  answerer.clickInNextBox(button);
+  panel.click("writeRunScriptButton");
+  return answerer.boxes.size() == before + 1 ? answerer.boxes.last() : pvShownBox();
+}
+
+/// The x extent of the FFD box file.
+inline QPair<double, double> boxChordRange(const QString& path)
+{
+  const QList<QByteArray> lines = pvMeshTest::readFile(path).split('\n');
+  double low = 1e300;
+  double high = -1e300;
+  for (const QByteArray& token : lines.value(2).split(' '))
+  {
+    if (!token.isEmpty())
+    {
+      low = std::min(low, token.toDouble());
+      high = std::max(high, token.toDouble());
+    }
+  }
+  return { low, high };
 }
 
 /// The monitor's count of flow solutions in a log (its text mode).
