@@ -20,7 +20,8 @@ struct pvCaseSettings;
 /// The setup panel of the pvPellunor filter: one form that collects the case
 /// folder, the airfoil profiles, the mesh, flow, turbulence and optimizer
 /// settings, writes the case and runs its jobs. All state of the system lives
-/// here; nothing is saved between panels.
+/// here; the case folder keeps a copy of it (the case settings file), which
+/// a panel that chooses the folder again restores.
 class pqPellunor : public pqPropertyWidget
 {
   Q_OBJECT
@@ -68,6 +69,20 @@ protected Q_SLOTS:
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
   pvCaseSettings caseSettings() const;
+
+  /// Sets every field text and combo choice from `settings` without running
+  /// any rule of the form: no signal of a field or combo fires.
+  void applyCaseSettings(const pvCaseSettings& settings);
+
+  /// Writes the case settings file into the case folder: the form, the
+  /// toggles and the numbers and flags that the case files depend on. Every
+  /// action that writes case files ends with it.
+  void saveCaseState();
+
+  /// Restores the form and the state from the case settings file of the
+  /// chosen folder. A folder without one leaves the panel as it is; a file
+  /// that cannot be used restores nothing and is reported in a warning box.
+  void restoreCaseState();
 
   /// Opens the folder dialog when no case folder is chosen yet. False when
   /// there is still none afterwards: the caller then stops before touching

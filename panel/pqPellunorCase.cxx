@@ -2,6 +2,7 @@
 // dictionaries. The mesh generation and the run launch call them.
 #include "pqPellunor.h"
 
+#include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
 #include "case/pvConstantDictionaries.h"
 #include "case/pvFieldFiles.h"
@@ -9,28 +10,36 @@
 
 #include <QMessageBox>
 
+#include <vtksys/SystemTools.hxx>
+
 //-----------------------------------------------------------------------------
 void pqPellunor::writeOrig()
 {
   pvWriteFieldFiles(this->caseDir, this->computeFreeStream(),
     this->caseSettings().isIncompressible(), this->runScriptWritten);
+  this->saveCaseState();
 }
 
 //-----------------------------------------------------------------------------
 void pqPellunor::writeSystem()
 {
   const pvCaseSettings settings = this->caseSettings();
-  if (pvWriteSystemDictionaries(this->caseDir, settings) !=
+  if (pvWriteSystemDictionaries(this->caseDir, settings) ==
     pvSystemDictionariesOutcome::NoIterationCount)
   {
-    return;
+    this->warnNotWholeNumber(tr("Maximum Flow Iterations"), tr("flow iterations"),
+      settings.maxFlowIter, QStringLiteral("system/controlDict"));
   }
-  this->warnNotWholeNumber(tr("Maximum Flow Iterations"), tr("flow iterations"),
-    settings.maxFlowIter, QStringLiteral("system/controlDict"));
+  this->saveCaseState();
 }
 
 //-----------------------------------------------------------------------------
 void pqPellunor::writeConstant()
 {
   pvWriteConstantDictionaries(this->caseDir, this->caseSettings());
+  // Without a mesh there is no constant folder, and nothing was written.
+  if (vtksys::SystemTools::FileIsDirectory(pvCasePath(this->caseDir, "constant")))
+  {
+    this->saveCaseState();
+  }
 }

@@ -37,6 +37,10 @@ void pqPellunor::linkCaseFile()
   // A cancelled dialog gives "", which the action slots take as "not chosen".
   this->setCaseFolder(QFileDialog::getExistingDirectory(this, tr("Select Optimization Folder"),
     QStringLiteral("/home"), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks));
+  if (pvIsChosen(this->caseFolder))
+  {
+    this->restoreCaseState();
+  }
   this->writePythonGUI();
   this->checkDocker();
 }

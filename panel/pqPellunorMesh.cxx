@@ -114,6 +114,7 @@ void pqPellunor::preProcessing()
   box.exec();
 
   this->meshGenerated = true;
+  this->saveCaseState();
   this->reloadPipeline();
 }
 
@@ -229,5 +230,6 @@ void pqPellunor::scaleMesh()
     box.setStandardButtons(QMessageBox::Ok);
     box.setDetailedText(QString::fromUtf8(history.c_str()));
     box.exec();
+    this->saveCaseState();
   }
 }

@@ -89,6 +89,7 @@ void pqPellunor::writeRunScript()
       this->runLaunched = true;
     }
   }
+  this->saveCaseState();
   if (this->runLaunched)
   {
     this->postProcessHandler();

@@ -58,8 +58,11 @@ public:
   using pqPellunor::writeSystem;
 
   // Helpers.
+  using pqPellunor::applyCaseSettings;
   using pqPellunor::caseSettings;
   using pqPellunor::ensureCaseFolder;
+  using pqPellunor::restoreCaseState;
+  using pqPellunor::saveCaseState;
   using pqPellunor::showWarning;
   using pqPellunor::startJob;
   using pqPellunor::writeMeshProgram;

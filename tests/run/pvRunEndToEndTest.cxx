@@ -21,26 +21,6 @@
 using namespace pvTest;
 using namespace pvRunTest;
 
-namespace
-{
-/// The x extent of the FFD box file.
-QPair<double, double> boxChordRange(const QString& path)
-{
-  const QList<QByteArray> lines = readFile(path).split('\n');
-  double low = 1e300;
-  double high = -1e300;
-  for (const QByteArray& token : lines.value(2).split(' '))
-  {
-    if (!token.isEmpty())
-    {
-      low = std::min(low, token.toDouble());
-      high = std::max(high, token.toDouble());
-    }
-  }
-  return { low, high };
-}
-}
-
 class pvRunEndToEndTest : public QObject
 {
   Q_OBJECT

@@ -22,36 +22,11 @@ using namespace pvRunTest;
 
 namespace
 {
-/// A case folder with the profiles and the fixture mesh.
-class MeshedCase : public CaseFolder
-{
-public:
-  MeshedCase()
-  {
-    QDir().mkpath(this->file("constant/polyMesh"));
-    for (const char* name : { "points", "faces", "owner", "neighbour", "boundary" })
-    {
-      QFile::copy(pvTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
-        this->file(QString("constant/polyMesh/") + name));
-    }
-  }
-};
-
 /// Chooses the case as a user does, at a Mach number the default solver suits.
 void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
 {
   panel.chooseCase(answerer, folder);
   panel.edit("machEdit")->setText("0.2");
-}
-
-/// Presses "Write Run Script" and closes its box with `button`; returns the box.
-pvShownBox writeRunScript(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
-  const QString& button)
-{
-  const int before = answerer.boxes.size();
-  answerer.clickInNextBox(button);
-  panel.click("writeRunScriptButton");
-  return answerer.boxes.size() == before + 1 ? answerer.boxes.last() : pvShownBox();
 }
 }
 

@@ -3,6 +3,8 @@
 #ifndef pvRunTestSupport_h
 #define pvRunTestSupport_h
 
+#include "pqPellunorUnderTest.h"
+#include "pvModalAnswerer.h"
 #include "pvTestCase.h"
 
 #include <QJsonArray>
@@ -13,6 +15,21 @@
 
 namespace pvRunTest
 {
+/// A case folder with the profiles and the one-cell fixture mesh.
+class MeshedCase : public pvTest::CaseFolder
+{
+public:
+  MeshedCase()
+  {
+    QDir().mkpath(this->file("constant/polyMesh"));
+    for (const char* name : { "points", "faces", "owner", "neighbour", "boundary" })
+    {
+      QFile::copy(pvTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
+        this->file(QString("constant/polyMesh/") + name));
+    }
+  }
+};
+
 /// The records the stand-ins keep for one test, in its scratch folder.
 struct Records
 {
@@ -105,6 +122,46 @@ inline QStringList ffdJobWords(const pvTest::CaseFolder& folder)
 {
   return pvTest::containerWords(
     "type=bind,src=" + folder.file("FFD") + ",target=/home/korvexuser/mount", "python genFFD.py");
+}
+
+/// Chooses the case folder through its dialog; the Docker probe box is
+/// answered. `boxesBefore` more boxes (a restore warning) are answered first.
+inline void chooseFolder(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
+  const QString& folder, int boxesBefore = 0)
+{
+  answerer.answerNextFileDialog(folder);
+  for (int i = 0; i <= boxesBefore; ++i)
+  {
+    answerer.clickInNextBox("OK");
+  }
+  panel.click("selectFolderButton");
+}
+
+/// Presses "Write Run Script" and closes its box with `button`; returns the box.
+inline pvShownBox writeRunScript(
+  pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const QString& button = "OK")
+{
+  const int before = answerer.boxes.size();
+  answerer.clickInNextBox(button);
+  panel.click("writeRunScriptButton");
+  return answerer.boxes.size() == before + 1 ? answerer.boxes.last() : pvShownBox();
+}
+
+/// The x extent of the FFD box file.
+inline QPair<double, double> boxChordRange(const QString& path)
+{
+  const QList<QByteArray> lines = pvTest::readFile(path).split('\n');
+  double low = 1e300;
+  double high = -1e300;
+  for (const QByteArray& token : lines.value(2).split(' '))
+  {
+    if (!token.isEmpty())
+    {
+      low = std::min(low, token.toDouble());
+      high = std::max(high, token.toDouble());
+    }
+  }
+  return { low, high };
 }
 
 /// The monitor's count of flow solutions in a log (its text mode).

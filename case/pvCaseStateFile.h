@@ -1,0 +1,93 @@
+#ifndef pvCaseStateFile_h
+#define pvCaseStateFile_h
+
+#include "case/pvCaseSettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+/// File name of the case's settings in the case folder.
+extern const char* const pvCaseStateFileName;
+
+/// The settings version this build writes, and the newest it reads.
+constexpr int pvCaseStateVersion = 1;
+
+/// What a case keeps between sessions of the client: the form (field texts,
+/// combo texts, profile paths, the two chord lengths), the advanced toggles,
+/// and the numbers and flags that the next case files are computed from.
+/// The Docker probe is not kept: every folder choice runs it afresh.
+struct pvCaseState
+{
+  pvCaseSettings form;
+  bool advancedMeshShown = false;
+  bool advancedTurbulenceShown = false;
+  bool advancedRunscriptShown = false;
+  bool meshGenerated = false;
+  bool runScriptWritten = false;
+  bool chordMeasured = false;
+  bool runLaunched = false;
+  double scaleFactor = 0.0;
+  double ffdBoxRatio = 1.0;
+};
+
+/// Why a settings file gave no state.
+enum class pvCaseStateProblem
+{
+  None,
+  NoFile,       ///< the folder holds no settings file
+  Unreadable,   ///< the file exists but cannot be read; `detail` may say why
+  NotJson,      ///< corrupt or cut short; `detail` holds the parser's words
+  NotAnObject,  ///< valid JSON, but not an object of entries
+  NewerVersion, ///< written by a newer build; `version` holds its version
+  MissingEntry, ///< `entry` is missing
+  WrongType,    ///< `entry` holds a value that is not `expected`
+};
+
+/// The kinds of value a settings file holds.
+enum class pvCaseStateValue
+{
+  Group,   ///< an object of entries
+  Text,    ///< a string
+  Number,  ///< a number (or "inf", "-inf", "nan" for the values JSON lacks)
+  Flag,    ///< true or false
+  Version, ///< a whole number from 1
+};
+
+/// A settings file as read: the state, or what kept it from being read.
+/// Nothing of a file with a problem is used, not even its valid entries.
+struct pvCaseStateReading
+{
+  pvCaseStateProblem problem = pvCaseStateProblem::None;
+  QString entry; ///< the entry's path, groups joined with "/" ("fields/mach")
+  pvCaseStateValue expected = pvCaseStateValue::Group;
+  int version = 0;
+  QString detail;
+  pvCaseState state;
+
+  bool ok() const { return this->problem == pvCaseStateProblem::None; }
+};
+
+/// The settings file's text: indented JSON with one group per kind of
+/// entry. Profile paths inside `caseFolder` are kept relative to it, so that
+/// a moved or copied case still finds its own profiles.
+QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder);
+
+/// Reads a settings text; relative profile paths are resolved against
+/// `caseFolder`. Every entry must be there with its kind of value; entries
+/// this build does not know are passed over.
+pvCaseStateReading pvParseCaseState(const QByteArray& json, const QString& caseFolder);
+
+/// The path of the settings file of the case folder `caseDir`.
+std::string pvCaseStatePath(const std::string& caseDir);
+
+/// Writes the settings file into `caseDir` atomically: the old file is
+/// replaced only by a completely written new one. False when it could not
+/// be written (the old file, if any, is then left as it was).
+bool pvWriteCaseState(const std::string& caseDir, const pvCaseState& state);
+
+/// Reads the settings file of `caseDir`.
+pvCaseStateReading pvReadCaseState(const std::string& caseDir);
+
+#endif

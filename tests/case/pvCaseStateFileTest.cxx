@@ -1,0 +1,366 @@
+// The case settings file on its own: what it keeps, how profile paths are
+// stored, what a damaged or foreign file gives, and that a failed write
+// leaves the old file whole.
+#include "case/pvCaseStateFile.h"
+#include "pvCaseStateTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
+#include <limits>
+
+Q_DECLARE_METATYPE(pvCaseStateProblem)
+Q_DECLARE_METATYPE(pvCaseStateValue)
+
+using pvCaseStateTest::withEntry;
+
+namespace
+{
+/// A state in which every entry differs from its default and from every
+/// other entry, with texts that JSON must escape.
+pvCaseState unusualState(const QString& caseFolder)
+{
+  pvCaseState s;
+  QString* texts[] = { &s.form.totalCells, &s.form.firstLayer, &s.form.extrudePoints,
+    &s.form.lowerLeDx, &s.form.lowerTeDx, &s.form.lowerMaxDx, &s.form.upperLeDx,
+    &s.form.upperTeDx, &s.form.upperMaxDx, &s.form.bluntTePoints, &s.form.marchDistance,
+    &s.form.mach, &s.form.reynolds, &s.form.pressure, &s.form.density, &s.form.temperature,
+    &s.form.viscosity, &s.form.alpha, &s.form.eddyViscosityRatio, &s.form.turbulentIntensity,
+    &s.form.targetCl, &s.form.ffdPoints, &s.form.maxOptIter, &s.form.maxFlowIter,
+    &s.form.flowTol, &s.form.adjointTol, &s.form.feasibilityTol, &s.form.optimalityTol,
+    &s.form.minThickness, &s.form.maxThickness, &s.form.minVolume, &s.form.maxVolume };
+  int n = 0;
+  for (QString* text : texts)
+  {
+    *text = QString("%1.25e-%2").arg(++n).arg(n % 7);
+  }
+  s.form.customOptions = QString::fromUtf8("\"a\": 1,\t'b': [2]\n\\ ε");
+  s.form.solverText = "KVRhoSimpleCFoam";
+  s.form.turbulenceText = "k-omega SST";
+  s.form.optimizerText = "snopt";
+  s.form.runTypeText = "Solve Flow";
+  s.form.upperProfilePath = caseFolder + "/profiles/upper ε.dat";
+  s.form.lowerProfilePath = "/elsewhere/lower.dat";
+  // Numbers whose shortest text is long: a writer that rounds them loses
+  // the chord that the run script and the FFD box are computed from.
+  s.form.chordLength = 2.0 / 3.0 * 1.0000000000000002;
+  s.form.initialChordLength = 0.1 + 0.2;
+  s.scaleFactor = 1e-300;
+  s.ffdBoxRatio = std::numeric_limits<double>::infinity();
+  s.advancedMeshShown = true;
+  s.advancedRunscriptShown = true;
+  s.meshGenerated = true;
+  s.chordMeasured = true;
+  s.runLaunched = true;
+  return s;
+}
+
+/// Every kept member of two states, one line each, for a readable diff.
+QStringList describe(const pvCaseState& s)
+{
+  const pvCaseSettings& f = s.form;
+  QStringList lines;
+  for (const QString& text : { f.totalCells, f.firstLayer, f.extrudePoints, f.lowerLeDx,
+         f.lowerTeDx, f.lowerMaxDx, f.upperLeDx, f.upperTeDx, f.upperMaxDx, f.bluntTePoints,
+         f.marchDistance, f.mach, f.reynolds, f.pressure, f.density, f.temperature, f.viscosity,
+         f.alpha, f.eddyViscosityRatio, f.turbulentIntensity, f.targetCl, f.ffdPoints,
+         f.maxOptIter, f.maxFlowIter, f.flowTol, f.adjointTol, f.feasibilityTol, f.optimalityTol,
+         f.minThickness, f.maxThickness, f.minVolume, f.maxVolume, f.customOptions, f.solverText,
+         f.turbulenceText, f.optimizerText, f.runTypeText, f.upperProfilePath,
+         f.lowerProfilePath })
+  {
+    lines << text;
+  }
+  for (double number : { f.chordLength, f.initialChordLength, s.scaleFactor, s.ffdBoxRatio })
+  {
+    lines << QString::asprintf("%.17g", number);
+  }
+  for (bool flag : { s.advancedMeshShown, s.advancedTurbulenceShown, s.advancedRunscriptShown,
+         s.meshGenerated, s.runScriptWritten, s.chordMeasured, s.runLaunched })
+  {
+    lines << (flag ? "true" : "false");
+  }
+  return lines;
+}
+
+QJsonObject savedObject(const QString& caseFolder)
+{
+  return QJsonDocument::fromJson(pvCaseStateJson(unusualState(caseFolder), caseFolder)).object();
+}
+
+QByteArray readAll(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string bytes(const QString& text)
+{
+  return text.toUtf8().toStdString();
+}
+}
+
+class pvCaseStateFileTest : public QObject
+{
+  Q_OBJECT
+
+private Q_SLOTS:
+  void everyEntryComesBackAsItWas();
+  void theFileReadsAsPlainJson();
+  void profilePathsInsideTheFolderAreRelative_data();
+  void profilePathsInsideTheFolderAreRelative();
+  void aMovedCaseFindsItsOwnProfiles();
+  void damagedFilesGiveNothing_data();
+  void damagedFilesGiveNothing();
+  void entriesOfLaterBuildsArePassedOver();
+  void folderWithoutOrWithUnreadableFile();
+  void aFailedWriteLeavesTheOldFileWhole();
+};
+
+void pvCaseStateFileTest::everyEntryComesBackAsItWas()
+{
+  QTemporaryDir dir;
+  const pvCaseState saved = unusualState(dir.path());
+  QVERIFY(pvWriteCaseState(bytes(dir.path()), saved));
+  const pvCaseStateReading reading = pvReadCaseState(bytes(dir.path()));
+  QVERIFY(reading.ok());
+  QCOMPARE(reading.version, pvCaseStateVersion);
+  QCOMPARE(describe(reading.state), describe(saved));
+  QVERIFY(reading.state.form.chordLength == saved.form.chordLength);
+
+  // Not-a-number has no JSON number either.
+  pvCaseState nan = saved;
+  nan.form.chordLength = std::nan("");
+  nan.scaleFactor = -std::numeric_limits<double>::infinity();
+  const pvCaseStateReading nanReading = pvParseCaseState(pvCaseStateJson(nan, dir.path()), dir.path());
+  QVERIFY(nanReading.ok());
+  QVERIFY(std::isnan(nanReading.state.form.chordLength));
+  QCOMPARE(nanReading.state.scaleFactor, -std::numeric_limits<double>::infinity());
+}
+
+void pvCaseStateFileTest::theFileReadsAsPlainJson()
+{
+  QTemporaryDir dir;
+  QVERIFY(pvWriteCaseState(bytes(dir.path()), unusualState(dir.path())));
+  QCOMPARE(QString::fromStdString(pvCaseStatePath(bytes(dir.path()))),
+    dir.path() + "/caseSettings.json");
+  const QByteArray text = readAll(dir.path() + "/caseSettings.json");
+  // One entry a line, so that two saves of a case diff line by line.
+  QVERIFY(text.contains("\n    \"version\": 1,\n") || text.contains("\n    \"version\": 1\n"));
+  QVERIFY(text.contains("\n        \"solver\": \"KVRhoSimpleCFoam\",\n"));
+  QVERIFY(text.contains("\n        \"meshGenerated\": true,\n"));
+  QVERIFY(text.contains("\n        \"ffdBoxRatio\": \"inf\",\n"));
+  const QJsonObject root = QJsonDocument::fromJson(text).object();
+  QCOMPARE(root.keys(),
+    QStringList({ "combos", "fields", "profiles", "state", "toggles", "version" }));
+  QCOMPARE(root["fields"].toObject().size(), 33);
+  QCOMPARE(root["toggles"].toObject().keys(),
+    QStringList({ "advancedMesh", "advancedRunscript", "advancedTurbulence" }));
+}
+
+void pvCaseStateFileTest::profilePathsInsideTheFolderAreRelative_data()
+{
+  QTest::addColumn<QString>("caseFolder");
+  QTest::addColumn<QString>("profile");
+  QTest::addColumn<QString>("stored");
+  QTest::newRow("in profiles/") << "/data/case" << "/data/case/profiles/u.dat"
+                                << "profiles/u.dat";
+  QTest::newRow("in the folder itself") << "/data/case" << "/data/case/u.dat" << "u.dat";
+  QTest::newRow("folder with a trailing slash") << "/data/case/" << "/data/case/u.dat"
+                                                << "u.dat";
+  QTest::newRow("a folder whose name starts alike")
+    << "/data/case" << "/data/case-2/u.dat" << "/data/case-2/u.dat";
+  QTest::newRow("elsewhere") << "/data/case" << "/home/me/u.dat" << "/home/me/u.dat";
+  QTest::newRow("taken literally, not cleaned")
+    << "/data/case" << "/data/case/../other/u.dat" << "../other/u.dat";
+  QTest::newRow("not chosen") << "" << "" << "";
+}
+
+void pvCaseStateFileTest::profilePathsInsideTheFolderAreRelative()
+{
+  QFETCH(QString, caseFolder);
+  QFETCH(QString, profile);
+  QFETCH(QString, stored);
+  pvCaseState state;
+  state.form.upperProfilePath = profile;
+  state.form.lowerProfilePath = profile;
+  const QByteArray json = pvCaseStateJson(state, caseFolder);
+  const QJsonObject profiles = QJsonDocument::fromJson(json).object()["profiles"].toObject();
+  QCOMPARE(profiles["upper"].toString(), stored);
+  QCOMPARE(profiles["lower"].toString(), stored);
+  const pvCaseStateReading reading = pvParseCaseState(json, caseFolder);
+  QVERIFY(reading.ok());
+  QCOMPARE(reading.state.form.upperProfilePath, profile);
+  QCOMPARE(reading.state.form.lowerProfilePath, profile);
+}
+
+void pvCaseStateFileTest::aMovedCaseFindsItsOwnProfiles()
+{
+  QTemporaryDir root;
+  const QString before = root.path() + "/case";
+  const QString after = root.path() + "/moved case";
+  QVERIFY(QDir().mkpath(before));
+  QVERIFY(pvWriteCaseState(bytes(before), unusualState(before)));
+  QVERIFY(QDir().rename(before, after));
+  const pvCaseStateReading reading = pvReadCaseState(bytes(after));
+  QVERIFY(reading.ok());
+  QCOMPARE(reading.state.form.upperProfilePath, after + "/profiles/upper ε.dat");
+  QCOMPARE(reading.state.form.lowerProfilePath, QString("/elsewhere/lower.dat"));
+}
+
+void pvCaseStateFileTest::damagedFilesGiveNothing_data()
+{
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<pvCaseStateProblem>("problem");
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<pvCaseStateValue>("expected");
+
+  const QJsonObject good = savedObject("/data/case");
+  const QByteArray text = QJsonDocument(good).toJson();
+  auto with = [&good](const QString& path, const QJsonValue& value) {
+    return QJsonDocument(withEntry(good, path, value)).toJson();
+  };
+  const auto G = pvCaseStateValue::Group;
+  const auto P = pvCaseStateProblem::WrongType;
+  const auto M = pvCaseStateProblem::MissingEntry;
+
+  QTest::newRow("truncated") << text.left(text.size() / 2) << pvCaseStateProblem::NotJson << ""
+                             << G;
+  QTest::newRow("last brace missing") << text.left(text.lastIndexOf('}'))
+                                      << pvCaseStateProblem::NotJson << "" << G;
+  QTest::newRow("empty") << QByteArray() << pvCaseStateProblem::NotJson << "" << G;
+  QTest::newRow("binary garbage") << QByteArray("\x00\xff\x13garbage", 10)
+                                  << pvCaseStateProblem::NotJson << "" << G;
+  QTest::newRow("a list, not an object")
+    << QJsonDocument(QJsonArray({ 1, 2 })).toJson() << pvCaseStateProblem::NotAnObject << ""
+    << G;
+  QTest::newRow("no version") << with("version", QJsonValue::Undefined) << M << "version" << G;
+  QTest::newRow("version as text")
+    << with("version", "1") << P << "version" << pvCaseStateValue::Version;
+  QTest::newRow("version 1.5") << with("version", 1.5) << P << "version"
+                               << pvCaseStateValue::Version;
+  QTest::newRow("version 0") << with("version", 0) << P << "version"
+                             << pvCaseStateValue::Version;
+  QTest::newRow("a field missing")
+    << with("fields/mach", QJsonValue::Undefined) << M << "fields/mach" << G;
+  QTest::newRow("a field as a number")
+    << with("fields/mach", 0.5) << P << "fields/mach" << pvCaseStateValue::Text;
+  QTest::newRow("a combo as an index")
+    << with("combos/solver", 2) << P << "combos/solver" << pvCaseStateValue::Text;
+  QTest::newRow("a toggle as text")
+    << with("toggles/advancedMesh", "true") << P << "toggles/advancedMesh"
+    << pvCaseStateValue::Flag;
+  QTest::newRow("a flag as a number")
+    << with("state/meshGenerated", 1) << P << "state/meshGenerated" << pvCaseStateValue::Flag;
+  QTest::newRow("a number as text")
+    << with("state/chordLength", "2.0") << P << "state/chordLength" << pvCaseStateValue::Number;
+  QTest::newRow("a number as null")
+    << with("state/scaleFactor", QJsonValue::Null) << P << "state/scaleFactor"
+    << pvCaseStateValue::Number;
+  QTest::newRow("the last number missing")
+    << with("state/ffdBoxRatio", QJsonValue::Undefined) << M << "state/ffdBoxRatio" << G;
+  QTest::newRow("a group as a list")
+    << with("toggles", QJsonArray()) << P << "toggles" << G;
+  QTest::newRow("no profiles") << with("profiles", QJsonValue::Undefined) << M << "profiles"
+                               << G;
+  QTest::newRow("a profile path as a number")
+    << with("profiles/lower", 1) << P << "profiles/lower" << pvCaseStateValue::Text;
+}
+
+void pvCaseStateFileTest::damagedFilesGiveNothing()
+{
+  QFETCH(QByteArray, content);
+  QFETCH(pvCaseStateProblem, problem);
+  QFETCH(QString, entry);
+  QFETCH(pvCaseStateValue, expected);
+  const pvCaseStateReading reading = pvParseCaseState(content, "/data/case");
+  QVERIFY(!reading.ok());
+  QCOMPARE(reading.problem, problem);
+  QCOMPARE(reading.entry, entry);
+  if (problem == pvCaseStateProblem::WrongType)
+  {
+    QCOMPARE(reading.expected, expected);
+  }
+  if (problem == pvCaseStateProblem::NotJson)
+  {
+    QVERIFY(reading.detail.contains(" at byte "));
+  }
+  // Not even the entries before the bad one are handed out.
+  QCOMPARE(describe(reading.state), describe(pvCaseState()));
+}
+
+void pvCaseStateFileTest::entriesOfLaterBuildsArePassedOver()
+{
+  // A newer version is refused before anything else is looked at, whatever
+  // it holds; unknown entries of this version are passed over.
+  QJsonObject newer;
+  newer.insert("version", pvCaseStateVersion + 1);
+  newer.insert("geometry", QJsonObject());
+  const pvCaseStateReading refused = pvParseCaseState(QJsonDocument(newer).toJson(), "/data/case");
+  QCOMPARE(refused.problem, pvCaseStateProblem::NewerVersion);
+  QCOMPARE(refused.version, pvCaseStateVersion + 1);
+
+  QJsonObject extended = withEntry(savedObject("/data/case"), "fields/wingSpan", "0.1");
+  extended.insert("notes", "kept by hand");
+  const pvCaseStateReading reading =
+    pvParseCaseState(QJsonDocument(extended).toJson(), "/data/case");
+  QVERIFY(reading.ok());
+  QCOMPARE(describe(reading.state), describe(unusualState("/data/case")));
+}
+
+void pvCaseStateFileTest::folderWithoutOrWithUnreadableFile()
+{
+  QTemporaryDir dir;
+  QCOMPARE(pvReadCaseState(bytes(dir.path())).problem, pvCaseStateProblem::NoFile);
+  QCOMPARE(pvReadCaseState(bytes(dir.path() + "/missing folder")).problem,
+    pvCaseStateProblem::NoFile);
+
+  QVERIFY(QDir().mkpath(dir.path() + "/caseSettings.json"));
+  QCOMPARE(pvReadCaseState(bytes(dir.path())).problem, pvCaseStateProblem::Unreadable);
+  // A file that is in the way of the write is left alone.
+  QVERIFY(!pvWriteCaseState(bytes(dir.path()), pvCaseState()));
+  QVERIFY(QFileInfo(dir.path() + "/caseSettings.json").isDir());
+
+  QTemporaryDir other;
+  QVERIFY(QFile::link(other.path() + "/gone.json", other.path() + "/caseSettings.json"));
+  QCOMPARE(pvReadCaseState(bytes(other.path())).problem, pvCaseStateProblem::Unreadable);
+}
+
+void pvCaseStateFileTest::aFailedWriteLeavesTheOldFileWhole()
+{
+  QTemporaryDir dir;
+  QVERIFY(pvWriteCaseState(bytes(dir.path()), unusualState(dir.path())));
+  const QByteArray good = readAll(dir.path() + "/caseSettings.json");
+  QVERIFY(good.size() > 1024);
+
+  // A disk that fills up after 512 bytes: each write beyond fails (EFBIG),
+  // for root too. A writer that truncated the file first would leave a
+  // settings file cut short.
+  struct rlimit saved;
+  QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 512;
+  QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+  pvCaseState changed = unusualState(dir.path());
+  changed.form.mach = "0.77";
+  const bool written = pvWriteCaseState(bytes(dir.path()), changed);
+  QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+  QVERIFY(!written);
+  QCOMPARE(readAll(dir.path() + "/caseSettings.json"), good);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "caseSettings.json" });
+  QVERIFY(pvReadCaseState(bytes(dir.path())).ok());
+}
+
+QTEST_GUILESS_MAIN(pvCaseStateFileTest)
+#include "pvCaseStateFileTest.moc"
