@@ -6,7 +6,7 @@
 #include "pvMeshTestSupport.h"
 #include "pvModalAnswerer.h"
 
-#include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -40,6 +40,76 @@ Mesh meshOf(const CaseFolder& folder)
   return { readFile(folder.file("volumeMesh.xyz")), foamPoints(folder),
     readFile(folder.file("logMeshGeneration.txt")) };
 }
+
+/// What a panel showed and kept on its road to a mesh.
+struct Road
+{
+  QList<pvShownBox> boxes;
+  QStringList fileDialogCaptions;
+  QString upperProfilePath;
+  QString lowerProfilePath;
+  int unexpected = 0;
+};
+
+/// Clicks the buttons in turn on a new, shown panel while the modal widgets
+/// get `answers` in order: "file:" and a path for a file dialog, else the
+/// button of a message box.
+Road clickThrough(const QStringList& buttons, const QStringList& answers)
+{
+  pqPellunorUnderTest panel;
+  Road road;
+  if (!panel.showActive())
+  {
+    road.unexpected = -1;
+    return road;
+  }
+  pvModalAnswerer answerer;
+  for (const QString& answer : answers)
+  {
+    if (answer.startsWith("file:"))
+    {
+      answerer.answerNextFileDialog(answer.mid(5));
+    }
+    else
+    {
+      answerer.clickInNextBox(answer);
+    }
+  }
+  for (const QString& button : buttons)
+  {
+    panel.mouseClick(qPrintable(button));
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (answerer.pending() > 0 && waited.elapsed() < 300000)
+  {
+    QTest::qWait(50);
+  }
+  road.boxes = answerer.boxes;
+  road.fileDialogCaptions = answerer.fileDialogCaptions;
+  road.upperProfilePath = panel.upperProfilePath;
+  road.lowerProfilePath = panel.lowerProfilePath;
+  road.unexpected = answerer.unexpected + answerer.pending();
+  return road;
+}
+
+QStringList texts(const QList<pvShownBox>& boxes)
+{
+  QStringList shown;
+  for (const pvShownBox& box : boxes)
+  {
+    shown << box.text;
+  }
+  return shown;
+}
+
+/// A copy of a database fixture outside the case, where a download would lie.
+QString downloaded(const CaseFolder& folder, const QString& fixture)
+{
+  const QString path = folder.scratch(fixture);
+  QFile::copy(pvJobsTest::sourcePath("tests/fixtures/profiles/" + fixture), path);
+  return path;
+}
 }
 
 class pvAirfoilFileEndToEndTest : public QObject
@@ -50,7 +120,6 @@ private Q_SLOTS:
   void databaseFilesMeshLikeTheProfilePair();
 
 private:
-  void show(pqPellunorUnderTest& panel);
   QTemporaryDir Settings;
 };
 
@@ -60,95 +129,49 @@ void pvAirfoilFileEndToEndTest::initTestCase()
   pvJobsTest::usePath({ pvJobsTest::standinBin() });
 }
 
-void pvAirfoilFileEndToEndTest::show(pqPellunorUnderTest& panel)
-{
-  panel.show();
-  QApplication::setActiveWindow(&panel);
-  QVERIFY(QTest::qWaitForWindowActive(&panel));
-}
-
 void pvAirfoilFileEndToEndTest::databaseFilesMeshLikeTheProfilePair()
 {
-  const QString mesh = "       Mesh Generation Complete       ";
-  const QString split = "       Airfoil Split Into Profiles       ";
   const QString found = "       Docker Successfully Found       ";
+  const QString split = "       Airfoil Split Into Profiles       ";
+  const QString mesh = "       Mesh Generation Complete       ";
 
-  // The case's own pair, chosen as the road of a case has it.
+  // The case's own pair, chosen at the dialogs that "Generate Mesh" opens.
   CaseFolder pairCase("pair_case");
-  {
-    pqPellunorUnderTest panel;
-    this->show(panel);
-    pvModalAnswerer answerer;
-    answerer.answerNextFileDialog(pairCase.path());
-    answerer.clickInNextBox("OK");
-    answerer.answerNextFileDialog(pairCase.upperProfile());
-    answerer.answerNextFileDialog(pairCase.lowerProfile());
-    answerer.clickInNextBox("OK");
-    QTest::mouseClick(panel.buttonNamed("generateMeshButton"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
-    QCOMPARE(answerer.unexpected, 0);
-    QCOMPARE(answerer.boxes.size(), 2);
-    QCOMPARE(answerer.boxes[1].text, mesh);
-  }
+  const Road pairRoad = clickThrough({ "generateMeshButton" },
+    { "file:" + pairCase.path(), "OK", "file:" + pairCase.upperProfile(),
+      "file:" + pairCase.lowerProfile(), "OK" });
+  QCOMPARE(pairRoad.unexpected, 0);
+  QCOMPARE(texts(pairRoad.boxes), QStringList({ found, mesh }));
   const Mesh pair = meshOf(pairCase);
   QVERIFY2(pair.log.contains("Mesh cells: 3968\n") && !pair.log.contains("Traceback"),
     pair.log.constData());
-  QVERIFY(!pair.points.isEmpty());
+  QVERIFY(!pair.volume.isEmpty() && !pair.points.isEmpty());
 
-  // A Selig file given at the upper profile dialog that "Generate Mesh" opens:
-  // it names both profiles, so the lower dialog does not open.
+  // A Selig file given at the upper profile dialog: it names both profiles,
+  // so the lower dialog does not open.
   CaseFolder seligCase("selig_case");
-  const QString selig = seligCase.scratch("naca0012.dat");
-  QVERIFY(QFile::copy(pvJobsTest::sourcePath("tests/fixtures/profiles/naca0012_selig.dat"), selig));
-  {
-    pqPellunorUnderTest panel;
-    this->show(panel);
-    pvModalAnswerer answerer;
-    answerer.answerNextFileDialog(seligCase.path());
-    answerer.clickInNextBox("OK");
-    answerer.answerNextFileDialog(selig);
-    answerer.clickInNextBox("OK");
-    answerer.clickInNextBox("OK");
-    QTest::mouseClick(panel.buttonNamed("generateMeshButton"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
-    QCOMPARE(answerer.unexpected, 0);
-    QCOMPARE(answerer.fileDialogCaptions,
-      QStringList({ "Select Optimization Folder", "Select Upper Surface Profile" }));
-    QCOMPARE(answerer.boxes.size(), 3);
-    QCOMPARE(answerer.boxes[0].text, found);
-    QCOMPARE(answerer.boxes[1].text, split);
-    QCOMPARE(answerer.boxes[2].text, mesh);
-    QCOMPARE(panel.upperProfilePath, seligCase.file("profiles/NACA_0012_AIRFOILS_upper.dat"));
-    QCOMPARE(panel.lowerProfilePath, seligCase.file("profiles/NACA_0012_AIRFOILS_lower.dat"));
-  }
+  const Road seligRoad = clickThrough({ "generateMeshButton" },
+    { "file:" + seligCase.path(), "OK", "file:" + downloaded(seligCase, "naca0012_selig.dat"),
+      "OK", "OK" });
+  QCOMPARE(seligRoad.unexpected, 0);
+  QCOMPARE(seligRoad.fileDialogCaptions,
+    QStringList({ "Select Optimization Folder", "Select Upper Surface Profile" }));
+  QCOMPARE(texts(seligRoad.boxes), QStringList({ found, split, mesh }));
+  QCOMPARE(seligRoad.upperProfilePath, seligCase.file("profiles/NACA_0012_AIRFOILS_upper.dat"));
+  QCOMPARE(seligRoad.lowerProfilePath, seligCase.file("profiles/NACA_0012_AIRFOILS_lower.dat"));
   const Mesh fromSelig = meshOf(seligCase);
   QVERIFY2(!fromSelig.log.contains("Traceback"), fromSelig.log.constData());
   QVERIFY(fromSelig.volume == pair.volume);
   QVERIFY(fromSelig.points == pair.points);
 
-  // A Lednicer file chosen with the lower button, then "Generate Mesh".
+  // A Lednicer file chosen with the lower button before "Generate Mesh".
   CaseFolder lednicerCase("lednicer_case");
-  const QString lednicer = lednicerCase.scratch("naca0012.dat");
-  QVERIFY(QFile::copy(
-    pvJobsTest::sourcePath("tests/fixtures/profiles/naca0012_lednicer.dat"), lednicer));
-  {
-    pqPellunorUnderTest panel;
-    this->show(panel);
-    pvModalAnswerer answerer;
-    answerer.answerNextFileDialog(lednicerCase.path());
-    answerer.clickInNextBox("OK");
-    QTest::mouseClick(panel.buttonNamed("selectFolderButton"), Qt::LeftButton);
-    answerer.answerNextFileDialog(lednicer);
-    answerer.clickInNextBox("OK");
-    QTest::mouseClick(panel.buttonNamed("selectLowerSurfaceButton"), Qt::LeftButton);
-    answerer.clickInNextBox("OK");
-    QTest::mouseClick(panel.buttonNamed("generateMeshButton"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
-    QCOMPARE(answerer.unexpected, 0);
-    QCOMPARE(answerer.boxes.size(), 3);
-    QCOMPARE(answerer.boxes[1].text, split);
-    QCOMPARE(answerer.boxes[2].text, mesh);
-  }
+  const Road lednicerRoad =
+    clickThrough({ "selectFolderButton", "selectLowerSurfaceButton", "generateMeshButton" },
+      { "file:" + lednicerCase.path(), "OK",
+        "file:" + downloaded(lednicerCase, "naca0012_lednicer.dat"), "OK", "OK" });
+  QCOMPARE(lednicerRoad.unexpected, 0);
+  QCOMPARE(texts(lednicerRoad.boxes), QStringList({ found, split, mesh }));
   const Mesh fromLednicer = meshOf(lednicerCase);
   QVERIFY2(!fromLednicer.log.contains("Traceback"), fromLednicer.log.constData());
   QVERIFY(fromLednicer.volume == pair.volume);

@@ -2,6 +2,7 @@
 // the Selig and Lednicer forms of airfoil databases split into two profiles,
 // and the faults that keep a file from being a usable profile.
 #include "mesh/pvAirfoilFile.h"
+#include "pvMeshTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,39 +12,27 @@
 Q_DECLARE_METATYPE(pvAirfoilForm)
 Q_DECLARE_METATYPE(pvProfileFault)
 
+using namespace pvMeshTest;
+
 namespace
 {
-QByteArray readFile(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
-{
-  const QString path = dir.filePath(name);
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly))
-  {
-    file.write(content);
-  }
-  return path;
-}
-
 QString fixture(const QString& name)
 {
-  return qEnvironmentVariable("PELLUNOR_SOURCE_DIR") + "/tests/fixtures/profiles/" + name;
+  return pvJobsTest::sourcePath("tests/fixtures/profiles/" + name);
 }
 
-std::string bytes(const QString& text)
+/// Writes `content` to `name` in `dir`; returns the path.
+QString writeIn(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
 {
-  return text.toUtf8().toStdString();
+  writeFile(dir.filePath(name), content);
+  return dir.filePath(name);
 }
 
 pvAirfoilFile readContent(const QByteArray& content)
 {
   QTemporaryDir dir;
-  return pvReadAirfoilFile(bytes(writeFile(dir, "chosen.dat", content)));
+  writeFile(dir.filePath("chosen.dat"), content);
+  return pvReadAirfoilFile(bytes(dir.filePath("chosen.dat")));
 }
 
 QByteArray text(const std::vector<pvAirfoilPoint>& points)
@@ -306,7 +295,7 @@ void pvAirfoilFileTest::splitProfilesWritten()
   QTemporaryDir root;
   const QString caseFolder = root.filePath("case");
   QVERIFY(QDir().mkpath(caseFolder));
-  const QString chosen = writeFile(root, "e387.dat",
+  const QString chosen = writeIn(root, "e387.dat",
     "E387 (Eppler)\n1 0.01\n0.5 0.05\n0 0\n0.5 -0.04\n1 -0.01\n");
   const pvAirfoilFile airfoil = pvReadAirfoilFile(bytes(chosen));
 
@@ -333,7 +322,7 @@ void pvAirfoilFileTest::splitProfilesNeverOverwriteTheChosenFile()
   QTemporaryDir root;
   QVERIFY(QDir().mkpath(root.filePath("profiles")));
   const QByteArray content = "W\n1 0.01\n0.5 0.05\n0 0\n0.5 -0.04\n1 -0.01\n";
-  const QString chosen = writeFile(root, "profiles/W_lower.dat", content);
+  const QString chosen = writeIn(root, "profiles/W_lower.dat", content);
   const pvAirfoilFile airfoil = pvReadAirfoilFile(bytes(chosen));
   const pvSplitProfiles split = pvWriteSplitProfiles(bytes(root.path()), airfoil, bytes(chosen));
   QVERIFY(split.written);
@@ -347,8 +336,8 @@ void pvAirfoilFileTest::splitProfilesThatCannotBeWritten()
   // A file where the folder should be: no permission trick, so it holds for
   // any user the tests run as.
   QTemporaryDir root;
-  writeFile(root, "profiles", "in the way\n");
-  const QString chosen = writeFile(root, "w.dat", "W\n1 0.01\n0.5 0.05\n0 0\n0.5 -0.04\n1 -0.01\n");
+  writeIn(root, "profiles", "in the way\n");
+  const QString chosen = writeIn(root, "w.dat", "W\n1 0.01\n0.5 0.05\n0 0\n0.5 -0.04\n1 -0.01\n");
   const pvSplitProfiles split =
     pvWriteSplitProfiles(bytes(root.path()), pvReadAirfoilFile(bytes(chosen)), bytes(chosen));
   QVERIFY(!split.written);

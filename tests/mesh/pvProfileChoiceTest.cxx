@@ -5,8 +5,6 @@
 #include "pvMeshTestSupport.h"
 #include "pvModalAnswerer.h"
 
-#include <QApplication>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace pvMeshTest;
@@ -31,12 +29,10 @@ private Q_SLOTS:
   void faultyProfilesWarn_data();
   void faultyProfilesWarn();
   void usableProfileAndCancelShowNothing();
+  void databaseFileBeforeAnyCaseFolder_data();
   void databaseFileBeforeAnyCaseFolder();
-  void databaseFileWithTheCaseFolderCancelled();
 
 private:
-  /// Shows the panel and makes it the active window, as a user has it.
-  void show(pqPellunorUnderTest& panel);
   /// A real mouse click on the button; the answerer handles the dialogs.
   void clickButton(pqPellunorUnderTest& panel, const char* button, pvModalAnswerer& answerer);
 
@@ -49,17 +45,10 @@ void pvProfileChoiceTest::initTestCase()
   pvJobsTest::usePath({ pvJobsTest::standinBin() });
 }
 
-void pvProfileChoiceTest::show(pqPellunorUnderTest& panel)
-{
-  panel.show();
-  QApplication::setActiveWindow(&panel);
-  QVERIFY(QTest::qWaitForWindowActive(&panel));
-}
-
 void pvProfileChoiceTest::clickButton(
   pqPellunorUnderTest& panel, const char* button, pvModalAnswerer& answerer)
 {
-  QTest::mouseClick(panel.buttonNamed(button), Qt::LeftButton);
+  panel.mouseClick(button);
   QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 60000);
   QCOMPARE(answerer.unexpected, 0);
 }
@@ -92,7 +81,7 @@ void pvProfileChoiceTest::databaseFilesSplit()
 
   pqPellunorUnderTest panel;
   panel.useCaseFolder(folder.path());
-  this->show(panel);
+  QVERIFY(panel.showActive());
   pvModalAnswerer answerer;
   answerer.answerNextFileDialog(chosen);
   answerer.clickInNextBox("OK");
@@ -163,7 +152,7 @@ void pvProfileChoiceTest::faultyProfilesWarn()
   QVERIFY(writeFile(chosen, content));
   pqPellunorUnderTest panel;
   panel.useCaseFolder(folder.path());
-  this->show(panel);
+  QVERIFY(panel.showActive());
   pvModalAnswerer answerer;
   answerer.answerNextFileDialog(chosen);
   answerer.clickInNextBox("OK");
@@ -185,7 +174,7 @@ void pvProfileChoiceTest::usableProfileAndCancelShowNothing()
   CaseFolder folder("case");
   pqPellunorUnderTest panel;
   panel.useCaseFolder(folder.path());
-  this->show(panel);
+  QVERIFY(panel.showActive());
   pvModalAnswerer answerer;
   answerer.answerNextFileDialog(folder.upperProfile());
   this->clickButton(panel, UpperButton, answerer);
@@ -203,18 +192,32 @@ void pvProfileChoiceTest::usableProfileAndCancelShowNothing()
   QCOMPARE(answerer.unexpected, 0);
 }
 
+void pvProfileChoiceTest::databaseFileBeforeAnyCaseFolder_data()
+{
+  QTest::addColumn<bool>("folderChosen");
+  QTest::addColumn<QStringList>("boxes");
+
+  QTest::newRow("folder chosen at the prompt")
+    << true << QStringList({ "       Docker Successfully Found       ", SplitText });
+  QTest::newRow("prompt cancelled")
+    << false << QStringList({ "       Error -- No Docker Info       ", NotSplitText });
+}
+
 void pvProfileChoiceTest::databaseFileBeforeAnyCaseFolder()
 {
   // Two profiles in a case folder need the folder: it is asked for, as the
   // action slots ask for it, and the airfoil is split into it.
+  QFETCH(bool, folderChosen);
+  QFETCH(QStringList, boxes);
+
   CaseFolder folder("case");
   const QString chosen = folder.scratch("e387.dat");
   QVERIFY(writeFile(chosen, "E387 (Eppler)\n1 0.01\n0.5 0.05\n0 0\n0.5 -0.04\n1 -0.01\n"));
   pqPellunorUnderTest panel;
-  this->show(panel);
+  QVERIFY(panel.showActive());
   pvModalAnswerer answerer;
   answerer.answerNextFileDialog(chosen);
-  answerer.answerNextFileDialog(folder.path());
+  answerer.answerNextFileDialog(folderChosen ? folder.path() : QString());
   answerer.clickInNextBox("OK");
   answerer.clickInNextBox("OK");
   this->clickButton(panel, LowerButton, answerer);
@@ -222,39 +225,24 @@ void pvProfileChoiceTest::databaseFileBeforeAnyCaseFolder()
   QCOMPARE(answerer.fileDialogCaptions,
     QStringList({ "Select Lower Surface Profile", "Select Optimization Folder" }));
   QCOMPARE(answerer.boxes.size(), 2);
-  QCOMPARE(answerer.boxes[0].text, QString("       Docker Successfully Found       "));
-  QCOMPARE(answerer.boxes[1].text, SplitText);
-  QCOMPARE(panel.caseFolder, folder.path());
-  QCOMPARE(panel.upperProfilePath, folder.file("profiles/E387_Eppler_upper.dat"));
-  QCOMPARE(panel.lowerProfilePath, folder.file("profiles/E387_Eppler_lower.dat"));
-  QCOMPARE(readFile(panel.upperProfilePath), QByteArray("0 0\n0.5 0.05\n1 0.01\n"));
-  QCOMPARE(readFile(panel.lowerProfilePath), QByteArray("0 0\n0.5 -0.04\n1 -0.01\n"));
-}
-
-void pvProfileChoiceTest::databaseFileWithTheCaseFolderCancelled()
-{
-  CaseFolder folder("case");
-  const QString chosen = folder.scratch("e387.dat");
-  QVERIFY(writeFile(chosen, "E387\n1 0.01\n0.5 0.05\n0 0\n0.5 -0.04\n1 -0.01\n"));
-  pqPellunorUnderTest panel;
-  this->show(panel);
-  pvModalAnswerer answerer;
-  answerer.answerNextFileDialog(chosen);
-  answerer.answerNextFileDialog("");
-  answerer.clickInNextBox("OK");
-  answerer.clickInNextBox("OK");
-  this->clickButton(panel, UpperButton, answerer);
-
-  QCOMPARE(answerer.boxes.size(), 2);
-  QCOMPARE(answerer.boxes[0].text, QString("       Error -- No Docker Info       "));
-  QCOMPARE(answerer.boxes[1].text, NotSplitText);
+  QCOMPARE(answerer.boxes[0].text, boxes[0]);
+  QCOMPARE(answerer.boxes[1].text, boxes[1]);
+  if (folderChosen)
+  {
+    QCOMPARE(panel.caseFolder, folder.path());
+    QCOMPARE(panel.upperProfilePath, folder.file("profiles/E387_Eppler_upper.dat"));
+    QCOMPARE(panel.lowerProfilePath, folder.file("profiles/E387_Eppler_lower.dat"));
+    QCOMPARE(readFile(panel.upperProfilePath), QByteArray("0 0\n0.5 0.05\n1 0.01\n"));
+    QCOMPARE(readFile(panel.lowerProfilePath), QByteArray("0 0\n0.5 -0.04\n1 -0.01\n"));
+    return;
+  }
   QCOMPARE(answerer.boxes[1].informativeText,
     QString("\"%1\" holds both surfaces of an airfoil, which are split into two profiles in the "
             "case folder, but no case folder is chosen. The profile is set to this file as it is; "
             "choose a case folder, then this file again.")
       .arg(chosen));
-  QCOMPARE(panel.upperProfilePath, chosen);
-  QCOMPARE(panel.lowerProfilePath, QString());
+  QCOMPARE(panel.lowerProfilePath, chosen);
+  QCOMPARE(panel.upperProfilePath, QString());
   QVERIFY(!QFileInfo::exists(folder.scratch("profiles")));
 }
 
