@@ -33,6 +33,10 @@ private Q_SLOTS:
   void databaseFileBeforeAnyCaseFolder();
 
 private:
+  /// On a shown panel of `folder`'s case, chooses `chosen` with the button
+  /// and answers the one box that follows; `boxes` gets what was shown.
+  void chooseInCase(pqPellunorUnderTest& panel, const CaseFolder& folder, const char* button,
+    const QString& chosen, QList<pvShownBox>& boxes);
   /// A real mouse click on the button; the answerer handles the dialogs.
   void clickButton(pqPellunorUnderTest& panel, const char* button, pvModalAnswerer& answerer);
 
@@ -51,6 +55,18 @@ void pvProfileChoiceTest::clickButton(
   panel.mouseClick(button);
   QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 60000);
   QCOMPARE(answerer.unexpected, 0);
+}
+
+void pvProfileChoiceTest::chooseInCase(pqPellunorUnderTest& panel, const CaseFolder& folder,
+  const char* button, const QString& chosen, QList<pvShownBox>& boxes)
+{
+  panel.useCaseFolder(folder.path());
+  QVERIFY(panel.showActive());
+  pvModalAnswerer answerer;
+  answerer.answerNextFileDialog(chosen);
+  answerer.clickInNextBox("OK");
+  this->clickButton(panel, button, answerer);
+  boxes = answerer.boxes;
 }
 
 void pvProfileChoiceTest::databaseFilesSplit_data()
@@ -80,18 +96,14 @@ void pvProfileChoiceTest::databaseFilesSplit()
   QVERIFY(QFile::copy(pvJobsTest::sourcePath("tests/fixtures/profiles/" + fixture), chosen));
 
   pqPellunorUnderTest panel;
-  panel.useCaseFolder(folder.path());
-  QVERIFY(panel.showActive());
-  pvModalAnswerer answerer;
-  answerer.answerNextFileDialog(chosen);
-  answerer.clickInNextBox("OK");
-  this->clickButton(panel, button.constData(), answerer);
+  QList<pvShownBox> boxes;
+  this->chooseInCase(panel, folder, button.constData(), chosen, boxes);
 
   const QString upper = folder.file("profiles/NACA_0012_AIRFOILS_upper.dat");
   const QString lower = folder.file("profiles/NACA_0012_AIRFOILS_lower.dat");
-  QCOMPARE(answerer.boxes.size(), 1);
-  QCOMPARE(answerer.boxes[0].text, SplitText);
-  QCOMPARE(answerer.boxes[0].informativeText,
+  QCOMPARE(boxes.size(), 1);
+  QCOMPARE(boxes[0].text, SplitText);
+  QCOMPARE(boxes[0].informativeText,
     QString("\"%1\" holds both surfaces of the airfoil \"NACA 0012 AIRFOILS\" (%2 form). The upper "
             "profile is now \"%3\" and the lower profile \"%4\".")
       .arg(chosen, form, upper, lower));
@@ -151,16 +163,12 @@ void pvProfileChoiceTest::faultyProfilesWarn()
   const QString chosen = folder.file("profiles/faulty.dat");
   QVERIFY(writeFile(chosen, content));
   pqPellunorUnderTest panel;
-  panel.useCaseFolder(folder.path());
-  QVERIFY(panel.showActive());
-  pvModalAnswerer answerer;
-  answerer.answerNextFileDialog(chosen);
-  answerer.clickInNextBox("OK");
-  this->clickButton(panel, button.constData(), answerer);
+  QList<pvShownBox> boxes;
+  this->chooseInCase(panel, folder, button.constData(), chosen, boxes);
 
-  QCOMPARE(answerer.boxes.size(), 1);
-  QCOMPARE(answerer.boxes[0].text, UnexpectedText);
-  QCOMPARE(answerer.boxes[0].informativeText, warning.arg(chosen) + GoOn);
+  QCOMPARE(boxes.size(), 1);
+  QCOMPARE(boxes[0].text, UnexpectedText);
+  QCOMPARE(boxes[0].informativeText, warning.arg(chosen) + GoOn);
   // The path is set all the same, and only that one.
   const bool upper = button == UpperButton;
   QCOMPARE(upper ? panel.upperProfilePath : panel.lowerProfilePath, chosen);
