@@ -166,12 +166,62 @@ void dropRepeatedPoints(std::vector<pvAirfoilPoint>& points)
     points.end());
 }
 
-/// Finishes a two-surface reading: both surfaces start at one leading-edge
-/// point, the higher one is the upper surface, each holds 3 points or more.
-void finishSurfaces(pvAirfoilFile& file)
+/// Sets the fault when the points do not run from the leading edge (the
+/// smallest x, first) to the trailing edge (the largest x, last).
+void checkDirection(
+  const std::vector<pvAirfoilPoint>& points, const std::vector<FileLine>& lines, pvAirfoilFile& file)
+{
+  const auto byX = [](const pvAirfoilPoint& a, const pvAirfoilPoint& b) { return a.x < b.x; };
+  const pvAirfoilPoint& first = points.front();
+  const pvAirfoilPoint& last = points.back();
+  const pvAirfoilPoint* wrong = nullptr;
+  const pvAirfoilPoint* other = nullptr;
+  if (first.x > last.x)
+  {
+    file.fault = pvProfileFault::Reversed;
+    wrong = &first;
+    other = &last;
+  }
+  else if (const auto ahead = std::min_element(points.begin(), points.end(), byX); ahead->x < first.x)
+  {
+    file.fault = pvProfileFault::LeadingEdgeLate;
+    wrong = &*ahead;
+    other = &first;
+  }
+  else if (const auto behind = std::max_element(points.begin(), points.end(), byX); behind->x > last.x)
+  {
+    file.fault = pvProfileFault::TrailingEdgeEarly;
+    wrong = &*behind;
+    other = &last;
+  }
+  if (wrong)
+  {
+    file.faultLine = wrong->line;
+    file.faultText = lines[wrong->line - 1].trimmed;
+    file.faultX = wrong->xText;
+    file.faultOtherLine = other->line;
+    file.faultOtherX = other->xText;
+  }
+}
+
+/// Finishes a two-surface reading: each surface runs from the leading edge
+/// to the trailing edge, both start at one leading-edge point, the higher one
+/// is the upper surface, each holds 3 points or more.
+void finishSurfaces(const std::vector<FileLine>& lines, pvAirfoilFile& file)
 {
   std::vector<pvAirfoilPoint>& upper = file.upper;
   std::vector<pvAirfoilPoint>& lower = file.lower;
+  for (const std::vector<pvAirfoilPoint>* surface : { &upper, &lower })
+  {
+    if (surface->size() >= 2)
+    {
+      checkDirection(*surface, lines, file);
+      if (file.fault != pvProfileFault::None)
+      {
+        return;
+      }
+    }
+  }
   if (!upper.empty() && !lower.empty() &&
     (upper.front().x != lower.front().x || upper.front().y != lower.front().y))
   {
@@ -257,37 +307,7 @@ void checkProfile(const std::vector<FileLine>& lines, pvAirfoilFile& file)
     file.pointCount = static_cast<int>(points.size());
     return;
   }
-  const auto byX = [](const pvAirfoilPoint& a, const pvAirfoilPoint& b) { return a.x < b.x; };
-  const pvAirfoilPoint& first = points.front();
-  const pvAirfoilPoint& last = points.back();
-  const pvAirfoilPoint* wrong = nullptr;
-  const pvAirfoilPoint* other = nullptr;
-  if (first.x > last.x)
-  {
-    file.fault = pvProfileFault::Reversed;
-    wrong = &first;
-    other = &last;
-  }
-  else if (const auto ahead = std::min_element(points.begin(), points.end(), byX); ahead->x < first.x)
-  {
-    file.fault = pvProfileFault::LeadingEdgeLate;
-    wrong = &*ahead;
-    other = &first;
-  }
-  else if (const auto behind = std::max_element(points.begin(), points.end(), byX); behind->x > last.x)
-  {
-    file.fault = pvProfileFault::TrailingEdgeEarly;
-    wrong = &*behind;
-    other = &last;
-  }
-  if (wrong)
-  {
-    file.faultLine = wrong->line;
-    file.faultText = lines[wrong->line - 1].trimmed;
-    file.faultX = wrong->xText;
-    file.faultOtherLine = other->line;
-    file.faultOtherX = other->xText;
-  }
+  checkDirection(points, lines, file);
 }
 
 std::string withoutFolderAndExtension(const std::string& path)
@@ -357,7 +377,7 @@ pvAirfoilFile pvReadAirfoilFile(const std::string& path)
       {
         lednicer.upper.assign(points.begin(), points.begin() + countUpper);
         lednicer.lower.assign(points.begin() + countUpper, points.end());
-        finishSurfaces(lednicer);
+        finishSurfaces(lines, lednicer);
       }
       return lednicer;
     }
@@ -381,7 +401,7 @@ pvAirfoilFile pvReadAirfoilFile(const std::string& path)
     {
       selig.upper.assign(points.rbegin() + (points.size() - 1 - leadingEdge), points.rend());
       selig.lower.assign(points.begin() + leadingEdge, points.end());
-      finishSurfaces(selig);
+      finishSurfaces(lines, selig);
       return selig;
     }
   }

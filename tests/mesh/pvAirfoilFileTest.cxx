@@ -223,6 +223,9 @@ void pvAirfoilFileTest::faults_data()
   QTest::newRow("lednicer counts disagree")
     << QByteArray("L\n61. 61.\n0 0\n0.5 0.05\n1 0.01\n\n0 0\n0.5 -0.04\n1 -0.01\n")
     << pvProfileFault::CountsDisagree << 2 << "61. 61." << "6";
+  QTest::newRow("lednicer surface reversed")
+    << QByteArray("L\n3. 3.\n1 0.01\n0.5 0.05\n0 0\n\n0 0\n0.5 -0.04\n1 -0.01\n")
+    << pvProfileFault::Reversed << 3 << "1 0.01" << "1;5;0";
   QTest::newRow("lednicer surface with text")
     << QByteArray("L\n3. 3.\n0 0\nfoo bar\n1 0.01\n0 0\n0.5 -0.04\n1 -0.01\n")
     << pvProfileFault::NotNumbers << 4 << "foo bar" << "";
