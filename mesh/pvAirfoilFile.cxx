@@ -166,12 +166,16 @@ void dropRepeatedPoints(std::vector<pvAirfoilPoint>& points)
     points.end());
 }
 
+bool byX(const pvAirfoilPoint& a, const pvAirfoilPoint& b)
+{
+  return a.x < b.x;
+}
+
 /// Sets the fault when the points do not run from the leading edge (the
 /// smallest x, first) to the trailing edge (the largest x, last).
 void checkDirection(
   const std::vector<pvAirfoilPoint>& points, const std::vector<FileLine>& lines, pvAirfoilFile& file)
 {
-  const auto byX = [](const pvAirfoilPoint& a, const pvAirfoilPoint& b) { return a.x < b.x; };
   const pvAirfoilPoint& first = points.front();
   const pvAirfoilPoint& last = points.back();
   const pvAirfoilPoint* wrong = nullptr;
@@ -279,7 +283,6 @@ bool runsAroundTheAirfoil(const std::vector<pvAirfoilPoint>& points, std::size_t
   {
     return false;
   }
-  const auto byX = [](const pvAirfoilPoint& a, const pvAirfoilPoint& b) { return a.x < b.x; };
   const auto minimum = std::min_element(points.begin(), points.end(), byX);
   const double middle =
     0.5 * (minimum->x + std::max_element(points.begin(), points.end(), byX)->x);
