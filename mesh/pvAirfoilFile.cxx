@@ -173,11 +173,13 @@ bool byX(const pvAirfoilPoint& a, const pvAirfoilPoint& b)
 
 /// Sets the fault when the points do not run from the leading edge (the
 /// smallest x, first) to the trailing edge (the largest x, last).
-void checkDirection(
-  const std::vector<pvAirfoilPoint>& points, const std::vector<FileLine>& lines, pvAirfoilFile& file)
+void checkDirection(const std::vector<pvAirfoilPoint>& points, const std::vector<FileLine>& lines,
+  pvAirfoilFile& file)
 {
   const pvAirfoilPoint& first = points.front();
   const pvAirfoilPoint& last = points.back();
+  const pvAirfoilPoint& smallest = *std::min_element(points.begin(), points.end(), byX);
+  const pvAirfoilPoint& largest = *std::max_element(points.begin(), points.end(), byX);
   const pvAirfoilPoint* wrong = nullptr;
   const pvAirfoilPoint* other = nullptr;
   if (first.x > last.x)
@@ -186,16 +188,16 @@ void checkDirection(
     wrong = &first;
     other = &last;
   }
-  else if (const auto ahead = std::min_element(points.begin(), points.end(), byX); ahead->x < first.x)
+  else if (smallest.x < first.x)
   {
     file.fault = pvProfileFault::LeadingEdgeLate;
-    wrong = &*ahead;
+    wrong = &smallest;
     other = &first;
   }
-  else if (const auto behind = std::max_element(points.begin(), points.end(), byX); behind->x > last.x)
+  else if (largest.x > last.x)
   {
     file.fault = pvProfileFault::TrailingEdgeEarly;
-    wrong = &*behind;
+    wrong = &largest;
     other = &last;
   }
   if (wrong)
