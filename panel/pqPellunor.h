@@ -98,6 +98,13 @@ protected:
   void warnNotWholeNumber(
     const QString& field, const QString& quantity, const QString& text, const QString& notWritten);
 
+  /// Reads and checks the profile file just chosen. A file that holds both
+  /// surfaces of an airfoil is split into two profiles in profiles/ of the
+  /// case folder (asking for the folder first when none is chosen), and both
+  /// profile paths then name them; a file that is no usable profile gets a
+  /// warning box naming the file and the line, and keeps its path.
+  void takeChosenProfile(const QString& chosenPath);
+
   /// Starts `commandLine` as a job on a worker of the global thread pool and
   /// returns at once; wait on the future, probe it, or drop it.
   QFuture<void> startJob(const std::string& commandLine);

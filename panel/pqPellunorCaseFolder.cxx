@@ -81,6 +81,7 @@ void pqPellunor::selectUpperSurface()
 {
   this->setUpperProfile(QFileDialog::getOpenFileName(
     this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+  this->takeChosenProfile(this->upperProfilePath);
 }
 
 //-----------------------------------------------------------------------------
@@ -88,6 +89,7 @@ void pqPellunor::selectLowerSurface()
 {
   this->setLowerProfile(QFileDialog::getOpenFileName(
     this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+  this->takeChosenProfile(this->lowerProfilePath);
 }
 
 //-----------------------------------------------------------------------------

@@ -94,3 +94,9 @@ bool pvRemoveFile(const std::string& path)
   }
   return ::unlink(path.c_str()) == 0 || errno == ENOENT || errno == EISDIR;
 }
+
+bool pvSameFile(const std::string& a, const std::string& b)
+{
+  std::error_code error;
+  return fs::equivalent(fs::path(a), fs::path(b), error) && !error;
+}

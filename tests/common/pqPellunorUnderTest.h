@@ -10,10 +10,12 @@
 
 #include "case/pvCaseSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTest>
 
 #include <string>
 
@@ -181,6 +183,18 @@ public:
 
   /// Clicks the button of that object name.
   void click(const char* name) { this->buttonNamed(name)->click(); }
+
+  /// Shows the panel as the active window, the way a user has it; false when
+  /// the window did not become active.
+  bool showActive()
+  {
+    this->show();
+    QApplication::setActiveWindow(this);
+    return QTest::qWaitForWindowActive(this);
+  }
+
+  /// A real mouse click on the button of that object name (the panel shown).
+  void mouseClick(const char* name) { QTest::mouseClick(this->buttonNamed(name), Qt::LeftButton); }
 
   /// Types a text into a field and finishes editing, as a user would.
   void type(const char* name, const QString& text)

@@ -276,8 +276,10 @@ private Q_SLOTS:
     const QString lower = this->Root.path() + "/unterseite ü $(x).dat";
     for (const QString& path : { upper, lower })
     {
+      // A usable profile, so that choosing it shows no warning.
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("0 0\n0.5 0.05\n1 0\n");
     }
     pqPellunorUnderTest panel;
     this->chooseFolder(panel, folder);
