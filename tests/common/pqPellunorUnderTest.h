@@ -56,8 +56,10 @@ public:
   using pqPellunor::writeSystem;
 
   // Helpers.
+  using pqPellunor::applyCaseSettings;
   using pqPellunor::caseSettings;
   using pqPellunor::ensureCaseFolder;
+  using pqPellunor::showReport;
   using pqPellunor::showWarning;
   using pqPellunor::startJob;
   using pqPellunor::writeMeshProgram;

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -115,6 +116,10 @@ private Q_SLOTS:
   void machAdvice_data();
   void machAdvice();
   void panelsKeepSeparateState();
+  void eachFieldHasItsOwnSetting();
+  void restoringSettingsRunsNoRule();
+  void reportBoxes_data();
+  void reportBoxes();
 };
 
 void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
@@ -517,6 +522,7 @@ void pvPanelFormTest::machAdvice()
     QCOMPARE(box.buttons, QStringList{ "OK" });
     QVERIFY(!box.hasParent);
     QVERIFY(box.windowTitle.isEmpty());
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
   }
   // The Mach field keeps the typed text.
   QCOMPARE(panel.edit("machEdit")->text(), mach);
@@ -537,6 +543,184 @@ void pvPanelFormTest::panelsKeepSeparateState()
   QCOMPARE(second.edit("pressureEdit")->text(), QString("0.0"));
   QVERIFY(second.edit("machEdit")->text().isEmpty());
   QCOMPARE(first.edit("pressureEdit")->text(), QString("101325"));
+}
+
+namespace
+{
+// Which settings member each widget feeds, written out here independently of
+// the panel's own table so that a row wired to a neighbour's member shows.
+struct SettingOfField
+{
+  QString pvCaseSettings::*setting;
+  const char* widget;
+};
+
+const SettingOfField settingsOfFields[] = {
+  { &pvCaseSettings::totalCells, "totalCellsEdit" },
+  { &pvCaseSettings::firstLayer, "firstLayerEdit" },
+  { &pvCaseSettings::extrudePoints, "extrudePointsEdit" },
+  { &pvCaseSettings::lowerLeDx, "lowerLeDxEdit" },
+  { &pvCaseSettings::lowerTeDx, "lowerTeDxEdit" },
+  { &pvCaseSettings::lowerMaxDx, "lowerMaxDxEdit" },
+  { &pvCaseSettings::upperLeDx, "upperLeDxEdit" },
+  { &pvCaseSettings::upperTeDx, "upperTeDxEdit" },
+  { &pvCaseSettings::upperMaxDx, "upperMaxDxEdit" },
+  { &pvCaseSettings::bluntTePoints, "bluntTePointsEdit" },
+  { &pvCaseSettings::marchDistance, "marchDistanceEdit" },
+  { &pvCaseSettings::mach, "machEdit" },
+  { &pvCaseSettings::reynolds, "reynoldsEdit" },
+  { &pvCaseSettings::pressure, "pressureEdit" },
+  { &pvCaseSettings::density, "densityEdit" },
+  { &pvCaseSettings::temperature, "temperatureEdit" },
+  { &pvCaseSettings::viscosity, "viscosityEdit" },
+  { &pvCaseSettings::alpha, "alphaEdit" },
+  { &pvCaseSettings::eddyViscosityRatio, "eddyViscosityRatioEdit" },
+  { &pvCaseSettings::turbulentIntensity, "turbulentIntensityEdit" },
+  { &pvCaseSettings::targetCl, "targetClEdit" },
+  { &pvCaseSettings::ffdPoints, "ffdPointsEdit" },
+  { &pvCaseSettings::maxOptIter, "maxOptIterEdit" },
+  { &pvCaseSettings::maxFlowIter, "maxFlowIterEdit" },
+  { &pvCaseSettings::flowTol, "flowTolEdit" },
+  { &pvCaseSettings::adjointTol, "adjointTolEdit" },
+  { &pvCaseSettings::feasibilityTol, "feasibilityTolEdit" },
+  { &pvCaseSettings::optimalityTol, "optimalityTolEdit" },
+  { &pvCaseSettings::minThickness, "minThicknessEdit" },
+  { &pvCaseSettings::maxThickness, "maxThicknessEdit" },
+  { &pvCaseSettings::minVolume, "minVolumeEdit" },
+  { &pvCaseSettings::maxVolume, "maxVolumeEdit" },
+  { &pvCaseSettings::customOptions, "customOptionsEdit" },
+};
+
+// A choice other than index 0 in every combo.
+struct ComboChoice
+{
+  QString pvCaseSettings::*setting;
+  const char* combo;
+  const char* item;
+};
+
+const ComboChoice comboChoices[] = {
+  { &pvCaseSettings::solverText, "solverCombo", "KVRhoSimpleCFoam" },
+  { &pvCaseSettings::runTypeText, "runTypeCombo", "Solve Flow" },
+  { &pvCaseSettings::optimizerText, "optimizerCombo", "snopt" },
+  { &pvCaseSettings::turbulenceText, "turbulenceCombo", "k epsilon" },
+};
+}
+
+void pvPanelFormTest::eachFieldHasItsOwnSetting()
+{
+  // Forward: a distinct text in every field reaches its own member.
+  pqPellunorUnderTest source;
+  for (const SettingOfField& f : settingsOfFields)
+  {
+    source.edit(f.widget)->setText(QString("text of ") + f.widget);
+  }
+  for (const ComboChoice& c : comboChoices)
+  {
+    source.combo(c.combo)->setCurrentText(c.item);
+  }
+  const pvCaseSettings settings = source.caseSettings();
+  for (const SettingOfField& f : settingsOfFields)
+  {
+    QCOMPARE(settings.*f.setting, QString("text of ") + f.widget);
+  }
+  for (const ComboChoice& c : comboChoices)
+  {
+    QCOMPARE(settings.*c.setting, QString(c.item));
+  }
+  QCOMPARE(settings.solver, pvSolver::KVRhoSimpleCFoam);
+  QCOMPARE(settings.turbulenceModel, pvTurbulenceModel::KEpsilon);
+  QVERIFY(!settings.optimize);
+
+  // Back: a new panel restored from them shows the same texts and choices.
+  pqPellunorUnderTest restored;
+  restored.applyCaseSettings(settings);
+  for (const SettingOfField& f : settingsOfFields)
+  {
+    QCOMPARE(restored.edit(f.widget)->text(), QString("text of ") + f.widget);
+  }
+  for (const ComboChoice& c : comboChoices)
+  {
+    QCOMPARE(restored.combo(c.combo)->currentText(), QString(c.item));
+  }
+  const pvCaseSettings again = restored.caseSettings();
+  QCOMPARE(again.solver, pvSolver::KVRhoSimpleCFoam);
+  QCOMPARE(again.turbulenceModel, pvTurbulenceModel::KEpsilon);
+  QVERIFY(!again.optimize);
+}
+
+void pvPanelFormTest::restoringSettingsRunsNoRule()
+{
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  pvCaseSettings settings = panel.caseSettings();
+  // Each of these would set off a rule or a box if it were an edit.
+  settings.totalCells = "8000";           // the spacings would follow
+  settings.mach = "0.3";                  // the Mach advice
+  settings.viscosity = "2e-5";            // the Reynolds number would follow
+  settings.solverText = "KVRhoSimpleFoam"; // the pressure would become 101325
+  settings.runTypeText = "Solve Flow";     // the angle would become editable
+  settings.turbulenceText = "not a model"; // not offered: the combo stays
+  panel.applyCaseSettings(settings);
+  QTest::qWait(50);
+
+  QVERIFY(answerer.boxes.isEmpty());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(panel.edit("totalCellsEdit")->text(), QString("8000"));
+  QCOMPARE(panel.edit("lowerLeDxEdit")->text(), QString("0.005000"));
+  QCOMPARE(panel.edit("reynoldsEdit")->text(), QString());
+  QCOMPARE(panel.combo("solverCombo")->currentText(), QString("KVRhoSimpleFoam"));
+  QCOMPARE(panel.edit("pressureEdit")->text(), QString("0.0"));
+  QVERIFY(!panel.edit("pressureEdit")->isEnabled());
+  QCOMPARE(panel.combo("runTypeCombo")->currentText(), QString("Solve Flow"));
+  QVERIFY(!panel.edit("alphaEdit")->isEnabled());
+  QVERIFY(panel.combo("optimizerCombo")->isEnabled());
+  QCOMPARE(panel.combo("turbulenceCombo")->currentIndex(), 0);
+
+  // The rules still follow the next real change.
+  panel.choose("solverCombo", "KVRhoSimpleCFoam");
+  QCOMPARE(panel.edit("pressureEdit")->text(), QString("101325"));
+  QVERIFY(panel.edit("pressureEdit")->isEnabled());
+}
+
+void pvPanelFormTest::reportBoxes_data()
+{
+  QTest::addColumn<QString>("action");  // empty: none
+  QTest::addColumn<QString>("clicked");
+  QTest::addColumn<QStringList>("buttons");
+  QTest::addColumn<bool>("actionChosen");
+
+  QTest::newRow("OK only") << QString() << "OK" << QStringList{ "OK" } << false;
+  QTest::newRow("action button, OK clicked")
+    << "Run Case"
+    << "OK" << QStringList{ "OK", "Run Case" } << false;
+  QTest::newRow("action button clicked")
+    << "Run Case"
+    << "Run Case" << QStringList{ "OK", "Run Case" } << true;
+}
+
+void pvPanelFormTest::reportBoxes()
+{
+  QFETCH(QString, action);
+  QFETCH(QString, clicked);
+  QFETCH(QStringList, buttons);
+  QFETCH(bool, actionChosen);
+
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox(clicked);
+  QCOMPARE(panel.showReport(QMessageBox::Information, "main", "more", "log", action),
+    actionChosen);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 1);
+  const pvShownBox& box = answerer.boxes.first();
+  QCOMPARE(box.text, QString("main"));
+  QCOMPARE(box.informativeText, QString("more"));
+  QCOMPARE(box.detailedText, QString("log"));
+  QCOMPARE(box.icon, int(QMessageBox::Information));
+  QCOMPARE(box.buttons.filter(QRegularExpression("^(OK|Run Case)$")), buttons);
+  QVERIFY(!box.hasParent);
+  QVERIFY(box.windowTitle.isEmpty());
 }
 
 QTEST_MAIN(pvPanelFormTest)
