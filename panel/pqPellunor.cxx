@@ -127,6 +127,57 @@ QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
   return combo;
 }
 
+// Qt 5 emits editingFinished on Return, again on the focus-out that a box
+// opened by the handler causes, and on every later focus-out. A handler that
+// shows a box or starts a job must run once for what the user typed, so it
+// runs only when the field was edited since its last handling (a text a slot
+// or a restore writes is no edit); `newTextOnly` also skips a text equal to
+// the one last handled or written.
+class pqOncePerEdit : public QObject
+{
+public:
+  pqOncePerEdit(QLineEdit* edit, bool newTextOnly, std::function<void()> handler)
+    : QObject(edit)
+    , Edit(edit)
+    , NewTextOnly(newTextOnly)
+    , Handler(std::move(handler))
+    , Settled(edit->text())
+  {
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this] {
+      // setText() clears the modified flag before it reports the new text.
+      if (!this->Edit->isModified())
+      {
+        this->Settled = this->Edit->text();
+      }
+    });
+    QObject::connect(edit, &QLineEdit::editingFinished, this, &pqOncePerEdit::finished);
+  }
+
+private:
+  void finished()
+  {
+    if (!this->Edit->isModified())
+    {
+      return;
+    }
+    // Cleared before the handler runs: the focus-out its box causes finds
+    // nothing new.
+    this->Edit->setModified(false);
+    const QString text = this->Edit->text();
+    const bool handledBefore = text == this->Settled;
+    this->Settled = text;
+    if (this->NewTextOnly && handledBefore)
+    {
+      return;
+    }
+    this->Handler();
+  }
+
+  QLineEdit* Edit;
+  bool NewTextOnly;
+  std::function<void()> Handler;
+  QString Settled;
+};
 }
 
 // One name gives the widget member, its object name and its settings member.
@@ -140,6 +191,7 @@ QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
 const std::vector<pqPellunor::FormRow>& pqPellunor::form()
 {
   using Rule = EnabledRule;
+  using Handling = FormRow::Handling;
   static const std::vector<FormRow> rows = {
     // Case folder and profiles
     FormRow::buttons("selectFolderButton", QT_TR_NOOP("Select Optimization Folder"),
@@ -184,13 +236,15 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
       { QT_TR_NOOP("ipopt"), QT_TR_NOOP("slsqp"), QT_TR_NOOP("snopt") }, Rule::Optimize),
 
     // Flow conditions
-    PV_FIELD(mach, QT_TR_NOOP("Mach Number"), "", Rule::Always, &pqPellunor::machWarning),
-    PV_FIELD(reynolds, QT_TR_NOOP("Reynolds Number"), "", Rule::Always, &pqPellunor::scaleMesh),
+    PV_FIELD(mach, QT_TR_NOOP("Mach Number"), "", Rule::Always, &pqPellunor::machWarning,
+      Handling::OncePerEdit),
+    PV_FIELD(reynolds, QT_TR_NOOP("Reynolds Number"), "", Rule::Always, &pqPellunor::scaleMesh,
+      Handling::OncePerNewText),
     PV_FIELD(pressure, QT_TR_NOOP("Far Field Pressure"), "", Rule::Compressible),
     PV_FIELD(density, QT_TR_NOOP("Normalization Density"), "1.0", Rule::Compressible),
     PV_FIELD(temperature, QT_TR_NOOP("Temperature"), "273.15", Rule::Compressible),
     PV_FIELD(viscosity, QT_TR_NOOP("Dynamic Viscosity"), "1.5e-5", Rule::AdvancedRunscript,
-      &pqPellunor::scaleReynolds),
+      &pqPellunor::scaleReynolds, Handling::OncePerEdit),
     [] {
       FormRow row = PV_FIELD(alpha, QT_TR_NOOP("Angle of Attack"), "", Rule::SolveFlow);
       row.initialText = [](const pqPellunor& panel) {
@@ -281,9 +335,14 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
         entry.initialText ? entry.initialText(*this) : QString::fromLatin1(entry.text));
       this->*entry.edit = edit;
       field = edit;
-      if (entry.handler)
+      if (entry.handler && entry.handling == FormRow::Handling::EveryTime)
       {
         QObject::connect(edit, &QLineEdit::editingFinished, this, entry.handler);
+      }
+      else if (entry.handler)
+      {
+        new pqOncePerEdit(edit, entry.handling == FormRow::Handling::OncePerNewText,
+          [this, slot = entry.handler] { (this->*slot)(); });
       }
     }
     else

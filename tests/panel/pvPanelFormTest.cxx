@@ -499,14 +499,14 @@ void pvPanelFormTest::machAdvice()
   QFETCH(QString, advice);
 
   pqPellunorUnderTest panel;
+  QVERIFY(panel.showActive());
   panel.combo("solverCombo")->setCurrentIndex(solver);
   pvModalAnswerer answerer;
   if (!advice.isEmpty())
   {
     answerer.clickInNextBox("OK");
   }
-  panel.type("machEdit", mach);
-  QTest::qWait(30);
+  QVERIFY(panel.typeKeys("machEdit", mach, pvEditEnding::Return));
 
   QCOMPARE(answerer.unexpected, 0);
   if (advice.isEmpty())
