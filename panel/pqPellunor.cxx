@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <functional>
@@ -112,11 +114,52 @@ QLineEdit* newLineEdit(QWidget* parent, const char* name, const QString& text)
   return edit;
 }
 
+// The form lives in the client's Properties dock, about 300 px wide by
+// default. A button there may shrink below its text: it then shows the text
+// elided (the whole of it in its tool tip), while text() stays whole for
+// whoever looks the button up by it.
+class pqShrinkingButton : public QPushButton
+{
+public:
+  pqShrinkingButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent)
+  {
+    this->setToolTip(text);
+    // A push button's own policy takes its whole text as the least width.
+    this->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+
+  QSize minimumSizeHint() const override
+  {
+    const QSize whole = QPushButton::minimumSizeHint();
+    return QSize(std::min(whole.width(), this->fontMetrics().averageCharWidth() * 8), whole.height());
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    this->initStyleOption(&option);
+    const QRect textRect = this->style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    option.text = this->fontMetrics().elidedText(this->text(), Qt::ElideRight, textRect.width());
+    painter.drawControl(QStyle::CE_PushButton, option);
+  }
+};
+
 QPushButton* newButton(QWidget* parent, const char* name, const QString& text)
 {
-  auto* button = new QPushButton(text, parent);
+  auto* button = new pqShrinkingButton(text, parent);
   button->setObjectName(QLatin1String(name));
   return button;
+}
+
+QLabel* newLabel(QWidget* parent, const QString& text)
+{
+  auto* label = new QLabel(text, parent);
+  // Long labels wrap rather than widen the form past the dock.
+  label->setWordWrap(true);
+  return label;
 }
 
 QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
@@ -327,7 +370,7 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
       continue;
     }
 
-    grid->addWidget(new QLabel(tr(entry.label), this), row, 0);
+    grid->addWidget(newLabel(this, tr(entry.label)), row, 0);
     QWidget* field = nullptr;
     if (entry.kind == FormRow::Kind::Field)
     {

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -120,6 +122,8 @@ private Q_SLOTS:
   void restoringSettingsRunsNoRule();
   void reportBoxes_data();
   void reportBoxes();
+  void formFitsTheDock_data();
+  void formFitsTheDock();
 };
 
 void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
@@ -721,6 +725,83 @@ void pvPanelFormTest::reportBoxes()
   QCOMPARE(box.buttons.filter(QRegularExpression("^(OK|Run Case)$")), buttons);
   QVERIFY(!box.hasParent);
   QVERIFY(box.windowTitle.isEmpty());
+}
+
+void pvPanelFormTest::formFitsTheDock_data()
+{
+  // The client's Properties dock is about 300 px wide by default (the real
+  // client's test checks the panel inside it, with the client's fonts).
+  QTest::addColumn<int>("width");
+  QTest::newRow("300 px") << 300;
+}
+
+void pvPanelFormTest::formFitsTheDock()
+{
+  QFETCH(int, width);
+  pqPellunorUnderTest panel;
+  // The client's font on its display (9 pt at 96 dpi); the offscreen
+  // platform's own default is half as large again.
+  QFont clientFont(QStringLiteral("DejaVu Sans"));
+  clientFont.setPixelSize(12);
+  panel.setFont(clientFont);
+  // The longest texts the fields commonly hold.
+  panel.edit("reynoldsEdit")->setText("11433333.333333");
+  panel.edit("totalCellsEdit")->setText("4000.000000");
+  panel.edit("machEdit")->setText("0.850000");
+  // A scroll area shows a horizontal bar as soon as its widget cannot shrink
+  // to the viewport: the panel must not ask for more than it gets.
+  QVERIFY2(panel.minimumSizeHint().width() <= width,
+    qPrintable(QString("the panel needs %1 px").arg(panel.minimumSizeHint().width())));
+  panel.resize(width, panel.heightForWidth(width) > 0 ? panel.heightForWidth(width)
+                                                      : panel.sizeHint().height());
+  panel.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&panel));
+  QCOMPARE(panel.width(), width);
+
+  const QRect inside = panel.rect();
+  for (QWidget* widget : panel.findChildren<QWidget*>())
+  {
+    if (!widget->isVisible() || !qobject_cast<QGridLayout*>(panel.layout()) ||
+      panel.layout()->indexOf(widget) < 0)
+    {
+      continue;
+    }
+    const QString name = widget->objectName().isEmpty()
+      ? QString("label \"%1\"").arg(qobject_cast<QLabel*>(widget)
+                                        ? qobject_cast<QLabel*>(widget)->text()
+                                        : QString())
+      : widget->objectName();
+    QVERIFY2(inside.contains(widget->geometry()), qPrintable(name + " lies outside the panel"));
+
+    const QFontMetrics metrics = widget->fontMetrics();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    {
+      // The text area: the frame and Qt's fixed margins of two pixels a side.
+      const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+      QVERIFY2(edit->width() - 2 * frame - 4 >= metrics.horizontalAdvance(edit->text()),
+        qPrintable(name + " is too narrow for " + edit->text()));
+    }
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+    {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      const int field = combo->style()
+                          ->subControlRect(QStyle::CC_ComboBox, &option,
+                            QStyle::SC_ComboBoxEditField, combo)
+                          .width();
+      for (int i = 0; i < combo->count(); ++i)
+      {
+        QVERIFY2(field >= metrics.horizontalAdvance(combo->itemText(i)),
+          qPrintable(name + " is too narrow for " + combo->itemText(i)));
+      }
+    }
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+    {
+      // Wrapped, but whole.
+      QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+        qPrintable(name + " is cut off"));
+    }
+  }
 }
 
 QTEST_MAIN(pvPanelFormTest)
