@@ -53,15 +53,22 @@ struct pqPellunor::FormRow
   const char* rightLabel = nullptr;
   Slot rightHandler = nullptr;
 
+  /// The columns every row has: what it is, its name, label and handler.
+  static FormRow make(Kind kind, const char* name, const char* label, Slot handler)
+  {
+    FormRow row;
+    row.kind = kind;
+    row.name = name;
+    row.label = label;
+    row.handler = handler;
+    return row;
+  }
+
   static FormRow buttons(const char* name, const char* label, Slot handler,
     const char* rightName = nullptr, const char* rightLabel = nullptr,
     Slot rightHandler = nullptr)
   {
-    FormRow row;
-    row.kind = Kind::Buttons;
-    row.name = name;
-    row.label = label;
-    row.handler = handler;
+    FormRow row = make(Kind::Buttons, name, label, handler);
     row.rightName = rightName;
     row.rightLabel = rightLabel;
     row.rightHandler = rightHandler;
@@ -72,15 +79,11 @@ struct pqPellunor::FormRow
     QString pvCaseSettings::*setting, const char* label, const char* text, EnabledRule rule,
     Slot handler = nullptr, Handling handling = Handling::EveryTime)
   {
-    FormRow row;
-    row.kind = Kind::Field;
+    FormRow row = make(Kind::Field, name, label, handler);
     row.edit = edit;
-    row.name = name;
     row.setting = setting;
-    row.label = label;
     row.text = text;
     row.rule = rule;
-    row.handler = handler;
     row.handling = handling;
     return row;
   }
@@ -89,15 +92,11 @@ struct pqPellunor::FormRow
     QString pvCaseSettings::*setting, const char* label, std::vector<const char*> items,
     EnabledRule rule, Slot handler = nullptr)
   {
-    FormRow row;
-    row.kind = Kind::Combo;
+    FormRow row = make(Kind::Combo, name, label, handler);
     row.combo = combo;
-    row.name = name;
     row.setting = setting;
-    row.label = label;
     row.items = std::move(items);
     row.rule = rule;
-    row.handler = handler;
     return row;
   }
 };

@@ -13,6 +13,18 @@ using namespace pvMeshTest;
 
 namespace
 {
+/// A mesh made and the chord measured in `folder`, with the stand-in engine
+/// recording its jobs in `record`: Reynolds numbers go to the question.
+void useContainerPath(pqPellunorUnderTest& panel, const CaseFolder& folder, const QString& record)
+{
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+  panel.useCaseFolder(folder.path());
+  panel.dockerFound = true;
+  panel.meshGenerated = true;
+  panel.chordMeasured = true;
+  panel.edit("machEdit")->setText("0.5");
+}
+
 int transformJobs(const QString& record)
 {
   int jobs = 0;
@@ -49,12 +61,21 @@ void pvPanelEditTest::init()
   qunsetenv("PELLUNOR_DOCKER_RECORD");
 }
 
-void pvPanelEditTest::oneMachEditOneBox_data()
+namespace
+{
+// Every way a user ends an edit.
+void addEndings()
 {
   QTest::addColumn<pvEditEnding>("ending");
   QTest::newRow("Return") << pvEditEnding::Return;
   QTest::newRow("Tab") << pvEditEnding::Tab;
   QTest::newRow("click in another field") << pvEditEnding::ClickElsewhere;
+}
+}
+
+void pvPanelEditTest::oneMachEditOneBox_data()
+{
+  addEndings();
 }
 
 void pvPanelEditTest::oneMachEditOneBox()
@@ -91,10 +112,7 @@ void pvPanelEditTest::oneMachEditOneBox()
 
 void pvPanelEditTest::oneReynoldsEditOneViscosityBox_data()
 {
-  QTest::addColumn<pvEditEnding>("ending");
-  QTest::newRow("Return") << pvEditEnding::Return;
-  QTest::newRow("Tab") << pvEditEnding::Tab;
-  QTest::newRow("click in another field") << pvEditEnding::ClickElsewhere;
+  addEndings();
 }
 
 void pvPanelEditTest::oneReynoldsEditOneViscosityBox()
@@ -127,14 +145,9 @@ void pvPanelEditTest::oneReynoldsEditOneScalingJob()
 {
   CaseFolder folder;
   const QString record = folder.scratch("record");
-  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
   pqPellunorUnderTest panel;
   QVERIFY(panel.showActive());
-  panel.useCaseFolder(folder.path());
-  panel.dockerFound = true;
-  panel.meshGenerated = true;
-  panel.chordMeasured = true;
-  panel.edit("machEdit")->setText("0.5");
+  useContainerPath(panel, folder, record);
   // Re = U c / viscosity = 1e7 at the current geometry: 2e7 doubles it.
   panel.edit("viscosityEdit")->setText("1.715e-5");
 
@@ -165,14 +178,9 @@ void pvPanelEditTest::writtenReynoldsTextAsksNothing()
   // from saved settings) is no edit: passing through the field asks nothing.
   CaseFolder folder;
   const QString record = folder.scratch("record");
-  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
   pqPellunorUnderTest panel;
   QVERIFY(panel.showActive());
-  panel.useCaseFolder(folder.path());
-  panel.dockerFound = true;
-  panel.meshGenerated = true;
-  panel.chordMeasured = true;
-  panel.edit("machEdit")->setText("0.5");
+  useContainerPath(panel, folder, record);
   pvModalAnswerer answerer;
 
   panel.click("advancedRunscriptButton");
