@@ -11,6 +11,95 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+//-----------------------------------------------------------------------------
+struct pqPellunor::FormRow
+{
+  enum class Kind
+  {
+    Buttons,
+    Field,
+    Combo,
+  };
+  /// How a field's end of editing reaches its handler.
+  enum class Handling
+  {
+    EveryTime,      ///< every editingFinished: rules that only recompute fields
+    OncePerEdit,    ///< once per edit by the user: handlers that show a box
+    OncePerNewText, ///< as OncePerEdit, and only for a text not handled before
+  };
+  using Slot = void (pqPellunor::*)();
+
+  Kind kind = Kind::Field;
+  const char* name = nullptr;  ///< object name: the member's, or the left button's
+  const char* label = nullptr; ///< label, or the left button's text (untranslated)
+  Slot handler = nullptr;      ///< editingFinished, currentIndexChanged or clicked
+  QLineEdit* pqPellunor::*edit = nullptr;
+  QComboBox* pqPellunor::*combo = nullptr;
+  QString pvCaseSettings::*setting = nullptr;
+  const char* text = "";
+  QString (*initialText)(const pqPellunor&) = nullptr; ///< instead of `text`
+  std::vector<const char*> items;
+  EnabledRule rule = EnabledRule::Always;
+  Handling handling = Handling::EveryTime;
+  const char* rightName = nullptr;
+  const char* rightLabel = nullptr;
+  Slot rightHandler = nullptr;
+
+  /// The columns every row has: what it is, its name, label and handler.
+  static FormRow make(Kind kind, const char* name, const char* label, Slot handler)
+  {
+    FormRow row;
+    row.kind = kind;
+    row.name = name;
+    row.label = label;
+    row.handler = handler;
+    return row;
+  }
+
+  static FormRow buttons(const char* name, const char* label, Slot handler,
+    const char* rightName = nullptr, const char* rightLabel = nullptr,
+    Slot rightHandler = nullptr)
+  {
+    FormRow row = make(Kind::Buttons, name, label, handler);
+    row.rightName = rightName;
+    row.rightLabel = rightLabel;
+    row.rightHandler = rightHandler;
+    return row;
+  }
+
+  static FormRow field(QLineEdit* pqPellunor::*edit, const char* name,
+    QString pvCaseSettings::*setting, const char* label, const char* text, EnabledRule rule,
+    Slot handler = nullptr, Handling handling = Handling::EveryTime)
+  {
+    FormRow row = make(Kind::Field, name, label, handler);
+    row.edit = edit;
+    row.setting = setting;
+    row.text = text;
+    row.rule = rule;
+    row.handling = handling;
+    return row;
+  }
+
+  static FormRow comboRow(QComboBox* pqPellunor::*combo, const char* name,
+    QString pvCaseSettings::*setting, const char* label, std::vector<const char*> items,
+    EnabledRule rule, Slot handler = nullptr)
+  {
+    FormRow row = make(Kind::Combo, name, label, handler);
+    row.combo = combo;
+    row.setting = setting;
+    row.items = std::move(items);
+    row.rule = rule;
+    return row;
+  }
+};
 
 namespace
 {
@@ -24,11 +113,52 @@ QLineEdit* newLineEdit(QWidget* parent, const char* name, const QString& text)
   return edit;
 }
 
+// The form lives in the client's Properties dock, about 300 px wide by
+// default. A button there may shrink below its text: it then shows the text
+// elided (the whole of it in its tool tip), while text() stays whole for
+// whoever looks the button up by it.
+class pqShrinkingButton : public QPushButton
+{
+public:
+  pqShrinkingButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent)
+  {
+    this->setToolTip(text);
+    // A push button's own policy takes its whole text as the least width.
+    this->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+
+  QSize minimumSizeHint() const override
+  {
+    const QSize whole = QPushButton::minimumSizeHint();
+    return QSize(std::min(whole.width(), this->fontMetrics().averageCharWidth() * 8), whole.height());
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    this->initStyleOption(&option);
+    const QRect textRect = this->style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    option.text = this->fontMetrics().elidedText(this->text(), Qt::ElideRight, textRect.width());
+    painter.drawControl(QStyle::CE_PushButton, option);
+  }
+};
+
 QPushButton* newButton(QWidget* parent, const char* name, const QString& text)
 {
-  auto* button = new QPushButton(text, parent);
+  auto* button = new pqShrinkingButton(text, parent);
   button->setObjectName(QLatin1String(name));
   return button;
+}
+
+QLabel* newLabel(QWidget* parent, const QString& text)
+{
+  auto* label = new QLabel(text, parent);
+  // Long labels wrap rather than widen the form past the dock.
+  label->setWordWrap(true);
+  return label;
 }
 
 QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
@@ -38,7 +168,176 @@ QComboBox* newCombo(QWidget* parent, const char* name, const QStringList& items)
   combo->addItems(items);
   return combo;
 }
+
+// Qt 5 emits editingFinished on Return, again on the focus-out that a box
+// opened by the handler causes, and on every later focus-out. A handler that
+// shows a box or starts a job must run once for what the user typed, so it
+// runs only when the field was edited since its last handling (a text a slot
+// or a restore writes is no edit); `newTextOnly` also skips a text equal to
+// the one last handled or written.
+class pqOncePerEdit : public QObject
+{
+public:
+  pqOncePerEdit(QLineEdit* edit, bool newTextOnly, std::function<void()> handler)
+    : QObject(edit)
+    , Edit(edit)
+    , NewTextOnly(newTextOnly)
+    , Handler(std::move(handler))
+    , Settled(edit->text())
+  {
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this] {
+      // setText() clears the modified flag before it reports the new text.
+      if (!this->Edit->isModified())
+      {
+        this->Settled = this->Edit->text();
+      }
+    });
+    QObject::connect(edit, &QLineEdit::editingFinished, this, &pqOncePerEdit::finished);
+  }
+
+private:
+  void finished()
+  {
+    if (!this->Edit->isModified())
+    {
+      return;
+    }
+    // Cleared before the handler runs: the focus-out its box causes finds
+    // nothing new.
+    this->Edit->setModified(false);
+    const QString text = this->Edit->text();
+    const bool handledBefore = text == this->Settled;
+    this->Settled = text;
+    if (this->NewTextOnly && handledBefore)
+    {
+      return;
+    }
+    this->Handler();
+  }
+
+  QLineEdit* Edit;
+  bool NewTextOnly;
+  std::function<void()> Handler;
+  QString Settled;
+};
 }
+
+// One name gives the widget member, its object name and its settings member.
+#define PV_FIELD(NAME, ...)                                                                        \
+  FormRow::field(&pqPellunor::NAME##Edit, #NAME "Edit", &pvCaseSettings::NAME, __VA_ARGS__)
+#define PV_COMBO(NAME, ...)                                                                        \
+  FormRow::comboRow(                                                                               \
+    &pqPellunor::NAME##Combo, #NAME "Combo", &pvCaseSettings::NAME##Text, __VA_ARGS__)
+
+//-----------------------------------------------------------------------------
+const std::vector<pqPellunor::FormRow>& pqPellunor::form()
+{
+  using Rule = EnabledRule;
+  using Handling = FormRow::Handling;
+  static const std::vector<FormRow> rows = {
+    // Case folder and profiles
+    FormRow::buttons("selectFolderButton", QT_TR_NOOP("Select Optimization Folder"),
+      &pqPellunor::linkCaseFile, "aboutButton", QT_TR_NOOP("About pvPellunor"),
+      &pqPellunor::aboutMessage),
+    FormRow::buttons("selectUpperSurfaceButton", QT_TR_NOOP("Select Upper Surface Profile"),
+      &pqPellunor::selectUpperSurface, "selectLowerSurfaceButton",
+      QT_TR_NOOP("Select Lower Surface Profile"), &pqPellunor::selectLowerSurface),
+
+    // Mesh
+    PV_FIELD(totalCells, QT_TR_NOOP("Number of Total Mesh Cells"), "4000", Rule::SimpleMesh,
+      &pqPellunor::calculateAdvancedSettings),
+    PV_FIELD(firstLayer, QT_TR_NOOP("Length of First Mesh Layer"), "4e-3", Rule::Always),
+    PV_FIELD(extrudePoints, QT_TR_NOOP("Number of Points to Extrude"), "32", Rule::Always,
+      &pqPellunor::calculateAdvancedSettings),
+    FormRow::buttons("advancedMeshButton", QT_TR_NOOP("Toggle Advanced Mesh Settings"),
+      &pqPellunor::advancedSettings),
+    PV_FIELD(lowerLeDx, QT_TR_NOOP("Lower: First dx from LE"), "0.005", Rule::AdvancedMesh,
+      &pqPellunor::calculateTotalCells),
+    PV_FIELD(lowerTeDx, QT_TR_NOOP("Lower: First dx from TE"), "0.002", Rule::AdvancedMesh,
+      &pqPellunor::calculateTotalCells),
+    PV_FIELD(lowerMaxDx, QT_TR_NOOP("Max dx for Lower"), "0.02", Rule::AdvancedMesh,
+      &pqPellunor::calculateTotalCells),
+    PV_FIELD(upperLeDx, QT_TR_NOOP("Upper: First dx from LE"), "0.005", Rule::AdvancedMesh,
+      &pqPellunor::calculateTotalCells),
+    PV_FIELD(upperTeDx, QT_TR_NOOP("Upper: First dx from TE"), "0.002", Rule::AdvancedMesh,
+      &pqPellunor::calculateTotalCells),
+    PV_FIELD(upperMaxDx, QT_TR_NOOP("Max dx for Upper"), "0.02", Rule::AdvancedMesh,
+      &pqPellunor::calculateTotalCells),
+    PV_FIELD(bluntTePoints, QT_TR_NOOP("Number of Points in Blunt TE"), "5", Rule::AdvancedMesh),
+    PV_FIELD(
+      marchDistance, QT_TR_NOOP("Marching Distance for Extrusion"), "20.0", Rule::AdvancedMesh),
+    FormRow::buttons("generateMeshButton", QT_TR_NOOP("Generate Mesh"), &pqPellunor::preProcessing),
+
+    // Solver and run type
+    PV_COMBO(solver, QT_TR_NOOP("Solver"),
+      { QT_TR_NOOP("KVSimpleFoam"), QT_TR_NOOP("KVRhoSimpleFoam"), QT_TR_NOOP("KVRhoSimpleCFoam") },
+      Rule::Always, &pqPellunor::caseSpecificParameters),
+    PV_COMBO(runType, QT_TR_NOOP("Type of Run"),
+      { QT_TR_NOOP("Optimize"), QT_TR_NOOP("Solve Flow") }, Rule::Always, &pqPellunor::runTypeChanged),
+    PV_COMBO(optimizer, QT_TR_NOOP("Optimizer"),
+      { QT_TR_NOOP("ipopt"), QT_TR_NOOP("slsqp"), QT_TR_NOOP("snopt") }, Rule::Optimize),
+
+    // Flow conditions
+    PV_FIELD(mach, QT_TR_NOOP("Mach Number"), "", Rule::Always, &pqPellunor::machWarning,
+      Handling::OncePerEdit),
+    PV_FIELD(reynolds, QT_TR_NOOP("Reynolds Number"), "", Rule::Always, &pqPellunor::scaleMesh,
+      Handling::OncePerNewText),
+    PV_FIELD(pressure, QT_TR_NOOP("Far Field Pressure"), "", Rule::Compressible),
+    PV_FIELD(density, QT_TR_NOOP("Normalization Density"), "1.0", Rule::Compressible),
+    PV_FIELD(temperature, QT_TR_NOOP("Temperature"), "273.15", Rule::Compressible),
+    PV_FIELD(viscosity, QT_TR_NOOP("Dynamic Viscosity"), "1.5e-5", Rule::AdvancedRunscript,
+      &pqPellunor::scaleReynolds, Handling::OncePerEdit),
+    [] {
+      FormRow row = PV_FIELD(alpha, QT_TR_NOOP("Angle of Attack"), "", Rule::SolveFlow);
+      row.initialText = [](const pqPellunor& panel) {
+        return pvFixedNumber(panel.angleOfAttack);
+      };
+      return row;
+    }(),
+
+    // Turbulence
+    PV_COMBO(turbulence, QT_TR_NOOP("Turbulence Model"),
+      { QT_TR_NOOP("Spalart Allmaras"), QT_TR_NOOP("k-omega SST"), QT_TR_NOOP("k epsilon") },
+      Rule::Always, &pqPellunor::caseSpecificParameters),
+    FormRow::buttons("advancedTurbulenceButton",
+      QT_TR_NOOP("Toggle Advanced Turbulence Settings"), &pqPellunor::advancedTurbulence),
+    PV_FIELD(eddyViscosityRatio, QT_TR_NOOP("Eddy Viscosity Ratio"), "10.0",
+      Rule::AdvancedTurbulence),
+    PV_FIELD(turbulentIntensity, QT_TR_NOOP("Turbulent Intensity"), "0.01",
+      Rule::TurbulentIntensity),
+
+    // Optimization
+    PV_FIELD(targetCl, QT_TR_NOOP("Target Lift Coefficient"), "0.5", Rule::Always),
+    PV_FIELD(ffdPoints, QT_TR_NOOP("Number of FFD Points"), "20", Rule::Always),
+    PV_FIELD(maxOptIter, QT_TR_NOOP("Maximum Optimization Iterations"), "50", Rule::Always),
+    PV_FIELD(maxFlowIter, QT_TR_NOOP("Maximum Flow Iterations"), "2000", Rule::Always),
+    FormRow::buttons("advancedRunscriptButton", QT_TR_NOOP("Toggle Advanced Runscript Settings"),
+      &pqPellunor::toggleAdvancedRunscript),
+    PV_FIELD(flowTol, QT_TR_NOOP("Flow Convergence Tolerance"), "1.0e-8", Rule::AdvancedRunscript),
+    PV_FIELD(
+      adjointTol, QT_TR_NOOP("Adjoint Convergence Tolerance"), "1.0e-6", Rule::AdvancedRunscript),
+    PV_FIELD(
+      feasibilityTol, QT_TR_NOOP("Feasibility Tolerance"), "1.0e-6", Rule::AdvancedRunscript),
+    PV_FIELD(
+      optimalityTol, QT_TR_NOOP("Optimality Tolerance"), "1.0e-6", Rule::AdvancedRunscript),
+    PV_FIELD(
+      minThickness, QT_TR_NOOP("Minimum Relative Thickness"), "0.8", Rule::AdvancedRunscript),
+    PV_FIELD(
+      maxThickness, QT_TR_NOOP("Maximum Relative Thickness"), "3.0", Rule::AdvancedRunscript),
+    PV_FIELD(minVolume, QT_TR_NOOP("Minimum Relative Volume"), "1.0", Rule::AdvancedRunscript),
+    PV_FIELD(maxVolume, QT_TR_NOOP("Maximum Relative Volume"), "3.0", Rule::AdvancedRunscript),
+    PV_FIELD(customOptions, QT_TR_NOOP("Custom KvOptions - Comma Seperated"), "",
+      Rule::AdvancedRunscript),
+
+    FormRow::buttons("writeRunScriptButton", QT_TR_NOOP("Write Run Script"),
+      &pqPellunor::writeRunScript, "viewOptimizationDataButton",
+      QT_TR_NOOP("View Optimization Data"), &pqPellunor::postProcessHandler),
+  };
+  return rows;
+}
+
+#undef PV_FIELD
+#undef PV_COMBO
 
 //-----------------------------------------------------------------------------
 pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* parent)
@@ -53,188 +352,63 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   grid->setColumnStretch(1, 1);
 
   int row = 0;
-  auto addRow = [&](QWidget* left, QWidget* right) {
-    grid->addWidget(left, row, 0);
-    if (right)
+  for (const FormRow& entry : form())
+  {
+    if (entry.kind == FormRow::Kind::Buttons)
     {
-      grid->addWidget(right, row, 1);
+      QPushButton* left = newButton(this, entry.name, tr(entry.label));
+      grid->addWidget(left, row, 0);
+      QObject::connect(left, &QPushButton::clicked, this, entry.handler);
+      if (entry.rightName)
+      {
+        QPushButton* right = newButton(this, entry.rightName, tr(entry.rightLabel));
+        grid->addWidget(right, row, 1);
+        QObject::connect(right, &QPushButton::clicked, this, entry.rightHandler);
+      }
+      ++row;
+      continue;
     }
+
+    grid->addWidget(newLabel(this, tr(entry.label)), row, 0);
+    QWidget* field = nullptr;
+    if (entry.kind == FormRow::Kind::Field)
+    {
+      QLineEdit* edit = newLineEdit(this, entry.name,
+        entry.initialText ? entry.initialText(*this) : QString::fromLatin1(entry.text));
+      this->*entry.edit = edit;
+      field = edit;
+      if (entry.handler && entry.handling == FormRow::Handling::EveryTime)
+      {
+        QObject::connect(edit, &QLineEdit::editingFinished, this, entry.handler);
+      }
+      else if (entry.handler)
+      {
+        new pqOncePerEdit(edit, entry.handling == FormRow::Handling::OncePerNewText,
+          [this, slot = entry.handler] { (this->*slot)(); });
+      }
+    }
+    else
+    {
+      QStringList items;
+      for (const char* item : entry.items)
+      {
+        items << tr(item);
+      }
+      QComboBox* combo = newCombo(this, entry.name, items);
+      this->*entry.combo = combo;
+      field = combo;
+      if (entry.handler)
+      {
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+          entry.handler);
+      }
+    }
+    // Every widget that a rule governs is made in the state the rule gives;
+    // the closing calls below apply the rules once more.
+    field->setEnabled(this->holds(entry.rule));
+    grid->addWidget(field, row, 1);
     ++row;
-  };
-  auto addField = [&](const QString& label, QWidget* field) {
-    addRow(new QLabel(label, this), field);
-  };
-
-  // Case folder and profiles
-  QPushButton* folderButton = newButton(this, "selectFolderButton", tr("Select Optimization Folder"));
-  QPushButton* aboutButton = newButton(this, "aboutButton", tr("About pvPellunor"));
-  addRow(folderButton, aboutButton);
-  QObject::connect(folderButton, &QPushButton::clicked, this, &pqPellunor::linkCaseFile);
-  QObject::connect(aboutButton, &QPushButton::clicked, this, &pqPellunor::aboutMessage);
-  QPushButton* upperButton =
-    newButton(this, "selectUpperSurfaceButton", tr("Select Upper Surface Profile"));
-  QPushButton* lowerButton =
-    newButton(this, "selectLowerSurfaceButton", tr("Select Lower Surface Profile"));
-  addRow(upperButton, lowerButton);
-  QObject::connect(upperButton, &QPushButton::clicked, this, &pqPellunor::selectUpperSurface);
-  QObject::connect(lowerButton, &QPushButton::clicked, this, &pqPellunor::selectLowerSurface);
-
-  // Mesh
-  this->totalCellsEdit = newLineEdit(this, "totalCellsEdit", "4000");
-  addField(tr("Number of Total Mesh Cells"), this->totalCellsEdit);
-  QObject::connect(this->totalCellsEdit, &QLineEdit::editingFinished, this,
-    &pqPellunor::calculateAdvancedSettings);
-  this->firstLayerEdit = newLineEdit(this, "firstLayerEdit", "4e-3");
-  addField(tr("Length of First Mesh Layer"), this->firstLayerEdit);
-  this->extrudePointsEdit = newLineEdit(this, "extrudePointsEdit", "32");
-  addField(tr("Number of Points to Extrude"), this->extrudePointsEdit);
-  QObject::connect(this->extrudePointsEdit, &QLineEdit::editingFinished, this,
-    &pqPellunor::calculateAdvancedSettings);
-
-  QPushButton* advancedMeshButton =
-    newButton(this, "advancedMeshButton", tr("Toggle Advanced Mesh Settings"));
-  addRow(advancedMeshButton, nullptr);
-  QObject::connect(
-    advancedMeshButton, &QPushButton::clicked, this, &pqPellunor::advancedSettings);
-
-  struct DxField
-  {
-    QLineEdit** member;
-    const char* name;
-    const char* label;
-    const char* text;
-  };
-  const DxField dxFields[] = {
-    { &this->lowerLeDxEdit, "lowerLeDxEdit", QT_TR_NOOP("Lower: First dx from LE"), "0.005" },
-    { &this->lowerTeDxEdit, "lowerTeDxEdit", QT_TR_NOOP("Lower: First dx from TE"), "0.002" },
-    { &this->lowerMaxDxEdit, "lowerMaxDxEdit", QT_TR_NOOP("Max dx for Lower"), "0.02" },
-    { &this->upperLeDxEdit, "upperLeDxEdit", QT_TR_NOOP("Upper: First dx from LE"), "0.005" },
-    { &this->upperTeDxEdit, "upperTeDxEdit", QT_TR_NOOP("Upper: First dx from TE"), "0.002" },
-    { &this->upperMaxDxEdit, "upperMaxDxEdit", QT_TR_NOOP("Max dx for Upper"), "0.02" },
-  };
-  for (const DxField& field : dxFields)
-  {
-    *field.member = newLineEdit(this, field.name, QString::fromLatin1(field.text));
-    addField(tr(field.label), *field.member);
-    QObject::connect(
-      *field.member, &QLineEdit::editingFinished, this, &pqPellunor::calculateTotalCells);
   }
-  this->bluntTePointsEdit = newLineEdit(this, "bluntTePointsEdit", "5");
-  addField(tr("Number of Points in Blunt TE"), this->bluntTePointsEdit);
-  this->marchDistanceEdit = newLineEdit(this, "marchDistanceEdit", "20.0");
-  addField(tr("Marching Distance for Extrusion"), this->marchDistanceEdit);
-
-  QPushButton* generateMeshButton = newButton(this, "generateMeshButton", tr("Generate Mesh"));
-  addRow(generateMeshButton, nullptr);
-  QObject::connect(generateMeshButton, &QPushButton::clicked, this, &pqPellunor::preProcessing);
-
-  // Solver and run type
-  this->solverCombo = newCombo(this, "solverCombo",
-    { tr("KVSimpleFoam"), tr("KVRhoSimpleFoam"), tr("KVRhoSimpleCFoam") });
-  addField(tr("Solver"), this->solverCombo);
-  QObject::connect(this->solverCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-    &pqPellunor::caseSpecificParameters);
-  this->runTypeCombo = newCombo(this, "runTypeCombo", { tr("Optimize"), tr("Solve Flow") });
-  addField(tr("Type of Run"), this->runTypeCombo);
-  QObject::connect(this->runTypeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-    &pqPellunor::runTypeChanged);
-  this->optimizerCombo =
-    newCombo(this, "optimizerCombo", { tr("ipopt"), tr("slsqp"), tr("snopt") });
-  addField(tr("Optimizer"), this->optimizerCombo);
-
-  // Flow conditions
-  this->machEdit = newLineEdit(this, "machEdit", QString());
-  addField(tr("Mach Number"), this->machEdit);
-  QObject::connect(
-    this->machEdit, &QLineEdit::editingFinished, this, &pqPellunor::machWarning);
-  this->reynoldsEdit = newLineEdit(this, "reynoldsEdit", QString());
-  addField(tr("Reynolds Number"), this->reynoldsEdit);
-  QObject::connect(
-    this->reynoldsEdit, &QLineEdit::editingFinished, this, &pqPellunor::scaleMesh);
-  this->pressureEdit = newLineEdit(this, "pressureEdit", QString());
-  addField(tr("Far Field Pressure"), this->pressureEdit);
-  this->densityEdit = newLineEdit(this, "densityEdit", "1.0");
-  addField(tr("Normalization Density"), this->densityEdit);
-  this->temperatureEdit = newLineEdit(this, "temperatureEdit", "273.15");
-  addField(tr("Temperature"), this->temperatureEdit);
-  this->viscosityEdit = newLineEdit(this, "viscosityEdit", "1.5e-5");
-  addField(tr("Dynamic Viscosity"), this->viscosityEdit);
-  QObject::connect(
-    this->viscosityEdit, &QLineEdit::editingFinished, this, &pqPellunor::scaleReynolds);
-  this->alphaEdit = newLineEdit(this, "alphaEdit", pvFixedNumber(this->angleOfAttack));
-  this->alphaEdit->setEnabled(false);
-  addField(tr("Angle of Attack"), this->alphaEdit);
-
-  // Turbulence
-  this->turbulenceCombo = newCombo(this, "turbulenceCombo",
-    { tr("Spalart Allmaras"), tr("k-omega SST"), tr("k epsilon") });
-  addField(tr("Turbulence Model"), this->turbulenceCombo);
-  QObject::connect(this->turbulenceCombo, QOverload<int>::of(&QComboBox::currentIndexChanged),
-    this, &pqPellunor::caseSpecificParameters);
-  QPushButton* advancedTurbulenceButton =
-    newButton(this, "advancedTurbulenceButton", tr("Toggle Advanced Turbulence Settings"));
-  addRow(advancedTurbulenceButton, nullptr);
-  QObject::connect(
-    advancedTurbulenceButton, &QPushButton::clicked, this, &pqPellunor::advancedTurbulence);
-  this->eddyViscosityRatioEdit = newLineEdit(this, "eddyViscosityRatioEdit", "10.0");
-  addField(tr("Eddy Viscosity Ratio"), this->eddyViscosityRatioEdit);
-  this->turbulentIntensityEdit = newLineEdit(this, "turbulentIntensityEdit", "0.01");
-  addField(tr("Turbulent Intensity"), this->turbulentIntensityEdit);
-
-  // Optimization
-  this->targetClEdit = newLineEdit(this, "targetClEdit", "0.5");
-  addField(tr("Target Lift Coefficient"), this->targetClEdit);
-  this->ffdPointsEdit = newLineEdit(this, "ffdPointsEdit", "20");
-  addField(tr("Number of FFD Points"), this->ffdPointsEdit);
-  this->maxOptIterEdit = newLineEdit(this, "maxOptIterEdit", "50");
-  addField(tr("Maximum Optimization Iterations"), this->maxOptIterEdit);
-  this->maxFlowIterEdit = newLineEdit(this, "maxFlowIterEdit", "2000");
-  addField(tr("Maximum Flow Iterations"), this->maxFlowIterEdit);
-  QPushButton* advancedRunscriptButton =
-    newButton(this, "advancedRunscriptButton", tr("Toggle Advanced Runscript Settings"));
-  addRow(advancedRunscriptButton, nullptr);
-  QObject::connect(advancedRunscriptButton, &QPushButton::clicked, this,
-    &pqPellunor::toggleAdvancedRunscript);
-
-  struct AdvancedField
-  {
-    QLineEdit** member;
-    const char* name;
-    const char* label;
-    const char* text;
-  };
-  const AdvancedField advancedFields[] = {
-    { &this->flowTolEdit, "flowTolEdit", QT_TR_NOOP("Flow Convergence Tolerance"), "1.0e-8" },
-    { &this->adjointTolEdit, "adjointTolEdit", QT_TR_NOOP("Adjoint Convergence Tolerance"),
-      "1.0e-6" },
-    { &this->feasibilityTolEdit, "feasibilityTolEdit", QT_TR_NOOP("Feasibility Tolerance"),
-      "1.0e-6" },
-    { &this->optimalityTolEdit, "optimalityTolEdit", QT_TR_NOOP("Optimality Tolerance"),
-      "1.0e-6" },
-    { &this->minThicknessEdit, "minThicknessEdit", QT_TR_NOOP("Minimum Relative Thickness"),
-      "0.8" },
-    { &this->maxThicknessEdit, "maxThicknessEdit", QT_TR_NOOP("Maximum Relative Thickness"),
-      "3.0" },
-    { &this->minVolumeEdit, "minVolumeEdit", QT_TR_NOOP("Minimum Relative Volume"), "1.0" },
-    { &this->maxVolumeEdit, "maxVolumeEdit", QT_TR_NOOP("Maximum Relative Volume"), "3.0" },
-    { &this->customOptionsEdit, "customOptionsEdit",
-      QT_TR_NOOP("Custom KvOptions - Comma Seperated"), "" },
-  };
-  for (const AdvancedField& field : advancedFields)
-  {
-    *field.member = newLineEdit(this, field.name, QString::fromLatin1(field.text));
-    addField(tr(field.label), *field.member);
-  }
-
-  QPushButton* writeRunScriptButton =
-    newButton(this, "writeRunScriptButton", tr("Write Run Script"));
-  QPushButton* viewDataButton =
-    newButton(this, "viewOptimizationDataButton", tr("View Optimization Data"));
-  addRow(writeRunScriptButton, viewDataButton);
-  QObject::connect(
-    writeRunScriptButton, &QPushButton::clicked, this, &pqPellunor::writeRunScript);
-  QObject::connect(
-    viewDataButton, &QPushButton::clicked, this, &pqPellunor::postProcessHandler);
 
   this->logFileName = "logOpt.txt";
 
@@ -250,47 +424,19 @@ pqPellunor::~pqPellunor() = default;
 pvCaseSettings pqPellunor::caseSettings() const
 {
   pvCaseSettings s;
-  s.totalCells = this->totalCellsEdit->text();
-  s.firstLayer = this->firstLayerEdit->text();
-  s.extrudePoints = this->extrudePointsEdit->text();
-  s.lowerLeDx = this->lowerLeDxEdit->text();
-  s.lowerTeDx = this->lowerTeDxEdit->text();
-  s.lowerMaxDx = this->lowerMaxDxEdit->text();
-  s.upperLeDx = this->upperLeDxEdit->text();
-  s.upperTeDx = this->upperTeDxEdit->text();
-  s.upperMaxDx = this->upperMaxDxEdit->text();
-  s.bluntTePoints = this->bluntTePointsEdit->text();
-  s.marchDistance = this->marchDistanceEdit->text();
-
-  s.mach = this->machEdit->text();
-  s.reynolds = this->reynoldsEdit->text();
-  s.pressure = this->pressureEdit->text();
-  s.density = this->densityEdit->text();
-  s.temperature = this->temperatureEdit->text();
-  s.viscosity = this->viscosityEdit->text();
-  s.alpha = this->alphaEdit->text();
-  s.eddyViscosityRatio = this->eddyViscosityRatioEdit->text();
-  s.turbulentIntensity = this->turbulentIntensityEdit->text();
-
-  s.targetCl = this->targetClEdit->text();
-  s.ffdPoints = this->ffdPointsEdit->text();
-  s.maxOptIter = this->maxOptIterEdit->text();
-  s.maxFlowIter = this->maxFlowIterEdit->text();
-  s.flowTol = this->flowTolEdit->text();
-  s.adjointTol = this->adjointTolEdit->text();
-  s.feasibilityTol = this->feasibilityTolEdit->text();
-  s.optimalityTol = this->optimalityTolEdit->text();
-  s.minThickness = this->minThicknessEdit->text();
-  s.maxThickness = this->maxThicknessEdit->text();
-  s.minVolume = this->minVolumeEdit->text();
-  s.maxVolume = this->maxVolumeEdit->text();
-  s.customOptions = this->customOptionsEdit->text();
+  for (const FormRow& row : form())
+  {
+    if (row.kind == FormRow::Kind::Field)
+    {
+      s.*row.setting = (this->*row.edit)->text();
+    }
+    else if (row.kind == FormRow::Kind::Combo)
+    {
+      s.*row.setting = (this->*row.combo)->currentText();
+    }
+  }
 
   // Combos are compared by their translated text, never by index.
-  s.solverText = this->solverCombo->currentText();
-  s.turbulenceText = this->turbulenceCombo->currentText();
-  s.optimizerText = this->optimizerCombo->currentText();
-  s.runTypeText = this->runTypeCombo->currentText();
   s.solver = s.solverText == tr("KVSimpleFoam") ? pvSolver::KVSimpleFoam
     : s.solverText == tr("KVRhoSimpleFoam")     ? pvSolver::KVRhoSimpleFoam
                                                 : pvSolver::KVRhoSimpleCFoam;
@@ -308,6 +454,71 @@ pvCaseSettings pqPellunor::caseSettings() const
   s.angleOfAttack = this->angleOfAttack;
   s.printInterval = this->printInterval;
   return s;
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::applyCaseSettings(const pvCaseSettings& settings)
+{
+  for (const FormRow& row : form())
+  {
+    if (row.kind == FormRow::Kind::Field)
+    {
+      (this->*row.edit)->setText(settings.*row.setting);
+    }
+    else if (row.kind == FormRow::Kind::Combo)
+    {
+      QComboBox* combo = this->*row.combo;
+      const int index = combo->findText(settings.*row.setting);
+      if (index >= 0)
+      {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(index);
+      }
+    }
+  }
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::holds(EnabledRule rule) const
+{
+  switch (rule)
+  {
+    case EnabledRule::Always:
+      return true;
+    case EnabledRule::SimpleMesh:
+      return !this->advancedMeshShown;
+    case EnabledRule::AdvancedMesh:
+      return this->advancedMeshShown;
+    case EnabledRule::Compressible:
+      return this->solverCombo->currentText() != tr("KVSimpleFoam");
+    case EnabledRule::AdvancedTurbulence:
+      return this->advancedTurbulenceShown;
+    case EnabledRule::TurbulentIntensity:
+      return this->turbulenceCombo->currentText() != tr("Spalart Allmaras") &&
+        this->advancedTurbulenceShown;
+    case EnabledRule::AdvancedRunscript:
+      return this->advancedRunscriptShown;
+    case EnabledRule::Optimize:
+      return this->runTypeCombo->currentText() == tr("Optimize");
+    case EnabledRule::SolveFlow:
+      return this->runTypeCombo->currentText() != tr("Optimize");
+  }
+  return true;
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::applyEnabledRules(std::initializer_list<EnabledRule> rules)
+{
+  for (const FormRow& row : form())
+  {
+    if (std::find(rules.begin(), rules.end(), row.rule) == rules.end())
+    {
+      continue;
+    }
+    QWidget* widget = row.kind == FormRow::Kind::Field ? static_cast<QWidget*>(this->*row.edit)
+                                                       : this->*row.combo;
+    widget->setEnabled(this->holds(row.rule));
+  }
 }
 
 //-----------------------------------------------------------------------------
@@ -331,13 +542,7 @@ void pqPellunor::calculateTotalCells()
 //-----------------------------------------------------------------------------
 void pqPellunor::calculateAdvancedSettings()
 {
-  this->totalCellsEdit->setEnabled(!this->advancedMeshShown);
-  for (QLineEdit* edit : { this->lowerLeDxEdit, this->lowerTeDxEdit, this->lowerMaxDxEdit,
-         this->upperLeDxEdit, this->upperTeDxEdit, this->upperMaxDxEdit, this->bluntTePointsEdit,
-         this->marchDistanceEdit })
-  {
-    edit->setEnabled(this->advancedMeshShown);
-  }
+  this->applyEnabledRules({ EnabledRule::SimpleMesh, EnabledRule::AdvancedMesh });
   if (this->advancedMeshShown)
   {
     // In advanced mode the spacings drive the total.
@@ -367,10 +572,9 @@ void pqPellunor::advancedSettings()
 //-----------------------------------------------------------------------------
 void pqPellunor::caseSpecificParameters()
 {
-  const bool incompressible = this->solverCombo->currentText() == tr("KVSimpleFoam");
-  this->temperatureEdit->setEnabled(!incompressible);
-  this->pressureEdit->setEnabled(!incompressible);
-  if (incompressible)
+  this->applyEnabledRules({ EnabledRule::Compressible, EnabledRule::TurbulentIntensity,
+    EnabledRule::AdvancedTurbulence });
+  if (!this->holds(EnabledRule::Compressible))
   {
     this->pressureEdit->setText("0.0");
   }
@@ -380,11 +584,6 @@ void pqPellunor::caseSpecificParameters()
     // the two compressible solvers; only the incompressible default is replaced.
     this->pressureEdit->setText("101325");
   }
-  this->densityEdit->setEnabled(!incompressible);
-  this->turbulentIntensityEdit->setEnabled(
-    this->turbulenceCombo->currentText() == tr("Spalart Allmaras") ? false
-                                                                   : this->advancedTurbulenceShown);
-  this->eddyViscosityRatioEdit->setEnabled(this->advancedTurbulenceShown);
 }
 
 //-----------------------------------------------------------------------------
@@ -397,13 +596,7 @@ void pqPellunor::advancedTurbulence()
 //-----------------------------------------------------------------------------
 void pqPellunor::advancedRunscript()
 {
-  for (QLineEdit* edit : { this->viscosityEdit, this->flowTolEdit, this->adjointTolEdit,
-         this->feasibilityTolEdit, this->optimalityTolEdit, this->minThicknessEdit,
-         this->maxThicknessEdit, this->minVolumeEdit, this->maxVolumeEdit,
-         this->customOptionsEdit })
-  {
-    edit->setEnabled(this->advancedRunscriptShown);
-  }
+  this->applyEnabledRules({ EnabledRule::AdvancedRunscript });
 }
 
 //-----------------------------------------------------------------------------
@@ -416,13 +609,11 @@ void pqPellunor::toggleAdvancedRunscript()
 //-----------------------------------------------------------------------------
 void pqPellunor::runTypeChanged()
 {
-  const bool optimize = this->runTypeCombo->currentText() == tr("Optimize");
-  this->optimizerCombo->setEnabled(optimize);
-  if (optimize)
+  this->applyEnabledRules({ EnabledRule::Optimize, EnabledRule::SolveFlow });
+  if (this->holds(EnabledRule::Optimize))
   {
     this->alphaEdit->setText(pvFixedNumber(this->angleOfAttack));
   }
-  this->alphaEdit->setEnabled(!optimize);
 }
 
 //-----------------------------------------------------------------------------
@@ -439,9 +630,5 @@ void pqPellunor::machWarning()
   {
     return;
   }
-  QMessageBox box;
-  box.setText(tr("Warning"));
-  box.setInformativeText(tr(advice.toUtf8().constData()));
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  this->showReport(QMessageBox::Warning, tr("Warning"), tr(advice.toUtf8().constData()));
 }

@@ -6,8 +6,10 @@
 #include "case/pvFreeStream.h"
 
 #include <QFuture>
+#include <QMessageBox>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -70,8 +72,10 @@ protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
   pvCaseSettings caseSettings() const;
 
-  /// Sets every field text and combo choice from `settings` without running
-  /// any rule of the form: no signal of a field or combo fires.
+  /// Sets every field text and combo choice of the form from `settings`,
+  /// running no rule and no slot (a combo text the combo does not offer
+  /// leaves that combo as it is). A restored text counts as handled: leaving
+  /// its field unchanged starts nothing.
   void applyCaseSettings(const pvCaseSettings& settings);
 
   /// Writes the case settings file into the case folder: the form, the
@@ -89,8 +93,15 @@ protected:
   /// any file, since every path of the case would start at the root.
   bool ensureCaseFolder();
 
-  /// A modal warning box without parent: a main text, an informative text
-  /// and one OK button (both texts already translated).
+  /// The one builder of report boxes: a modal box without parent and without
+  /// title, with the icon, a main text, an informative and a detailed text
+  /// (all already translated; empty ones are left out) and an OK button.
+  /// With `actionButton`, that button follows OK; true when it was clicked.
+  bool showReport(QMessageBox::Icon icon, const QString& text,
+    const QString& informativeText = QString(), const QString& detailedText = QString(),
+    const QString& actionButton = QString());
+
+  /// A report box with the warning icon.
   void showWarning(const QString& text, const QString& informativeText);
 
   /// The warning about an iteration count that holds no whole number: names
@@ -179,6 +190,27 @@ protected:
   QComboBox* runTypeCombo = nullptr;
 
 private:
+  /// Which panel state a widget's enabled state follows.
+  enum class EnabledRule
+  {
+    Always,
+    SimpleMesh,         ///< the total drives the spacings
+    AdvancedMesh,       ///< the spacings drive the total
+    Compressible,       ///< a compressible solver is chosen
+    AdvancedTurbulence,
+    TurbulentIntensity, ///< advanced turbulence, with a model that takes an intensity
+    AdvancedRunscript,
+    Optimize,           ///< run type "Optimize"
+    SolveFlow,          ///< run type "Solve Flow"
+  };
+  struct FormRow;
+  /// The form, row by row: the one list that builds the grid and that
+  /// caseSettings(), applyCaseSettings() and the enabled rules walk.
+  static const std::vector<FormRow>& form();
+  bool holds(EnabledRule rule) const;
+  /// Gives each widget of the form that follows one of `rules` its state.
+  void applyEnabledRules(std::initializer_list<EnabledRule> rules);
+
   // Each path is held twice, as Qt string and as UTF-8 bytes; these set both.
   void setCaseFolder(const QString& folder);
   void setUpperProfile(const QString& path);

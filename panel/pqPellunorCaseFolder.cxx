@@ -8,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtDebug>
 
 //-----------------------------------------------------------------------------
@@ -46,14 +47,25 @@ void pqPellunor::linkCaseFile()
 }
 
 //-----------------------------------------------------------------------------
-void pqPellunor::showWarning(const QString& text, const QString& informativeText)
+bool pqPellunor::showReport(QMessageBox::Icon icon, const QString& text,
+  const QString& informativeText, const QString& detailedText, const QString& actionButton)
 {
   QMessageBox box;
+  box.setIcon(icon);
   box.setText(text);
   box.setInformativeText(informativeText);
-  box.setIcon(QMessageBox::Warning);
+  box.setDetailedText(detailedText);
   box.setStandardButtons(QMessageBox::Ok);
+  QPushButton* action =
+    actionButton.isEmpty() ? nullptr : box.addButton(actionButton, QMessageBox::ActionRole);
   box.exec();
+  return action && box.clickedButton() == action;
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::showWarning(const QString& text, const QString& informativeText)
+{
+  this->showReport(QMessageBox::Warning, text, informativeText);
 }
 
 //-----------------------------------------------------------------------------
@@ -106,25 +118,14 @@ void pqPellunor::checkDocker()
   }
   this->dockerFound = probe.found;
 
-  QMessageBox box;
-  if (!probe.opened)
-  {
-    box.setText(tr("       Error -- No Docker Info       "));
-  }
-  else if (this->dockerFound)
-  {
-    box.setText(tr("       Docker Successfully Found       "));
-  }
-  else
-  {
-    box.setText(tr("      Docker Not Found     "));
-  }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.setInformativeText(this->dockerFound
+  const QString text = !probe.opened ? tr("       Error -- No Docker Info       ")
+    : this->dockerFound              ? tr("       Docker Successfully Found       ")
+                                     : tr("      Docker Not Found     ");
+  this->showReport(this->dockerFound ? QMessageBox::Information : QMessageBox::Warning, text,
+    this->dockerFound
       ? QString::fromUtf8(probe.lastLine.c_str())
       : tr("Without Docker, mesh generation/transformation and running optimization is not "
            "possible"));
-  box.exec();
 }
 
 //-----------------------------------------------------------------------------

@@ -91,27 +91,14 @@ void pqPellunor::preProcessing()
     logOpened = pvReadTextFile(logPath, log);
   }
 
-  QMessageBox box;
-  if (logOpened)
-  {
-    box.setText(tr("       Mesh Generation Complete       "));
-  }
-  else if (this->dockerFound)
-  {
-    box.setText(tr("       Error -- No Output File       "));
-  }
-  else
-  {
-    box.setText(tr("Docker Not Installed"));
-  }
-  box.setStandardButtons(QMessageBox::Ok);
-  if (this->dockerFound)
-  {
-    box.setInformativeText(tr("Created mesh with initial chord length: ") +
-      pvFixedNumber(this->initialChordLength) + tr("meters"));
-    box.setDetailedText(QString::fromUtf8(log.c_str()));
-  }
-  box.exec();
+  const QString text = logOpened ? tr("       Mesh Generation Complete       ")
+    : this->dockerFound          ? tr("       Error -- No Output File       ")
+                                 : tr("Docker Not Installed");
+  this->showReport(logOpened ? QMessageBox::Information : QMessageBox::Warning, text,
+    this->dockerFound ? tr("Created mesh with initial chord length: ") +
+        pvFixedNumber(this->initialChordLength) + tr("meters")
+                      : QString(),
+    QString::fromUtf8(log.c_str()));
 
   this->meshGenerated = true;
   this->saveCaseState();
@@ -168,10 +155,8 @@ void pqPellunor::scaleMesh()
   auto scaleViscosity = [this](const pvReynoldsInputs& in) {
     const QString viscosity = pvFixedNumber(pvScaledViscosity(in));
     this->viscosityEdit->setText(viscosity);
-    QMessageBox box;
-    box.setText(tr("      Viscosity Scaled to %1      ").arg(viscosity));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    this->showReport(
+      QMessageBox::Information, tr("      Viscosity Scaled to %1      ").arg(viscosity));
   };
 
   if (!(this->dockerFound && this->meshGenerated))
@@ -223,13 +208,11 @@ void pqPellunor::scaleMesh()
     const bool opened = pvReadTextFile(historyPath, history);
     pvRemoveFile(historyPath);
 
-    QMessageBox box;
-    box.setText(opened ? tr("       Mesh Scaling Complete       ")
-                       : tr("       Error Opening Temporary File       "));
-    box.setInformativeText(tr("Scaled mesh uniformly by: ") + pvFixedNumber(scale));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setDetailedText(QString::fromUtf8(history.c_str()));
-    box.exec();
+    this->showReport(opened ? QMessageBox::Information : QMessageBox::Warning,
+      opened ? tr("       Mesh Scaling Complete       ")
+             : tr("       Error Opening Temporary File       "),
+      tr("Scaled mesh uniformly by: ") + pvFixedNumber(scale),
+      QString::fromUtf8(history.c_str()));
     this->saveCaseState();
   }
 }

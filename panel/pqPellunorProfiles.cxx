@@ -126,15 +126,11 @@ void pqPellunor::takeChosenProfile(const QString& chosenPath)
   this->setUpperProfile(fromBytes(split.upperPath));
   this->setLowerProfile(fromBytes(split.lowerPath));
 
-  QMessageBox box;
-  box.setText(tr("       Airfoil Split Into Profiles       "));
-  box.setStandardButtons(QMessageBox::Ok);
-  box.setInformativeText(
+  this->showReport(QMessageBox::Information, tr("       Airfoil Split Into Profiles       "),
     tr("\"%1\" holds both surfaces of the airfoil \"%2\" (%3 form). The upper profile is now "
        "\"%4\" and the lower profile \"%5\".")
       .arg(chosen,
         airfoil.name.empty() ? QFileInfo(chosen).completeBaseName() : fromBytes(airfoil.name),
         airfoil.form == pvAirfoilForm::Selig ? tr("Selig") : tr("Lednicer"),
         this->upperProfilePath, this->lowerProfilePath));
-  box.exec();
 }

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QFuture>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QThread>
 
 //-----------------------------------------------------------------------------
@@ -68,17 +67,15 @@ void pqPellunor::writeRunScript()
 
   std::string written;
   const bool readBack = pvReadTextFile(scriptPath, written);
-  QMessageBox box;
-  box.setText(readBack ? tr("       Write Run Script Complete       ")
-                       : tr("       Error -- No Output File       "));
-  box.setStandardButtons(QMessageBox::Ok);
-  box.setDetailedText(QString::fromStdString(written));
-  box.setInformativeText(this->dockerFound ? tr("click 'Run Case' to run with one core")
-                                           : tr("Docker not Found -- Run Optimization Disabled"));
-  QPushButton* runButton = box.addButton(tr("Run Case"), QMessageBox::ActionRole);
-  box.exec();
+  const bool runChosen = this->showReport(
+    readBack ? QMessageBox::Information : QMessageBox::Warning,
+    readBack ? tr("       Write Run Script Complete       ")
+             : tr("       Error -- No Output File       "),
+    this->dockerFound ? tr("click 'Run Case' to run with one core")
+                      : tr("Docker not Found -- Run Optimization Disabled"),
+    QString::fromStdString(written), tr("Run Case"));
 
-  if (box.clickedButton() == runButton && this->dockerFound)
+  if (runChosen && this->dockerFound)
   {
     QFuture<void> run =
       this->startJob(pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)));

@@ -26,17 +26,14 @@ sleep 1
 DISPLAY=$display paraview --dr --plugins=pvPellunor --script="$startup" >"$work/client.log" 2>&1 &
 client=$!
 sleep "$wait_seconds"
-# Without a window manager the client opens small: enlarge it and widen the
-# dock that holds the panel (xdotool, where installed).
+# Without a window manager the client opens small: enlarge it (xdotool, where
+# installed). The Properties dock keeps its default width: the panel is shown
+# as a user first sees it.
 if command -v xdotool >/dev/null; then
   window=$(DISPLAY=$display xdotool search --onlyvisible --name "ParaView" | head -n 1 || true)
   if [ -n "$window" ]; then
     DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1000
     sleep 2
-    DISPLAY=$display xdotool mousemove "${PELLUNOR_DOCK_EDGE:-297}" 600 sleep 0.3 mousedown 1 \
-      sleep 0.3 mousemove 400 600 sleep 0.3 mousemove 560 600 sleep 0.3 mousemove 620 600 \
-      sleep 0.3 mouseup 1
-    sleep 1
     # and give the Properties tab most of the dock's height
     DISPLAY=$display xdotool mousemove 300 "${PELLUNOR_BROWSER_EDGE:-435}" sleep 0.3 mousedown 1 \
       sleep 0.3 mousemove 300 300 sleep 0.3 mousemove 300 240 sleep 0.3 mousemove 300 230 \
@@ -45,6 +42,12 @@ if command -v xdotool >/dev/null; then
   fi
 fi
 DISPLAY=$display import -window root "$output"
+# Keep the client's window (at the top left corner: no window manager moves it).
+size=$(DISPLAY=$display xwininfo -root -children |
+  sed -n 's/.*"ParaView [0-9.]*": ("paraview" "ParaView")  \([0-9]*x[0-9]*\)+0+0.*/\1/p' | head -n 1)
+if [ -n "$size" ]; then
+  convert "$output" -crop "$size+0+0" +repage "$output"
+fi
 kill $client 2>/dev/null || true
 wait $client 2>/dev/null || true
 echo "saved $output"

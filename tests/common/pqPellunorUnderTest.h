@@ -1,6 +1,7 @@
 // The setup panel with every protected member, slot and helper in reach of
 // the tests, and the widget steps they take: find a field, a combo or a
-// button, type into a field, choose a combo item, point at a case folder.
+// button, type into a field (by keys on a shown panel where focus matters),
+// choose a combo item, point at a case folder.
 #ifndef pqPellunorUnderTest_h
 #define pqPellunorUnderTest_h
 
@@ -15,9 +16,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
-#include <QTest>
+#include <QtTest>
 
 #include <string>
+
+/// How a user ends the editing of a field.
+enum class pvEditEnding
+{
+  Return,
+  Tab,
+  ClickElsewhere, ///< a click in another field
+};
 
 class pqPellunorUnderTest : public pqPellunor
 {
@@ -65,6 +74,7 @@ public:
   using pqPellunor::ensureCaseFolder;
   using pqPellunor::restoreCaseState;
   using pqPellunor::saveCaseState;
+  using pqPellunor::showReport;
   using pqPellunor::showWarning;
   using pqPellunor::startJob;
   using pqPellunor::writeMeshProgram;
@@ -184,8 +194,18 @@ public:
   /// Clicks the button of that object name.
   void click(const char* name) { this->buttonNamed(name)->click(); }
 
-  /// Shows the panel as the active window, the way a user has it; false when
-  /// the window did not become active.
+  /// Replaces a field's text as an edit of the user's and finishes editing,
+  /// without keys or focus (tests where those matter press real keys).
+  void type(const char* name, const QString& text)
+  {
+    QLineEdit* e = this->edit(name);
+    e->selectAll();
+    e->insert(text);
+    emit e->editingFinished();
+  }
+
+  /// Shows the panel and makes it the active window, so that keys and focus
+  /// behave as for a user. False when it did not become active.
   bool showActive()
   {
     this->show();
@@ -196,12 +216,32 @@ public:
   /// A real mouse click on the button of that object name (the panel shown).
   void mouseClick(const char* name) { QTest::mouseClick(this->buttonNamed(name), Qt::LeftButton); }
 
-  /// Types a text into a field and finishes editing, as a user would.
-  void type(const char* name, const QString& text)
+  /// On a shown panel: clicks into the field, replaces its text by keys and
+  /// ends the edit. False when the field did not get the focus.
+  bool typeKeys(const char* name, const QString& text, pvEditEnding ending)
   {
-    QLineEdit* e = this->edit(name);
-    e->setText(text);
-    emit e->editingFinished();
+    QLineEdit* field = this->edit(name);
+    if (!this->enter(field))
+    {
+      return false;
+    }
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    this->end(field, ending);
+    return true;
+  }
+
+  /// On a shown panel: enters the field and leaves it again without typing.
+  bool passThrough(const char* name, pvEditEnding ending)
+  {
+    QLineEdit* field = this->edit(name);
+    if (!this->enter(field))
+    {
+      return false;
+    }
+    this->end(field, ending);
+    return true;
   }
 
   /// Selects a combo item by its text; the form's rules follow the change.
@@ -260,6 +300,38 @@ public:
     this->useCaseFolder(folder.path());
     this->setUpperProfile(folder.upperProfile());
     this->setLowerProfile(folder.lowerProfile());
+  }
+
+private:
+  bool enter(QLineEdit* field)
+  {
+    // A window manager gives the activation back once a box has closed; the
+    // offscreen platform has none.
+    if (!this->isActiveWindow() && !this->showActive())
+    {
+      return false;
+    }
+    QTest::mouseClick(field, Qt::LeftButton);
+    return field->hasFocus();
+  }
+
+  void end(QLineEdit* field, pvEditEnding ending)
+  {
+    switch (ending)
+    {
+      case pvEditEnding::Return:
+        QTest::keyClick(field, Qt::Key_Return);
+        break;
+      case pvEditEnding::Tab:
+        QTest::keyClick(field, Qt::Key_Tab);
+        break;
+      case pvEditEnding::ClickElsewhere:
+        QTest::mouseClick(
+          field == this->targetClEdit ? this->ffdPointsEdit : this->targetClEdit, Qt::LeftButton);
+        break;
+    }
+    // A box opened on a late focus-out would show up here.
+    QTest::qWait(100);
   }
 };
 

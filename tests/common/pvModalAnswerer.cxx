@@ -83,6 +83,7 @@ void pvModalAnswerer::poll()
       shown.text = box->text();
       shown.informativeText = box->informativeText();
       shown.detailedText = box->detailedText();
+      shown.icon = box->icon();
       this->boxes.append(shown);
     }
     QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
@@ -97,6 +98,7 @@ void pvModalAnswerer::poll()
     shown.informativeText = box->informativeText();
     shown.detailedText = box->detailedText();
     shown.windowTitle = box->windowTitle();
+    shown.icon = box->icon();
     shown.hasParent = box->parentWidget() != nullptr;
     QAbstractButton* chosen = nullptr;
     for (QAbstractButton* button : box->buttons())

@@ -16,6 +16,7 @@ struct pvShownBox
   QString detailedText;
   QString windowTitle;
   QStringList buttons;
+  int icon = 0; ///< QMessageBox::Icon
   bool hasParent = false;
 };
 

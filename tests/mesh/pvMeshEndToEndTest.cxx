@@ -165,8 +165,7 @@ void pvMeshEndToEndTest::generateCheckAndScale()
   panel.edit("viscosityEdit")->setText("1.715e-5");
   answerer.clickInNextBox("Geometry");
   answerer.clickInNextBox("OK");
-  panel.edit("reynoldsEdit")->setText("2e7");
-  emit panel.edit("reynoldsEdit")->editingFinished();
+  panel.type("reynoldsEdit", "2e7");
   QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
   QCOMPARE(answerer.unexpected, 0);
   QCOMPARE(answerer.boxes.size(), 4);

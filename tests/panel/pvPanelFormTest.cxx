@@ -8,7 +8,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -115,6 +118,12 @@ private Q_SLOTS:
   void machAdvice_data();
   void machAdvice();
   void panelsKeepSeparateState();
+  void eachFieldHasItsOwnSetting();
+  void restoringSettingsRunsNoRule();
+  void reportBoxes_data();
+  void reportBoxes();
+  void formFitsTheDock_data();
+  void formFitsTheDock();
 };
 
 void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
@@ -494,14 +503,14 @@ void pvPanelFormTest::machAdvice()
   QFETCH(QString, advice);
 
   pqPellunorUnderTest panel;
+  QVERIFY(panel.showActive());
   panel.combo("solverCombo")->setCurrentIndex(solver);
   pvModalAnswerer answerer;
   if (!advice.isEmpty())
   {
     answerer.clickInNextBox("OK");
   }
-  panel.type("machEdit", mach);
-  QTest::qWait(30);
+  QVERIFY(panel.typeKeys("machEdit", mach, pvEditEnding::Return));
 
   QCOMPARE(answerer.unexpected, 0);
   if (advice.isEmpty())
@@ -517,6 +526,7 @@ void pvPanelFormTest::machAdvice()
     QCOMPARE(box.buttons, QStringList{ "OK" });
     QVERIFY(!box.hasParent);
     QVERIFY(box.windowTitle.isEmpty());
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
   }
   // The Mach field keeps the typed text.
   QCOMPARE(panel.edit("machEdit")->text(), mach);
@@ -537,6 +547,261 @@ void pvPanelFormTest::panelsKeepSeparateState()
   QCOMPARE(second.edit("pressureEdit")->text(), QString("0.0"));
   QVERIFY(second.edit("machEdit")->text().isEmpty());
   QCOMPARE(first.edit("pressureEdit")->text(), QString("101325"));
+}
+
+namespace
+{
+// Which settings member each widget feeds, written out here independently of
+// the panel's own table so that a row wired to a neighbour's member shows.
+struct SettingOfField
+{
+  QString pvCaseSettings::*setting;
+  const char* widget;
+};
+
+const SettingOfField settingsOfFields[] = {
+  { &pvCaseSettings::totalCells, "totalCellsEdit" },
+  { &pvCaseSettings::firstLayer, "firstLayerEdit" },
+  { &pvCaseSettings::extrudePoints, "extrudePointsEdit" },
+  { &pvCaseSettings::lowerLeDx, "lowerLeDxEdit" },
+  { &pvCaseSettings::lowerTeDx, "lowerTeDxEdit" },
+  { &pvCaseSettings::lowerMaxDx, "lowerMaxDxEdit" },
+  { &pvCaseSettings::upperLeDx, "upperLeDxEdit" },
+  { &pvCaseSettings::upperTeDx, "upperTeDxEdit" },
+  { &pvCaseSettings::upperMaxDx, "upperMaxDxEdit" },
+  { &pvCaseSettings::bluntTePoints, "bluntTePointsEdit" },
+  { &pvCaseSettings::marchDistance, "marchDistanceEdit" },
+  { &pvCaseSettings::mach, "machEdit" },
+  { &pvCaseSettings::reynolds, "reynoldsEdit" },
+  { &pvCaseSettings::pressure, "pressureEdit" },
+  { &pvCaseSettings::density, "densityEdit" },
+  { &pvCaseSettings::temperature, "temperatureEdit" },
+  { &pvCaseSettings::viscosity, "viscosityEdit" },
+  { &pvCaseSettings::alpha, "alphaEdit" },
+  { &pvCaseSettings::eddyViscosityRatio, "eddyViscosityRatioEdit" },
+  { &pvCaseSettings::turbulentIntensity, "turbulentIntensityEdit" },
+  { &pvCaseSettings::targetCl, "targetClEdit" },
+  { &pvCaseSettings::ffdPoints, "ffdPointsEdit" },
+  { &pvCaseSettings::maxOptIter, "maxOptIterEdit" },
+  { &pvCaseSettings::maxFlowIter, "maxFlowIterEdit" },
+  { &pvCaseSettings::flowTol, "flowTolEdit" },
+  { &pvCaseSettings::adjointTol, "adjointTolEdit" },
+  { &pvCaseSettings::feasibilityTol, "feasibilityTolEdit" },
+  { &pvCaseSettings::optimalityTol, "optimalityTolEdit" },
+  { &pvCaseSettings::minThickness, "minThicknessEdit" },
+  { &pvCaseSettings::maxThickness, "maxThicknessEdit" },
+  { &pvCaseSettings::minVolume, "minVolumeEdit" },
+  { &pvCaseSettings::maxVolume, "maxVolumeEdit" },
+  { &pvCaseSettings::customOptions, "customOptionsEdit" },
+};
+
+// A choice other than index 0 in every combo.
+struct ComboChoice
+{
+  QString pvCaseSettings::*setting;
+  const char* combo;
+  const char* item;
+};
+
+const ComboChoice comboChoices[] = {
+  { &pvCaseSettings::solverText, "solverCombo", "KVRhoSimpleCFoam" },
+  { &pvCaseSettings::runTypeText, "runTypeCombo", "Solve Flow" },
+  { &pvCaseSettings::optimizerText, "optimizerCombo", "snopt" },
+  { &pvCaseSettings::turbulenceText, "turbulenceCombo", "k epsilon" },
+};
+}
+
+void pvPanelFormTest::eachFieldHasItsOwnSetting()
+{
+  // Forward: a distinct text in every field reaches its own member.
+  pqPellunorUnderTest source;
+  for (const SettingOfField& f : settingsOfFields)
+  {
+    source.edit(f.widget)->setText(QString("text of ") + f.widget);
+  }
+  for (const ComboChoice& c : comboChoices)
+  {
+    source.combo(c.combo)->setCurrentText(c.item);
+  }
+  const pvCaseSettings settings = source.caseSettings();
+  for (const SettingOfField& f : settingsOfFields)
+  {
+    QCOMPARE(settings.*f.setting, QString("text of ") + f.widget);
+  }
+  for (const ComboChoice& c : comboChoices)
+  {
+    QCOMPARE(settings.*c.setting, QString(c.item));
+  }
+  QCOMPARE(settings.solver, pvSolver::KVRhoSimpleCFoam);
+  QCOMPARE(settings.turbulenceModel, pvTurbulenceModel::KEpsilon);
+  QVERIFY(!settings.optimize);
+
+  // Back: a new panel restored from them shows the same texts and choices.
+  pqPellunorUnderTest restored;
+  restored.applyCaseSettings(settings);
+  for (const SettingOfField& f : settingsOfFields)
+  {
+    QCOMPARE(restored.edit(f.widget)->text(), QString("text of ") + f.widget);
+  }
+  for (const ComboChoice& c : comboChoices)
+  {
+    QCOMPARE(restored.combo(c.combo)->currentText(), QString(c.item));
+  }
+  const pvCaseSettings again = restored.caseSettings();
+  QCOMPARE(again.solver, pvSolver::KVRhoSimpleCFoam);
+  QCOMPARE(again.turbulenceModel, pvTurbulenceModel::KEpsilon);
+  QVERIFY(!again.optimize);
+}
+
+void pvPanelFormTest::restoringSettingsRunsNoRule()
+{
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  pvCaseSettings settings = panel.caseSettings();
+  // Each of these would set off a rule or a box if it were an edit.
+  settings.totalCells = "8000";           // the spacings would follow
+  settings.mach = "0.3";                  // the Mach advice
+  settings.viscosity = "2e-5";            // the Reynolds number would follow
+  settings.solverText = "KVRhoSimpleFoam"; // the pressure would become 101325
+  settings.runTypeText = "Solve Flow";     // the angle would become editable
+  settings.turbulenceText = "not a model"; // not offered: the combo stays
+  panel.applyCaseSettings(settings);
+  QTest::qWait(50);
+
+  QVERIFY(answerer.boxes.isEmpty());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(panel.edit("totalCellsEdit")->text(), QString("8000"));
+  QCOMPARE(panel.edit("lowerLeDxEdit")->text(), QString("0.005000"));
+  QCOMPARE(panel.edit("reynoldsEdit")->text(), QString());
+  QCOMPARE(panel.combo("solverCombo")->currentText(), QString("KVRhoSimpleFoam"));
+  QCOMPARE(panel.edit("pressureEdit")->text(), QString("0.0"));
+  QVERIFY(!panel.edit("pressureEdit")->isEnabled());
+  QCOMPARE(panel.combo("runTypeCombo")->currentText(), QString("Solve Flow"));
+  QVERIFY(!panel.edit("alphaEdit")->isEnabled());
+  QVERIFY(panel.combo("optimizerCombo")->isEnabled());
+  QCOMPARE(panel.combo("turbulenceCombo")->currentIndex(), 0);
+
+  // The rules still follow the next real change.
+  panel.choose("solverCombo", "KVRhoSimpleCFoam");
+  QCOMPARE(panel.edit("pressureEdit")->text(), QString("101325"));
+  QVERIFY(panel.edit("pressureEdit")->isEnabled());
+}
+
+void pvPanelFormTest::reportBoxes_data()
+{
+  QTest::addColumn<QString>("action");  // empty: none
+  QTest::addColumn<QString>("clicked");
+  QTest::addColumn<QStringList>("buttons");
+  QTest::addColumn<bool>("actionChosen");
+
+  QTest::newRow("OK only") << QString() << "OK" << QStringList{ "OK" } << false;
+  QTest::newRow("action button, OK clicked")
+    << "Run Case"
+    << "OK" << QStringList{ "OK", "Run Case" } << false;
+  QTest::newRow("action button clicked")
+    << "Run Case"
+    << "Run Case" << QStringList{ "OK", "Run Case" } << true;
+}
+
+void pvPanelFormTest::reportBoxes()
+{
+  QFETCH(QString, action);
+  QFETCH(QString, clicked);
+  QFETCH(QStringList, buttons);
+  QFETCH(bool, actionChosen);
+
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox(clicked);
+  QCOMPARE(panel.showReport(QMessageBox::Information, "main", "more", "log", action),
+    actionChosen);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 1);
+  const pvShownBox& box = answerer.boxes.first();
+  QCOMPARE(box.text, QString("main"));
+  QCOMPARE(box.informativeText, QString("more"));
+  QCOMPARE(box.detailedText, QString("log"));
+  QCOMPARE(box.icon, int(QMessageBox::Information));
+  QCOMPARE(box.buttons.filter(QRegularExpression("^(OK|Run Case)$")), buttons);
+  QVERIFY(!box.hasParent);
+  QVERIFY(box.windowTitle.isEmpty());
+}
+
+void pvPanelFormTest::formFitsTheDock_data()
+{
+  // The client's Properties dock is about 300 px wide by default (the real
+  // client's test checks the panel inside it, with the client's fonts).
+  QTest::addColumn<int>("width");
+  QTest::newRow("300 px") << 300;
+}
+
+void pvPanelFormTest::formFitsTheDock()
+{
+  QFETCH(int, width);
+  pqPellunorUnderTest panel;
+  // The client's font on its display (9 pt at 96 dpi); the offscreen
+  // platform's own default is half as large again.
+  QFont clientFont(QStringLiteral("DejaVu Sans"));
+  clientFont.setPixelSize(12);
+  panel.setFont(clientFont);
+  // The longest texts the fields commonly hold.
+  panel.edit("reynoldsEdit")->setText("11433333.333333");
+  panel.edit("totalCellsEdit")->setText("4000.000000");
+  panel.edit("machEdit")->setText("0.850000");
+  // A scroll area shows a horizontal bar as soon as its widget cannot shrink
+  // to the viewport: the panel must not ask for more than it gets.
+  QVERIFY2(panel.minimumSizeHint().width() <= width,
+    qPrintable(QString("the panel needs %1 px").arg(panel.minimumSizeHint().width())));
+  panel.resize(width, panel.heightForWidth(width) > 0 ? panel.heightForWidth(width)
+                                                      : panel.sizeHint().height());
+  panel.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&panel));
+  QCOMPARE(panel.width(), width);
+
+  const QRect inside = panel.rect();
+  for (QWidget* widget : panel.findChildren<QWidget*>())
+  {
+    if (!widget->isVisible() || !qobject_cast<QGridLayout*>(panel.layout()) ||
+      panel.layout()->indexOf(widget) < 0)
+    {
+      continue;
+    }
+    const QString name = widget->objectName().isEmpty()
+      ? QString("label \"%1\"").arg(qobject_cast<QLabel*>(widget)
+                                        ? qobject_cast<QLabel*>(widget)->text()
+                                        : QString())
+      : widget->objectName();
+    QVERIFY2(inside.contains(widget->geometry()), qPrintable(name + " lies outside the panel"));
+
+    const QFontMetrics metrics = widget->fontMetrics();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    {
+      // The text area: the frame and Qt's fixed margins of two pixels a side.
+      const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+      QVERIFY2(edit->width() - 2 * frame - 4 >= metrics.horizontalAdvance(edit->text()),
+        qPrintable(name + " is too narrow for " + edit->text()));
+    }
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+    {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      const int field = combo->style()
+                          ->subControlRect(QStyle::CC_ComboBox, &option,
+                            QStyle::SC_ComboBoxEditField, combo)
+                          .width();
+      for (int i = 0; i < combo->count(); ++i)
+      {
+        QVERIFY2(field >= metrics.horizontalAdvance(combo->itemText(i)),
+          qPrintable(name + " is too narrow for " + combo->itemText(i)));
+      }
+    }
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+    {
+      // Wrapped, but whole.
+      QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+        qPrintable(name + " is cut off"));
+    }
+  }
 }
 
 QTEST_MAIN(pvPanelFormTest)
