@@ -28,10 +28,9 @@ def freshMonitor():
 
 def loadLog(monitor, path, flag="0", titles=("alpha title", "opt title")):
     """Runs the monitor's start-up on a log, as its command line would."""
-    monitor.readArguments(["pvGUI.py", path, flag] + list(titles))
-    monitor.waitForObjectiveCount(pause=0.01)
-    monitor.getLog()
+    monitor.startUp(["pvGUI.py", path, flag] + list(titles))
     return monitor
+
 
 
 def writeBytes(path, data, mode="wb"):
