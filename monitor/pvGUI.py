@@ -1260,9 +1260,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.liveKeys = {}
         self.fig.clear()
         self.fig.set_layout_engine("constrained")
-        self.upper, lower = self.fig.subfigures(2, 1, wspace=2.0)
+        # Opaque sub-figures: a live frame draws some of them again on their own.
+        self.upper, lower = self.fig.subfigures(2, 1, wspace=2.0, facecolor="white")
         self.flowAxes, self.adjointAxes = self.upper.subplots(1, 2)
-        self.objFig, self.histFig = lower.subfigures(1, 2)
+        self.objFig, self.histFig = lower.subfigures(1, 2, facecolor="white")
         self.objAxes = list(self.objFig.subplots(count, 1, sharex=True, squeeze=False)[:, 0])
         self.histAxes = list(self.histFig.subplots(count, 1, sharex=True, squeeze=False)[:, 0])
         self.title = None
@@ -1331,9 +1332,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         legend = ax.get_legend()
         if lines:
             # A legend costs time to build: only when its lines change.
-            if legend is None or self.legends.get(ax) != lines:
+            key = [(line, line.get_marker()) for line in lines]
+            if legend is None or self.legends.get(ax) != key:
                 ax.legend(handles=lines, loc="upper right")
-                self.legends[ax] = lines
+                self.legends[ax] = key
         elif legend is not None:
             legend.remove()
             self.legends.pop(ax, None)
@@ -1446,19 +1448,19 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.layoutKey = None
 
     def showMessage(self, text):
-        """A message over the plots: all of them while nothing is drawn."""
-        self.message.config(text=text)
+        """A message over the plots: all of them while nothing is drawn, else
+        their lower part. Placed, so that no text widens the window."""
+        canvas = self.canvas.get_tk_widget()
+        self.message.config(text=text, wraplength=max(canvas.winfo_width() - 10, 300))
         full = not (flowVectors or aFlowVectors or len(tempFlowVectors) > 1)
-        if full:
-            self.message.grid(column=0, row=0, columnspan=3, rowspan=19, sticky="nsew")
-        else:
-            self.message.grid(column=0, row=12, columnspan=3, rowspan=7, sticky="nsew")
+        top = 0.0 if full else 0.6
+        self.message.place(in_=canvas, relx=0, rely=top, relwidth=1, relheight=1 - top)
         self.message.lift()
         self.messageShown = True
 
     def hideMessage(self):
         if self.messageShown:
-            self.message.grid_remove()
+            self.message.place_forget()
             self.messageShown = False
 
     def relayout(self):
@@ -1553,6 +1555,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
     def drawLive(self):
         """The run as far as the log shows it: the solutions being read."""
         self.setTitle(viewTitle())
+        self.showViews()
         self.setNumbers(str(flowIt), "" if alpha == 1 or adjIt is None else str(adjIt))
         shown = self.shownObjectives()
         self.drawFlowPlot(tempFlowVectors, [i for i in range(len(flowResLabels)) if flowResShown[i]],
@@ -1623,14 +1626,24 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             setEntries(self.adjCombo, 0, None)
         else:
             setEntries(self.adjCombo, len(adjointVectors), adjointIndex)
-        entries = viewEntries()
-        self.historyCombo["values"] = entries
-        if self.historyCombo.get() not in entries:
-            self.historyCombo.set(VIEW_CL if alpha == 1 and VIEW_CL in entries else entries[-1])
+        self.showViews()
         for label in self.valueLabels:
             label.config(text="")
         if flowIndex is not None:
             self.showValues(shownFlows[flowIndex])
+
+
+    def showViews(self):
+        """The view combo box: the views the log holds, the shown one selected."""
+        entries = viewEntries()
+        if self.historyCombo["values"] != tuple(entries):
+            self.historyCombo["values"] = entries
+        current = self.historyCombo.get()
+        if current not in entries or self.live:
+            # Live, the view follows the run (the log pass sets alpha).
+            wanted = VIEW_CL if alpha == 1 and VIEW_CL in entries else entries[-1]
+            if wanted != current:
+                self.historyCombo.set(wanted)
 
 
 def setEntries(combo, count, selected):

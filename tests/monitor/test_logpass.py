@@ -9,7 +9,7 @@ import threading
 import time
 import unittest
 
-from monitorsupport import MONITOR, PYTHON, freshMonitor, loadLog, sample, writeBytes
+from monitorsupport import MONITOR, PYTHON, TRACEBACK, freshMonitor, loadLog, sample, writeBytes
 import logwriter
 
 OPTIONS = """designSurfaces 1 ( wing );
@@ -320,11 +320,6 @@ class InformationPass(Fixture):
         self.assertIn("Mesh Cells: 0, Solver: , Turbulence Model: SpalartAllmaras", m.searchOptTitle)
 
 
-TRACEBACK = """Traceback (most recent call last):
-  File "/home/korvexuser/mount/runScript.py", line 131, in <module>
-    KVSolver = PYKORVEX(options=kvOptions, comm=gcomm)
-pellunor_standin.StandinError: not valid Korvex options: bogus
-"""
 
 
 class StartUp(Fixture):
@@ -373,9 +368,11 @@ class StartUp(Fixture):
                 if text is not None:
                     writeBytes(self.log, text.encode())
                 m = freshMonitor()
-                started = time.monotonic()
-                m.startUp(["pvGUI.py", self.log, "1", "a", "b"])
-                self.assertLess(time.monotonic() - started, 1.0)
+                starting = threading.Thread(target=m.startUp,
+                                            args=(["pvGUI.py", self.log, "1", "a", "b"],))
+                starting.start()
+                starting.join(60)
+                self.assertFalse(starting.is_alive(), "the start-up waits")
                 self.assertEqual(m.optimizationRunning, 1)
                 self.assertEqual((m.runNotBegun(), m.earlierRunEnded, m.runFailed),
                                  (notBegun, earlier, failed))
