@@ -251,7 +251,7 @@ class LogPass:
             if begin > position and self.inside != LogPass.NONE:
                 body = block[position:begin]
                 if self.inside == LogPass.FLOW:
-                    done = self._flowBody(body, interval)
+                    done = self._flowRows(body, interval) or self._flowBody(body, interval)
                 else:
                     done = self._adjointBody(body, objectives)
                 if not done:
@@ -277,6 +277,33 @@ class LogPass:
         # A failure after the end of a run: a run that died before it printed
         # anything of its own.
         return isFailure(line) and (self.endSeen or self.failed)
+
+    def _flowRows(self, body, interval):
+        """Whole residual reports in the order the solver prints them (U, the
+        other residuals, the forces), read one report a match; False when the
+        body holds anything else."""
+        reports = _FLOW_REPORTS.findall(b"\n" + body)
+        if not reports:
+            return False
+        markers = body.count(b"Initial residual:") + body.count(b"-part1-force:")
+        # A report holds one marker for U's three numbers and one for each other value.
+        if markers != sum(len(report) - 2 - report.count(b"") for report in reports):
+            return False
+        temp = self.tempFlowVectors
+        row = self.row
+        del temp[row + 1:]
+        for report in reports:
+            row += 1
+            temp.append([1.0 if row == 0 else float(row * interval)]
+                        + [float(value) if value else 0.0 for value in report])
+        temp.append([0.0] * FLOW_COLUMNS)
+        shown = self.flowResShown
+        shown[0] = shown[1] = shown[2] = 1
+        for column in range(4, FIRST_OBJ_COLUMN):
+            if not shown[column - 1] and any(report[column - 1] for report in reports):
+                shown[column - 1] = 1
+        self.row = row
+        return True
 
     def _flowBody(self, body, interval):
         """Residual reports in their usual form; False when a line has another."""
@@ -486,6 +513,13 @@ _FLOW_EVENTS = re.compile(
     rb"\n(?:U Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)"
     rb"|(p|he|nuTilda|k|omega|epsilon) Initial residual: (" + _NUM + rb")"
     rb"|C([DLM])-part1-force: (" + _NUM + rb"))")
+# One residual report, its lines in the solver's order, each but U optional.
+_FLOW_REPORTS = re.compile(
+    rb"\nU Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)(?=\n)"
+    + b"".join(rb"(?:\n" + name + rb" Initial residual: (" + _NUM + rb")(?=\n))?"
+               for name in (b"p", b"he", b"nuTilda", b"k", b"omega", b"epsilon"))
+    + b"".join(rb"(?:\n" + name + rb"-part1-force: (" + _NUM + rb")(?=\n))?"
+               for name in (b"CD", b"CL", b"CM")))
 _ADJOINT_EVENTS = re.compile(
     rb"\nMain iteration (" + _NUM + rb") KSP Residual norm (" + _NUM + rb")")
 
@@ -990,6 +1024,7 @@ try:
     from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg, NavigationToolbar2Tk
     from matplotlib.figure import Figure
     from matplotlib.font_manager import FontProperties
+    from matplotlib.ticker import MaxNLocator, NullLocator
 except ImportError:
     # Text mode and the log passes need none of them.
     tk = None
@@ -1157,7 +1192,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
     shows the chosen flow and adjoint solution. Both modes draw each plot
     with the same routine."""
 
-    TICK_MS = 250
+    TICK_MS = 500
     # Bytes a live tick reads at most, so that a long log is caught up with
     # in steps that keep the window responsive.
     READ_BUDGET = 2 << 20
@@ -1261,8 +1296,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.fig.clear()
         self.fig.set_layout_engine("constrained")
         # Opaque sub-figures: a live frame draws some of them again on their own.
-        self.upper, lower = self.fig.subfigures(2, 1, wspace=2.0, facecolor="white")
-        self.flowAxes, self.adjointAxes = self.upper.subplots(1, 2)
+        upper, lower = self.fig.subfigures(2, 1, wspace=2.0, facecolor="white")
+        self.flowFig, self.adjointFig = upper.subfigures(1, 2, facecolor="white")
+        self.flowAxes = self.flowFig.subplots()
+        self.adjointAxes = self.adjointFig.subplots()
         self.objFig, self.histFig = lower.subfigures(1, 2, facecolor="white")
         self.objAxes = list(self.objFig.subplots(count, 1, sharex=True, squeeze=False)[:, 0])
         self.histAxes = list(self.histFig.subplots(count, 1, sharex=True, squeeze=False)[:, 0])
@@ -1313,8 +1350,15 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.histAxes[i].set_ylabel(name)
         self.objAxes[-1].set_xlabel("Flow Iterations")
         self.histAxes[-1].set_xlabel("Flow Solution #")
+        # Every tick is a few artists drawn in every frame: fewer ticks, and
+        # no minor ticks on the residual axes, make a frame cheaper.
+        for ax in (self.flowAxes, self.adjointAxes):
+            ax.yaxis.set_minor_locator(NullLocator())
         for ax in self.allAxes():
             ax.grid(True)
+            ax.xaxis.set_major_locator(MaxNLocator(5))
+            if ax not in (self.flowAxes, self.adjointAxes):
+                ax.yaxis.set_major_locator(MaxNLocator(4))
         self.setNumbers("", "")
 
     def setNumbers(self, flowNumber, adjointNumber):
@@ -1453,7 +1497,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         canvas = self.canvas.get_tk_widget()
         self.message.config(text=text, wraplength=max(canvas.winfo_width() - 10, 300))
         full = not (flowVectors or aFlowVectors or len(tempFlowVectors) > 1)
-        top = 0.0 if full else 0.6
+        top = 0.0 if full else 1 - min(0.45, 0.04 + 0.035 * (text.count("\n") + 2))
         self.message.place(in_=canvas, relx=0, rely=top, relwidth=1, relheight=1 - top)
         self.message.lift()
         self.messageShown = True
@@ -1565,13 +1609,16 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.drawHistoryPlot(flowVectors)
         if flowVectors:
             self.showValues(flowVectors[-1])
-        # The residual plots change with every frame that draws; the two
-        # stacks only while a flow solution grows or when one completes.
-        keys = {self.objFig: (flowIt, len(tempFlowVectors),
-                              tuple(tempFlowVectors[-2]) if len(tempFlowVectors) > 1 else ()),
+        # Only the plots whose data changed are drawn again: the flow plots
+        # while a flow solution grows, the adjoint plot while an adjoint
+        # solution does, the history when a flow solution completes.
+        flowKey = (flowIt, len(tempFlowVectors),
+                   tuple(tempFlowVectors[-2]) if len(tempFlowVectors) > 1 else ())
+        keys = {self.flowFig: flowKey, self.objFig: flowKey,
+                self.adjointFig: (adjIt, optimizationFound, len(tempAdjointVectors),
+                                  sum(sum(row) for row in tempAdjointVectors)),
                 self.histFig: (len(flowVectors), alpha)}
-        changed = [self.upper] + [sub for sub, key in keys.items()
-                                  if self.liveKeys.get(sub) != key]
+        changed = [sub for sub, key in keys.items() if self.liveKeys.get(sub) != key]
         self.liveKeys = keys
         self.drawCanvas(changed)
 
