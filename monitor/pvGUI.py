@@ -66,11 +66,13 @@ flowIt = -1
 adjIt = None
 
 # Whether the log passes follow a run (a live start); the log's size at the
-# start (a run that ended before it is an earlier one: the monitor waits for
-# the run just launched); whether the followed run ended without a solution
-# or had ended before the start; where the information pass last read from.
+# start and whether no run had written it for STALE_SECONDS then (a run that
+# ended before the start of a stale log is an earlier one: the monitor waits
+# for the run just launched); whether the followed run ended without a
+# solution or is such an earlier run; where the information pass last read from.
 following = False
 startSize = 0
+startStale = False
 runFailed = False
 earlierRunEnded = False
 infoStart = None
@@ -82,6 +84,10 @@ FAILURE_MARKERS = (b"Traceback (most recent call last):", b"FOAM FATAL", b"MPI_A
                    b"can't open file")
 # Lines that a run prints once at its start: the framework's banner and options.
 RUN_START_MARKERS = (b"Korvex adjoint solver framework", b"solverName")
+
+# A log unwritten this long when a live monitor starts holds no word of the
+# run just launched yet (the panel starts the monitor half a second after it).
+STALE_SECONDS = 3.0
 
 # Columns of a flow solution row: iteration, nine residuals, three objectives.
 FLOW_COLUMNS = 1 + len(flowResLabels) + len(objFuncLabels)
@@ -344,19 +350,8 @@ class LogPass:
         row = self.row
         width = 2 * objectives
         for iteration, residual in events:
-            if iteration[:1] == b"0":
-                series += 1
-                row = 0
-                if series == 0:
-                    tempAdj = [[0.0] * width]
-            if series < 0 or series >= objectives:
-                continue
-            while row >= len(tempAdj):
-                tempAdj.append([0.0] * width)
-            current = tempAdj[row]
-            current[2 * series] = float(iteration)
-            current[2 * series + 1] = float(residual)
-            row += 1
+            tempAdj, series, row = _adjointIteration(tempAdj, series, row, iteration[:1] == b"0",
+                                                     iteration, residual, objectives, width)
         self.tempAdjointVectors = tempAdj
         self.series = series
         self.row = row
@@ -466,18 +461,9 @@ class LogPass:
                     numbers = findall(line)[:2] if len(line) <= short else lineNumbers(line, 2)
                     if len(numbers) < 2:
                         continue
-                    if b"Main iteration 0" in line:
-                        series += 1
-                        row = 0
-                        if series == 0:
-                            tempAdj = [[0.0] * adjWidth]
-                    if series < 0 or series >= objectives:
-                        continue
-                    while row >= len(tempAdj):
-                        tempAdj.append([0.0] * adjWidth)
-                    tempAdj[row][2 * series] = float(numbers[0])
-                    tempAdj[row][2 * series + 1] = float(numbers[1])
-                    row += 1
+                    tempAdj, series, row = _adjointIteration(
+                        tempAdj, series, row, b"Main iteration 0" in line, numbers[0], numbers[1],
+                        objectives, adjWidth)
                 elif b"Adjoint Runtime:" in line:
                     adjointVectors.append([r[:] for r in tempAdj])
 
@@ -487,6 +473,24 @@ class LogPass:
         self.inside = inside
         self.row = row
         self.series = series
+
+
+def _adjointIteration(table, series, row, first, iteration, residual, objectives, width):
+    """One "Main iteration" line: a first iteration starts the next series (the
+    first series a new table); the iteration and residual go into the row."""
+    if first:
+        series += 1
+        row = 0
+        if series == 0:
+            table = [[0.0] * width]
+    if series < 0 or series >= objectives:
+        return table, series, row
+    while row >= len(table):
+        table.append([0.0] * width)
+    current = table[row]
+    current[2 * series] = float(iteration)
+    current[2 * series + 1] = float(residual)
+    return table, series, row + 1
 
 
 RESIDUAL_MARKERS = [
@@ -682,7 +686,8 @@ def getLog(budget=None):
     solveAlphaFound = solveAlphaFound or result.solveAlphaFound
     if live:
         runFailed = result.failed and not result.endSeen
-        earlierRunEnded = result.endOffset is not None and result.endOffset < startSize
+        earlierRunEnded = (startStale and result.endOffset is not None
+                           and result.endOffset < startSize)
     if following and infoStart is not None and result.runStart != infoStart:
         # A later run: its own options give the objective count and interval.
         numObj = 0
@@ -993,13 +998,16 @@ def startUp(argv, budget=None):
     """Arguments, information pass and log pass; never waits for the run.
 
     Returns whether the log pass got to the end of the log."""
-    global following, startSize
+    global following, startSize, startStale
     readArguments(argv)
     following = optimizationRunning == 1
     try:
-        startSize = os.stat(optLog).st_size if following else 0
+        info = os.stat(optLog)
+        startSize = info.st_size
+        startStale = time.time() - info.st_mtime > STALE_SECONDS
     except (OSError, ValueError):
         startSize = 0
+        startStale = False
     resetLogReader()
     findLogInfo()
     caughtUp = getLog(budget)

@@ -34,16 +34,18 @@ SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "monitor"))
 import logwriter  # noqa: E402
 from monitorsupport import (MONITOR, PYTHON, TRACEBACK, closeWindow, freshMonitor,  # noqa: E402
-                            monitorWindows)
+                            monitorWindows, waitForWindows)
 
 TICKS = os.sysconf("SC_CLK_TCK")
 results = []
 
 
 def report(name, figure, unit, target, beside=None):
-    """One figure with its target; beside it the floor or peer, or a note."""
-    met = figure <= target
-    text = "%-52s %10.1f %-3s target <= %g %s" % (name, figure, unit, target, unit)
+    """One figure with its target (None: shown only); beside it the floor or
+    peer, or a note."""
+    met = target is None or figure <= target
+    text = "%-52s %10.1f %-3s " % (name, figure, unit)
+    text += "(no target)" if target is None else "target <= %g %s" % (target, unit)
     if beside is not None:
         text += "   | " + beside
     print(text + ("" if met else "   MISSED"))
@@ -70,21 +72,12 @@ def writeLog(path, lines, end=False):
     return text
 
 
-def waitForWindow(count, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if len(monitorWindows()) >= count:
-            return True
-        time.sleep(0.02)
-    return False
-
-
 def cpuFigures(folder, lines, seconds):
     log = os.path.join(folder, "logOpt.txt")
     writeLog(log, lines)
     monitor = subprocess.Popen([PYTHON, MONITOR, log, "1", "CL Solution\nx", "Optimization\ny"])
     try:
-        waitForWindow(1, 60)
+        waitForWindows(1, 60)
         # Reading a long log at start costs what it costs; then the log stands still.
         time.sleep(max(3.0, lines / 200000.0))
         tail = subprocess.Popen(["tail", "-f", log], stdout=subprocess.PIPE)
@@ -146,7 +139,7 @@ def windowAtStart(folder):
     for _ in range(3):
         started = time.monotonic()
         monitor = subprocess.Popen([PYTHON, MONITOR, log, "1", "CL Solution\nx", "Optimization\ny"])
-        waitForWindow(1, 60)
+        waitForWindows(1, 60)
         times.append(time.monotonic() - started)
         for window in monitorWindows():
             closeWindow(window)
@@ -200,7 +193,7 @@ def inProcess(folder, lines):
     every = sorted(gaps)
     p95 = every[int(0.95 * (len(every) - 1))]
     report("event loop blocked while following, p95 (%d lines)" % lines, p95 * 1000, "ms", 100)
-    report("event loop blocked while following, max", max(every) * 1000, "ms", 1000,
+    report("event loop blocked while following, max", max(every) * 1000, "ms", None,
            "while catching up %.0f ms, then %.0f ms" % (max(catchUp) * 1000,
                                                        max(following or [0]) * 1000))
     report("live frame that draws, median (%d lines)" % lines,

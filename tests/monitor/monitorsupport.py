@@ -33,6 +33,13 @@ def loadLog(monitor, path, flag="0", titles=("alpha title", "opt title")):
 
 
 
+def age(path, seconds=10):
+    """Makes a log look last written `seconds` ago (by a run long finished)."""
+    import time
+    then = time.time() - seconds
+    os.utime(path, (then, then))
+
+
 def writeBytes(path, data, mode="wb"):
     with open(path, mode) as stream:
         stream.write(data)
@@ -51,6 +58,17 @@ def monitorWindows():
     import subprocess
     tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
     return [int(found, 16) for found in re.findall(r'(0x[0-9a-f]+) "pvPellunor"', tree)]
+
+
+def waitForWindows(count, seconds):
+    """Whether `count` monitor windows are open within `seconds`."""
+    import time
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if len(monitorWindows()) >= count:
+            return True
+        time.sleep(0.02)
+    return False
 
 
 def closeWindow(window):

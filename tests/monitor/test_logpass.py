@@ -9,7 +9,7 @@ import threading
 import time
 import unittest
 
-from monitorsupport import MONITOR, PYTHON, TRACEBACK, freshMonitor, loadLog, sample, writeBytes
+from monitorsupport import MONITOR, PYTHON, TRACEBACK, age, freshMonitor, loadLog, sample, writeBytes
 import logwriter
 
 OPTIONS = """designSurfaces 1 ( wing );
@@ -361,23 +361,29 @@ class StartUp(Fixture):
             (TRACEBACK, True, True, True),
             (OPTIONS + FLOW_HEAD + report(0.5, 0.02) + TRACEBACK, False, True, True),
         ]
-        for text, notBegun, earlier, failed in cases:
-            with self.subTest(log=(text or "")[:60]):
-                if os.path.exists(self.log):
-                    os.remove(self.log)
-                if text is not None:
-                    writeBytes(self.log, text.encode())
-                m = freshMonitor()
-                starting = threading.Thread(target=m.startUp,
-                                            args=(["pvGUI.py", self.log, "1", "a", "b"],))
-                starting.start()
-                starting.join(60)
-                self.assertFalse(starting.is_alive(), "the start-up waits")
-                self.assertEqual(m.optimizationRunning, 1)
-                self.assertEqual((m.runNotBegun(), m.earlierRunEnded, m.runFailed),
-                                 (notBegun, earlier, failed))
-                self.assertEqual(m.waitingForRun(), notBegun or earlier)
-                self.assertEqual(m.numObj == 0, notBegun)
+        for text, notBegun, ended, failed in cases:
+            # A log written just now holds the run just launched; one written
+            # long ago an earlier run, and the run just launched is awaited.
+            for aged in (False, True):
+                with self.subTest(log=(text or "")[:60], aged=aged):
+                    if os.path.exists(self.log):
+                        os.remove(self.log)
+                    if text is not None:
+                        writeBytes(self.log, text.encode())
+                        if aged:
+                            age(self.log)
+                    m = freshMonitor()
+                    starting = threading.Thread(target=m.startUp,
+                                                args=(["pvGUI.py", self.log, "1", "a", "b"],))
+                    starting.start()
+                    starting.join(60)
+                    self.assertFalse(starting.is_alive(), "the start-up waits")
+                    earlier = ended and aged
+                    self.assertEqual(m.optimizationRunning, 0 if ended and not aged else 1)
+                    self.assertEqual((m.earlierRunEnded, m.runFailed), (earlier, failed))
+                    self.assertEqual(m.waitingForRun(), (notBegun and not ended) or earlier)
+                    if not ended:
+                        self.assertEqual(m.numObj == 0, notBegun)
 
     def test_a_run_that_dies(self):
         """The run fails after the monitor started: live mode ends, the log's end is kept."""
@@ -446,6 +452,7 @@ class SecondRun(Fixture):
 
     def test_a_finished_run_is_shown_until_the_next_starts(self):
         writeBytes(self.log, self.first.encode())
+        age(self.log)
         m = self.live()
         self.assertEqual((m.optimizationRunning, m.earlierRunEnded, m.runFailed), (1, True, False))
         self.assertTrue(m.waitingForRun())
@@ -464,6 +471,7 @@ class SecondRun(Fixture):
 
     def test_a_second_run_that_dies_before_its_options(self):
         writeBytes(self.log, self.first.encode())
+        age(self.log)
         m = self.live()
         writeBytes(self.log, TRACEBACK.encode(), mode="ab")
         m.getLog()

@@ -14,7 +14,7 @@ import time
 import unittest
 
 from monitorsupport import (HERE, MONITOR, PYTHON, TRACEBACK, closeWindow, freshMonitor,
-                            monitorWindows, sample, writeBytes)
+                            monitorWindows, age, sample, waitForWindows, writeBytes)
 import logwriter
 
 SHOTS = os.environ.get("MONITOR_SHOT_DIR") or tempfile.mkdtemp(prefix="monitor-shots-")
@@ -268,6 +268,7 @@ class Window(unittest.TestCase):
     def test_a_second_run_in_the_same_log(self):
         with open(sample("optimization"), "rb") as stream:
             writeBytes(self.log, stream.read())
+        age(self.log)
         m = self.open(self.log, "1", ("CL Solution\nlive", "Optimization\nlive"))
         w = self.w
         # The run in the log ended before the monitor started: shown, not followed.
@@ -354,14 +355,6 @@ class Program(unittest.TestCase):
             results.append((monitor.returncode, out, err))
         return results
 
-    def waitForWindows(self, count, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if len(monitorWindows()) >= count:
-                return True
-            time.sleep(0.05)
-        return False
-
     def test_a_dying_run_gets_a_window_at_once_and_ends_with_it(self):
         with tempfile.TemporaryDirectory() as folder:
             logs = {name: os.path.join(folder, name + ".txt") for name in
@@ -370,7 +363,7 @@ class Program(unittest.TestCase):
             writeBytes(logs["nooptions"], b"Korvex adjoint solver framework\nBuild  : v2.2.7\n")
             monitors = [self.start([log, "1", "CL Solution\nx", "Optimization\ny"])
                         for log in logs.values()]
-            self.assertTrue(self.waitForWindows(3, 60), "a window did not open")
+            self.assertTrue(waitForWindows(3, 60), "a window did not open")
             time.sleep(1.0)
             self.assertTrue(all(monitor.poll() is None for monitor in monitors))
             screenshot("monitor-program-waiting")
