@@ -1133,6 +1133,15 @@ def limits(values, low, high):
     return low * float(np.min(values)), high * float(np.max(values))
 
 
+def iterationRange(iterations):
+    """x limits from -0.05 to 1.05 of the largest iteration that can be drawn."""
+    drawn = drawable(iterations, iterations)[1]
+    if not drawn.size:
+        return None
+    top = float(drawn.max())
+    return -0.05 * top, 1.05 * top
+
+
 def objectiveLimits(values, margin):
     """Limits around objective values: the margin widens in both signs."""
     if not len(values):
@@ -1406,10 +1415,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 x, y = drawable(data[:end, 0], values[:end], logarithmic=True)
                 self.flowLines[i].set_data(x, y)
                 drawn.append(y)
-            iterations = drawable(data[:, 0], data[:, 0])[1]
-            if iterations.size:
-                top = float(iterations.max())
-                setRange(self.flowAxes.set_xlim, (-0.05 * top, 1.05 * top))
+            setRange(self.flowAxes.set_xlim, iterationRange(data[:, 0]))
         values = np.concatenate(drawn) if drawn else np.array([])
         setRange(self.flowAxes.set_ylim, limits(values, 0.8, 1.2))
         self.showLegend(self.flowAxes, self.flowLines)
@@ -1429,10 +1435,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 self.adjointLines[k].set_data(x, y)
                 drawn.append(y)
             if count:
-                longest = drawable(data[:, 0], data[:, 0])[1]
-                if longest.size:
-                    top = float(longest.max())
-                    setRange(self.adjointAxes.set_xlim, (-0.05 * top, 1.05 * top))
+                setRange(self.adjointAxes.set_xlim, iterationRange(data[:, 0]))
         values = np.concatenate(drawn) if drawn else np.array([])
         setRange(self.adjointAxes.set_ylim, limits(values, 0.8, 1.2))
         self.showLegend(self.adjointAxes, self.adjointLines, reverse=True)
@@ -1443,15 +1446,14 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             line.set_data([], [])
         if len(solution) > 1:
             data = np.asarray(solution, dtype=float)
-            iterations = drawable(data[:, 0], data[:, 0])[1]
-            top = float(iterations.max()) if iterations.size else 0.0
+            xRange = iterationRange(data[:, 0])
             for i in objectives:
                 values = data[:, FIRST_OBJ_COLUMN + i]
                 end = stop(values)
                 x, y = drawable(data[:end, 0], values[:end])
                 self.objLines[i].set_data(x, y)
                 ax = self.stackAxes(self.objAxes, i)
-                setRange(ax.set_xlim, (-0.05 * top, 1.05 * top))
+                setRange(ax.set_xlim, xRange)
                 setRange(ax.set_ylim, objectiveLimits(y, 0.03))
         self.showLegend(self.objAxes[0], self.objLines[:self.shownObjectives()], reverse=True)
 
