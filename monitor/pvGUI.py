@@ -301,7 +301,7 @@ class LogPass:
         for report in reports:
             row += 1
             temp.append([1.0 if row == 0 else float(row * interval)]
-                        + [float(value) if value else 0.0 for value in report])
+                        + [float(value or b"0") for value in report])
         temp.append([0.0] * FLOW_COLUMNS)
         shown = self.flowResShown
         shown[0] = shown[1] = shown[2] = 1
@@ -349,9 +349,9 @@ class LogPass:
         series = self.series
         row = self.row
         width = 2 * objectives
-        for iteration, residual in events:
-            tempAdj, series, row = _adjointIteration(tempAdj, series, row, iteration[:1] == b"0",
-                                                     iteration, residual, objectives, width)
+        tempAdj, series, row = _adjointIterations(
+            tempAdj, series, row, [(it[:1] == b"0", it, value) for it, value in events],
+            objectives, width)
         self.tempAdjointVectors = tempAdj
         self.series = series
         self.row = row
@@ -461,8 +461,8 @@ class LogPass:
                     numbers = findall(line)[:2] if len(line) <= short else lineNumbers(line, 2)
                     if len(numbers) < 2:
                         continue
-                    tempAdj, series, row = _adjointIteration(
-                        tempAdj, series, row, b"Main iteration 0" in line, numbers[0], numbers[1],
+                    tempAdj, series, row = _adjointIterations(
+                        tempAdj, series, row, [(b"Main iteration 0" in line, numbers[0], numbers[1])],
                         objectives, adjWidth)
                 elif b"Adjoint Runtime:" in line:
                     adjointVectors.append([r[:] for r in tempAdj])
@@ -475,22 +475,25 @@ class LogPass:
         self.series = series
 
 
-def _adjointIteration(table, series, row, first, iteration, residual, objectives, width):
-    """One "Main iteration" line: a first iteration starts the next series (the
-    first series a new table); the iteration and residual go into the row."""
-    if first:
-        series += 1
-        row = 0
-        if series == 0:
-            table = [[0.0] * width]
-    if series < 0 or series >= objectives:
-        return table, series, row
-    while row >= len(table):
-        table.append([0.0] * width)
-    current = table[row]
-    current[2 * series] = float(iteration)
-    current[2 * series + 1] = float(residual)
-    return table, series, row + 1
+def _adjointIterations(table, series, row, iterations, objectives, width):
+    """"Main iteration" lines as (first, iteration, residual): a first iteration
+    starts the next series (the first series a new table); the iteration and
+    residual go into the series' columns of the row. Returns the new state."""
+    for first, iteration, residual in iterations:
+        if first:
+            series += 1
+            row = 0
+            if series == 0:
+                table = [[0.0] * width]
+        if series < 0 or series >= objectives:
+            continue
+        while row >= len(table):
+            table.append([0.0] * width)
+        current = table[row]
+        current[2 * series] = float(iteration)
+        current[2 * series + 1] = float(residual)
+        row += 1
+    return table, series, row
 
 
 RESIDUAL_MARKERS = [
@@ -791,11 +794,20 @@ def _readInfo(data, info):
     position = 0
     size = len(data)
     markers = _NextMarker(data)
+    done = set()
 
     while position < size:
-        wanted = (_INFO_MARKERS + _BLOCK_MARKERS[block] + (b"alpha",) * seekAngle
-                  + (b"CL",) * seekTarget)
-        marker = markers.find(wanted, position)
+        # Markers of rules that hold for their first occurrence only are
+        # looked for no more once found. The markers of a block or a search
+        # are looked for only up to the next line that may end it.
+        marker = markers.find([m for m in _INFO_MARKERS if m not in done], position)
+        limit = size if marker is None else marker
+        for extra in _BLOCK_MARKERS[block] + (b"alpha",) * seekAngle + (b"CL",) * seekTarget:
+            found = data.find(extra, position, limit)
+            if found >= 0:
+                limit = found
+        if limit < size:
+            marker = limit
         if marker is None:
             break
         begin = _lineStart(data, position, marker)
@@ -809,6 +821,7 @@ def _readInfo(data, info):
             if word is not None:
                 info.turbulence = word
                 turbulenceFound = True
+                done.add(b"Selecting RAS turbulence model")
         elif b"Global Cells:" in line:
             numbers = lineNumbers(line, 1)
             if numbers and wholeNumber(numbers[0]) is not None:
@@ -831,11 +844,13 @@ def _readInfo(data, info):
             evaluationFound = True
             block = NONE
             seekAngle = True
+            done.add(b"Evaluating Objective Functions")
         elif not intervalFound and b"printInterval" in line:
             numbers = lineNumbers(line, 1)
             if numbers and wholeNumber(numbers[0], LARGEST_INTERVAL) is not None:
                 info.printInterval = wholeNumber(numbers[0])
                 intervalFound = True
+                done.add(b"printInterval")
         elif b"Objective Function: calcObjFuncValues" in line:
             seekTarget = True
         elif block == BC and (_BC_KEYS.search(line) or (entry is not None and b"value" in line)):
@@ -863,6 +878,7 @@ def _readInfo(data, info):
         elif block == OBJ and (b"part1" in line or b"designVar" in line):
             if b"part1" in line:
                 parts += 1
+                done.add(b"objFunc")
             else:
                 info.numObj = min(parts, len(objFuncLabels))
         elif seekAngle and b"alpha" in line:
