@@ -4,7 +4,7 @@
 Usage: python pvGUI.py LOG FLAG [TITLE [TITLE]]
 
 LOG   the run log (logOpt.txt of the case folder)
-FLAG  1 follows a running job live, 0 browses the log as it is,
+FLAG  1 follows the run just launched live, 0 browses the log as it is,
       t prints the number of completed flow solutions and ends
 TITLE with a single title: the title of a flow-only run; with two: the titles
       of the CL search and of the optimization
@@ -12,6 +12,12 @@ TITLE with a single title: the title of a flow-only run; with two: the titles
 The log is read in two passes: getLog collects the flow and adjoint solutions,
 findLogInfo collects what the solver framework printed about the case (its
 options, the mesh, the turbulence model) and rebuilds the titles from it.
+Both read bytes and never fail on what a log holds: a log is outside input.
+
+"Run Case" appends every run to the same log. A live monitor follows the last
+run in it; a run ends with the optimizer's solution print ("Solution:") or,
+without a solution, with a failure line (a python traceback, an OpenFOAM fatal
+error, an MPI abort).
 """
 
 import math
@@ -19,20 +25,6 @@ import os
 import re
 import sys
 import time
-import tkinter as tk
-from tkinter import filedialog
-from tkinter import font as tkfont
-from tkinter import ttk
-
-import numpy as np
-import matplotlib
-
-matplotlib.use("TkAgg")
-import matplotlib.pyplot as plt  # noqa: E402
-from matplotlib import animation  # noqa: E402
-from matplotlib.backends.backend_tkagg import (  # noqa: E402
-    FigureCanvasTkAgg, NavigationToolbar2Tk)
-from matplotlib.figure import Figure  # noqa: E402
 
 # ---------------------------------------------------------------------------
 # Program state, shared by the log passes and the window
@@ -73,30 +65,50 @@ flowResShown = [0] * len(flowResLabels)
 flowIt = -1
 adjIt = None
 
-# Pause between two looks at a log that does not show the solver options yet.
-STARTUP_PAUSE = 0.25
+# Whether the log passes follow a run (a live start); the log's size at the
+# start and whether no run had written it for STALE_SECONDS then (a run that
+# ended before the start of a stale log is an earlier one: the monitor waits
+# for the run just launched); whether the followed run ended without a
+# solution or is such an earlier run; where the information pass last read from.
+following = False
+startSize = 0
+startStale = False
+runFailed = False
+earlierRunEnded = False
+infoStart = None
 
 # The marker that ends a run: the optimizer's print-out of its solution.
 END_MARKER = b"Solution:"
+# Lines after which a run goes on no more, without a solution.
+FAILURE_MARKERS = (b"Traceback (most recent call last):", b"FOAM FATAL", b"MPI_ABORT",
+                   b"can't open file")
+# Lines that a run prints once at its start: the framework's banner and options.
+RUN_START_MARKERS = (b"Korvex adjoint solver framework", b"solverName")
+
+# A log unwritten this long when a live monitor starts holds no word of the
+# run just launched yet (the panel starts the monitor half a second after it).
+STALE_SECONDS = 3.0
 
 # Columns of a flow solution row: iteration, nine residuals, three objectives.
 FLOW_COLUMNS = 1 + len(flowResLabels) + len(objFuncLabels)
 FIRST_OBJ_COLUMN = 1 + len(flowResLabels)
+# A print interval beyond this is not one: iterations would not fit a float.
+LARGEST_INTERVAL = 10 ** 12
 
 NUMBER = re.compile(rb"""[-+]? (?: (?: \d* \. \d+ ) | (?: \d+ \.? ) )(?: [Ee] [+-]? \d+ ) ?""",
                     re.VERBOSE)
-# Where a number can start: the search for numbers begins at the first of these.
-_NUMBER_START = re.compile(rb"[-+.\d]")
 _SHORT_LINE = 512
+# Lines that need more than the rules of flow and adjoint solutions; a block
+# of lines without any of them takes the quick path.
+_RARE = re.compile(b"|".join(re.escape(m) for m in (
+    (b"Running SolveCL to find alpha that matches target CL", b"Completed! alpha",
+     b"Optimization Problem -- opt", END_MARKER) + FAILURE_MARKERS + RUN_START_MARKERS)))
 
 
 def lineNumbers(line, count):
     """The first `count` numbers of a line (fewer when the line holds fewer)."""
     if len(line) <= _SHORT_LINE:
-        start = _NUMBER_START.search(line)
-        if start is None:
-            return []
-        return [float(text) for text in NUMBER.findall(line, start.start())[:count]]
+        return [float(text) for text in NUMBER.findall(line)[:count]]
     numbers = []
     for match in NUMBER.finditer(line):
         numbers.append(float(match.group()))
@@ -105,9 +117,11 @@ def lineNumbers(line, count):
     return numbers
 
 
-def wholeNumber(value):
-    """The integer part of a number, None when it has none (inf)."""
+def wholeNumber(value, largest=None):
+    """The integer part of a number, None when it has none (inf) or is too large."""
     if not math.isfinite(value):
+        return None
+    if largest is not None and abs(value) > largest:
         return None
     return int(value)
 
@@ -118,6 +132,14 @@ def lineWord(line, index):
     if len(words) <= index:
         return None
     return words[index].decode("utf-8", "replace")
+
+
+def isFailure(line):
+    return any(marker in line for marker in FAILURE_MARKERS)
+
+
+def isRunStart(line):
+    return any(marker in line for marker in RUN_START_MARKERS)
 
 
 # ---------------------------------------------------------------------------
@@ -132,16 +154,20 @@ def _lineEnd(data):
     return max(data.rfind(b"\n"), data.rfind(b"\r")) + 1
 
 
-def _readLines(stream):
+def _readLines(stream, budget=None):
     """Yields blocks of complete lines, then the unfinished last line (bytes).
 
     Lines end at \\n, \\r or \\r\\n, as python's text files split them; the
-    bytes are not decoded, so any content reads without an error."""
+    bytes are not decoded, so any content reads without an error. With a
+    budget, about that many bytes are read and the rest is left for later
+    (the last block yielded then ends at a line break, or is empty)."""
     pieces = []
-    while True:
-        chunk = stream.read(READ_CHUNK)
+    read = 0
+    while budget is None or read < budget:
+        chunk = stream.read(READ_CHUNK if budget is None else min(READ_CHUNK, budget - read))
         if not chunk:
             break
+        read += len(chunk)
         end = _lineEnd(chunk)
         if end == 0:
             pieces.append(chunk)
@@ -150,6 +176,10 @@ def _readLines(stream):
         complete = b"".join(pieces)
         pieces = [chunk[end:]] if end < len(chunk) else []
         yield complete
+    if budget is not None and read >= budget:
+        # Out of budget: what follows the last line break is read next time.
+        yield b""
+        return
     yield b"".join(pieces)
 
 
@@ -157,11 +187,16 @@ class LogPass:
     """What one log pass has collected, and where it stands in the log.
 
     A pass can stop after any complete line and go on later from a copy of this
-    state: that is how a growing log is read without starting over."""
+    state: that is how a growing log is read without starting over. A pass that
+    follows a run (the live mode) starts over at the start of every later run."""
 
     NONE, FLOW, ADJOINT = 0, 1, 2
 
-    def __init__(self):
+    def __init__(self, start=0):
+        self.byteOffset = start
+        self._clear(start)
+
+    def _clear(self, start):
         self.flowVectors = []
         self.aFlowVectors = []
         self.adjointVectors = []
@@ -175,13 +210,18 @@ class LogPass:
         self.row = -1
         self.series = -1
         self.searchOffset = 0
-        self.byteOffset = 0
         # Values that outlive a pass in the program state: what the log set.
         self.alpha = None
         self.alphaFound = False
         self.optimizationFound = False
         self.solveAlphaFound = False
         self.endSeen = False
+        # The run this pass reads: where it starts, whether it ended without a
+        # solution, whether it has begun a solution, where its end is.
+        self.runStart = start
+        self.failed = False
+        self.begun = False
+        self.endOffset = None
 
     def copy(self):
         other = LogPass.__new__(LogPass)
@@ -196,6 +236,127 @@ class LogPass:
         other.flowResShown = self.flowResShown[:]
         return other
 
+    def readBlock(self, block, interval, objectives, follow):
+        """Treats each line of a block of lines that starts at byteOffset.
+
+        Lines that no rule can change anything with are skipped by a search;
+        the residual reports of a flow solution and the iterations of an
+        adjoint solution are read in bulk while they have their usual form
+        (one marker at the start of a line), else line by line."""
+        position = 0
+        size = len(block)
+        stops = _NextMarker(block)
+        while position < size:
+            if self.inside == LogPass.FLOW:
+                stop = stops.find(_FLOW_STOPS, position)
+            elif self.inside == LogPass.ADJOINT:
+                stop = stops.find(_ADJOINT_STOPS, position)
+            else:
+                stop = stops.find(_OUTSIDE_STOPS, position)
+            begin = size if stop is None else _lineStart(block, position, stop)
+            if begin > position and self.inside != LogPass.NONE:
+                body = block[position:begin]
+                if self.inside == LogPass.FLOW:
+                    done = self._flowRows(body, interval) or self._flowBody(body, interval)
+                else:
+                    done = self._adjointBody(body, objectives)
+                if not done:
+                    self.readLines(body.splitlines(), interval, objectives)
+            if stop is None:
+                return
+            found = _LINE_BREAK.search(block, begin)
+            end = size if found is None else found.start()
+            line = block[begin:end]
+            if follow and self._startsRun(line):
+                self._clear(self.byteOffset + begin)
+            self.readLines((line,), interval, objectives)
+            if self.endOffset is None and (self.endSeen or self.failed):
+                self.endOffset = self.byteOffset + begin
+            position = end + 1
+            if found is not None and block[end:end + 2] == b"\r\n":
+                position += 1
+
+    def _startsRun(self, line):
+        """Whether a line begins a later run than the one read so far."""
+        if isRunStart(line):
+            return self.endSeen or self.failed or self.begun
+        # A failure after the end of a run: a run that died before it printed
+        # anything of its own.
+        return isFailure(line) and (self.endSeen or self.failed)
+
+    def _flowRows(self, body, interval):
+        """Whole residual reports in the order the solver prints them (U, the
+        other residuals, the forces), read one report a match; False when the
+        body holds anything else."""
+        reports = _FLOW_REPORTS.findall(b"\n" + body)
+        if not reports:
+            return False
+        markers = body.count(b"Initial residual:") + body.count(b"-part1-force:")
+        # A report holds one marker for U's three numbers and one for each other value.
+        if markers != sum(len(report) - 2 - report.count(b"") for report in reports):
+            return False
+        temp = self.tempFlowVectors
+        row = self.row
+        del temp[row + 1:]
+        for report in reports:
+            row += 1
+            temp.append([1.0 if row == 0 else float(row * interval)]
+                        + [float(value or b"0") for value in report])
+        temp.append([0.0] * FLOW_COLUMNS)
+        shown = self.flowResShown
+        shown[0] = shown[1] = shown[2] = 1
+        for column in range(4, FIRST_OBJ_COLUMN):
+            if not shown[column - 1] and any(report[column - 1] for report in reports):
+                shown[column - 1] = 1
+        self.row = row
+        return True
+
+    def _flowBody(self, body, interval):
+        """Residual reports in their usual form; False when a line has another."""
+        events = _FLOW_EVENTS.findall(b"\n" + body)
+        if len(events) != body.count(b"Initial residual:") + body.count(b"-part1-force:"):
+            return False
+        temp = self.tempFlowVectors
+        shown = self.flowResShown
+        row = self.row
+        for ux, uy, uz, name, value, force, forceValue in events:
+            if ux:
+                row += 1
+                current = temp[row]
+                current[0] = 1.0 if row == 0 else float(row * interval)
+                current[1] = float(ux)
+                current[2] = float(uy)
+                current[3] = float(uz)
+                temp.append([0.0] * FLOW_COLUMNS)
+                shown[0] = shown[1] = shown[2] = 1
+            elif row < 0:
+                continue
+            elif name:
+                column = _RESIDUAL_COLUMNS[name]
+                temp[row][column] = float(value)
+                shown[column - 1] = 1
+            else:
+                temp[row][_OBJECTIVE_COLUMNS[force]] = float(forceValue)
+        self.row = row
+        return True
+
+    def _adjointBody(self, body, objectives):
+        """Adjoint iterations in their usual form; False when a line has another."""
+        events = _ADJOINT_EVENTS.findall(b"\n" + body)
+        if len(events) != body.count(b"Main iteration"):
+            return False
+        tempAdj = self.tempAdjointVectors
+        series = self.series
+        row = self.row
+        width = 2 * objectives
+        tempAdj, series, row = _adjointIterations(
+            tempAdj, series, row, [(it[:1] == b"0", it, value) for it, value in events],
+            objectives, width)
+        self.tempAdjointVectors = tempAdj
+        self.series = series
+        self.row = row
+        return True
+
     def readLines(self, lines, interval, objectives):
         """Treats each line by the first marker rule that matches it."""
         flowVectors = self.flowVectors
@@ -209,82 +370,100 @@ class LogPass:
         series = self.series
         FLOW, ADJOINT = LogPass.FLOW, LogPass.ADJOINT
         adjWidth = 2 * objectives
+        findall = NUMBER.findall
+        short = _SHORT_LINE
+        search = _RARE.search
 
         for line in lines:
-            if END_MARKER in line:
-                self.endSeen = True
-
-            if b"Running SolveCL to find alpha that matches target CL" in line:
-                self.alphaFound = True
-                self.alpha = 1
-            elif b"Completed! alpha" in line:
-                self.alpha = 0
-                self.aFlowVectors = flowVectors
-                self.searchOffset = len(flowVectors)
-                flowVectors = self.flowVectors = []
-                self.solveAlphaFound = True
-            elif b"Optimization Problem -- opt" in line:
-                self.optimizationFound = True
-                relation.append([])
-            elif b"Evaluating Objective Functions" in line:
-                numbers = lineNumbers(line, 1)
-                number = wholeNumber(numbers[0]) if numbers else None
-                if number is None:
+            if search(line) is not None:
+                if END_MARKER in line:
+                    self.endSeen = True
+                if isFailure(line):
+                    self.failed = True
+                if b"Running SolveCL to find alpha that matches target CL" in line:
+                    self.alphaFound = True
+                    self.alpha = 1
                     continue
-                self.flowIt = number - self.searchOffset
-                temp = [[0.0] * FLOW_COLUMNS]
-                row = -1
-                if not relation[-1]:
-                    relation[-1].append("")
-                relation[-1].append(self.flowIt)
-                inside = FLOW
-            elif b"Evaluating Objective Function Sensitivities" in line:
-                numbers = lineNumbers(line, 1)
-                number = wholeNumber(numbers[0]) if numbers else None
-                if number is None:
+                if b"Completed! alpha" in line:
+                    self.alpha = 0
+                    self.aFlowVectors = flowVectors
+                    self.searchOffset = len(flowVectors)
+                    flowVectors = self.flowVectors = []
+                    self.solveAlphaFound = True
                     continue
-                self.adjIt = number
-                series = -1
-                relation.append([number])
-                inside = ADJOINT
-            elif inside == FLOW:
+                if b"Optimization Problem -- opt" in line:
+                    self.optimizationFound = True
+                    relation.append([])
+                    continue
+            if b"Evaluating Objective Function" in line:
+                if b"Evaluating Objective Functions" in line:
+                    numbers = lineNumbers(line, 1)
+                    number = wholeNumber(numbers[0]) if numbers else None
+                    if number is None:
+                        continue
+                    self.flowIt = number - self.searchOffset
+                    self.begun = True
+                    temp = [[0.0] * FLOW_COLUMNS]
+                    row = -1
+                    if not relation[-1]:
+                        relation[-1].append("")
+                    relation[-1].append(self.flowIt)
+                    inside = FLOW
+                    continue
+                if b"Evaluating Objective Function Sensitivities" in line:
+                    numbers = lineNumbers(line, 1)
+                    number = wholeNumber(numbers[0]) if numbers else None
+                    if number is None:
+                        continue
+                    self.adjIt = number
+                    self.begun = True
+                    series = -1
+                    relation.append([number])
+                    inside = ADJOINT
+                    continue
+            if inside == FLOW:
                 if b"U Initial residual:" in line:
                     # A residual report starts a row; the next row waits as zeros.
-                    numbers = lineNumbers(line, 3)
+                    numbers = findall(line)[:3] if len(line) <= short else lineNumbers(line, 3)
                     if len(numbers) == 3:
                         row += 1
                         current = temp[row]
                         current[0] = 1.0 if row == 0 else float(row * interval)
-                        current[1:4] = numbers
+                        current[1] = float(numbers[0])
+                        current[2] = float(numbers[1])
+                        current[3] = float(numbers[2])
                         temp.append([0.0] * FLOW_COLUMNS)
                         shown[0] = shown[1] = shown[2] = 1
                     continue
-                column, needed = flowColumn(line)
+                column = None
+                if b"Initial residual:" in line:
+                    for marker, index in RESIDUAL_MARKERS:
+                        if marker in line:
+                            column, needed = index, 1
+                            break
+                if column is None and b"-part1-force:" in line:
+                    for marker, index in OBJECTIVE_MARKERS:
+                        if marker in line:
+                            column, needed = index, 2
+                            break
                 if column is not None:
-                    numbers = lineNumbers(line, needed)
-                    if len(numbers) == needed and row >= 0:
-                        temp[row][column] = numbers[-1]
-                        if column < FIRST_OBJ_COLUMN:
-                            shown[column - 1] = 1
+                    if row >= 0:
+                        numbers = findall(line)[:needed] if len(line) <= short \
+                            else lineNumbers(line, needed)
+                        if len(numbers) == needed:
+                            temp[row][column] = float(numbers[-1])
+                            if column < FIRST_OBJ_COLUMN:
+                                shown[column - 1] = 1
                 elif b"Flow Runtime:" in line:
                     flowVectors.append([r[:] for r in temp])
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
-                    numbers = lineNumbers(line, 2)
+                    numbers = findall(line)[:2] if len(line) <= short else lineNumbers(line, 2)
                     if len(numbers) < 2:
                         continue
-                    if b"Main iteration 0" in line:
-                        series += 1
-                        row = 0
-                        if series == 0:
-                            tempAdj = [[0.0] * adjWidth]
-                    if series < 0 or series >= objectives:
-                        continue
-                    while row >= len(tempAdj):
-                        tempAdj.append([0.0] * adjWidth)
-                    tempAdj[row][2 * series] = numbers[0]
-                    tempAdj[row][2 * series + 1] = numbers[1]
-                    row += 1
+                    tempAdj, series, row = _adjointIterations(
+                        tempAdj, series, row, [(b"Main iteration 0" in line, numbers[0], numbers[1])],
+                        objectives, adjWidth)
                 elif b"Adjoint Runtime:" in line:
                     adjointVectors.append([r[:] for r in tempAdj])
 
@@ -296,17 +475,25 @@ class LogPass:
         self.series = series
 
 
-def flowColumn(line):
-    """Column and number count of the flow rule after "U" that matches a line."""
-    if b"Initial residual:" in line:
-        for marker, column in RESIDUAL_MARKERS:
-            if marker in line:
-                return column, 1
-    if b"-part1-force:" in line:
-        for marker, column in OBJECTIVE_MARKERS:
-            if marker in line:
-                return column, 2
-    return None, 0
+def _adjointIterations(table, series, row, iterations, objectives, width):
+    """"Main iteration" lines as (first, iteration, residual): a first iteration
+    starts the next series (the first series a new table); the iteration and
+    residual go into the series' columns of the row. Returns the new state."""
+    for first, iteration, residual in iterations:
+        if first:
+            series += 1
+            row = 0
+            if series == 0:
+                table = [[0.0] * width]
+        if series < 0 or series >= objectives:
+            continue
+        while row >= len(table):
+            table.append([0.0] * width)
+        current = table[row]
+        current[2 * series] = float(iteration)
+        current[2 * series + 1] = float(residual)
+        row += 1
+    return table, series, row
 
 
 RESIDUAL_MARKERS = [
@@ -322,6 +509,62 @@ OBJECTIVE_MARKERS = [
     (b"CL-part1-force:", FIRST_OBJ_COLUMN + 1),
     (b"CM-part1-force:", FIRST_OBJ_COLUMN + 2),
 ]
+_RESIDUAL_COLUMNS = {marker.split()[0]: column for marker, column in RESIDUAL_MARKERS}
+_OBJECTIVE_COLUMNS = {marker[1:2]: column for marker, column in OBJECTIVE_MARKERS}
+
+_NUM = NUMBER.pattern.replace(b" ", b"")
+# Flow and adjoint lines in their usual form: the marker at the start of the
+# line, its numbers right after it (so they are the line's first numbers).
+# They are searched after a line break, which the search finds quickly.
+_FLOW_EVENTS = re.compile(
+    rb"\n(?:U Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)"
+    rb"|(p|he|nuTilda|k|omega|epsilon) Initial residual: (" + _NUM + rb")"
+    rb"|C([DLM])-part1-force: (" + _NUM + rb"))")
+# One residual report, its lines in the solver's order, each but U optional.
+_FLOW_REPORTS = re.compile(
+    rb"\nU Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)(?=\n)"
+    + b"".join(rb"(?:\n" + name + rb" Initial residual: (" + _NUM + rb")(?=\n))?"
+               for name in (b"p", b"he", b"nuTilda", b"k", b"omega", b"epsilon"))
+    + b"".join(rb"(?:\n" + name + rb"-part1-force: (" + _NUM + rb")(?=\n))?"
+               for name in (b"CD", b"CL", b"CM")))
+_ADJOINT_EVENTS = re.compile(
+    rb"\nMain iteration (" + _NUM + rb") KSP Residual norm (" + _NUM + rb")")
+
+
+class _NextMarker:
+    """Finds the next line of a block that holds one of a set of markers.
+
+    Each marker's next place is kept until the search passes it, so a block
+    is scanned about once for each marker, however often it is asked."""
+
+    def __init__(self, block):
+        self.block = block
+        self.places = {}
+
+    def find(self, markers, position):
+        """Index of the earliest marker at or after position; None when none."""
+        best = None
+        for marker in markers:
+            place = self.places.get(marker, -2)
+            if place != -1 and place < position:
+                place = self.block.find(marker, position)
+                self.places[marker] = place
+            if place >= 0 and (best is None or place < best):
+                best = place
+        return best
+
+
+_TOP_MARKERS = (b"Running SolveCL to find alpha that matches target CL", b"Completed! alpha",
+                b"Optimization Problem -- opt", b"Evaluating Objective Function", END_MARKER)
+_OUTSIDE_STOPS = _TOP_MARKERS + FAILURE_MARKERS + RUN_START_MARKERS
+_FLOW_STOPS = _OUTSIDE_STOPS + (b"Flow Runtime:",)
+_ADJOINT_STOPS = _OUTSIDE_STOPS + (b"Adjoint Runtime:",)
+_LINE_BREAK = re.compile(rb"[\r\n]")
+
+
+def _lineStart(data, low, index):
+    """Start of the line that holds data[index], not before low."""
+    return max(data.rfind(b"\n", low, index), data.rfind(b"\r", low, index)) + 1 or low
 
 
 class LogReader:
@@ -331,8 +574,10 @@ class LogReader:
     the file has only grown, the next pass goes on from there; the unfinished
     last line is read on a copy, so it is read again in full next time. A file
     that shrank, was replaced, was written anew at the same size, changed its
-    first or last read bytes, or a new print interval or objective count make
-    the next pass start from the top."""
+    first or last read bytes, or other settings (print interval, objective
+    count, whether to follow runs) make the next pass start
+    from the top. With a budget, a pass reads about that many bytes and tells
+    in `caughtUp` whether it reached the end of the file."""
 
     KEEP = 1024
 
@@ -346,8 +591,9 @@ class LogReader:
         self.stamp = (None, None)
         self.head = b""
         self.tail = b""
+        self.caughtUp = True
 
-    def read(self, path, interval, objectives):
+    def read(self, path, interval, objectives, follow=False, budget=None):
         """Returns the LogPass that a full pass over the file gives now."""
         try:
             stream = open(path, "rb")
@@ -358,7 +604,7 @@ class LogReader:
             try:
                 info = os.fstat(stream.fileno())
                 identity = (path, info.st_dev, info.st_ino)
-                settings = (interval, objectives)
+                settings = (interval, objectives, follow)
                 stamp = (info.st_size, info.st_mtime_ns)
                 rewritten = stamp[0] == self.stamp[0] and stamp != self.stamp
                 if (identity != self.identity or settings != self.settings or rewritten
@@ -367,35 +613,41 @@ class LogReader:
                     self.identity = identity
                     self.settings = settings
                 self.stamp = stamp
-                return self._continue(stream, interval, objectives)
+                return self._continue(stream, interval, objectives, follow, budget)
             except OSError:
                 self.reset()
                 return self.state.copy()
 
     def _unchanged(self, stream):
-        offset = self.state.byteOffset
         stream.seek(0)
         if stream.read(len(self.head)) != self.head:
             return False
-        stream.seek(offset - len(self.tail))
+        stream.seek(self.state.byteOffset - len(self.tail))
         return stream.read(len(self.tail)) == self.tail
 
-    def _continue(self, stream, interval, objectives):
+    def following(self):
+        """Whether the last pass followed a run (a live monitor's pass)."""
+        return bool(self.settings and self.settings[2])
+
+    def _continue(self, stream, interval, objectives, follow, budget):
         state = self.state
         stream.seek(state.byteOffset)
         partial = b""
-        for block in _readLines(stream):
+        self.caughtUp = True
+        for block in _readLines(stream, budget):
             if block and _lineEnd(block) == len(block):
-                state.readLines(block.splitlines(), interval, objectives)
+                state.readBlock(block, interval, objectives, follow)
                 state.byteOffset += len(block)
                 if len(self.head) < self.KEEP:
                     self.head = (self.head + block)[:self.KEEP]
                 self.tail = (self.tail + block)[-self.KEEP:]
-            else:
+            elif block:
                 partial = block
+            elif budget is not None:
+                self.caughtUp = state.byteOffset >= os.fstat(stream.fileno()).st_size
         result = state.copy()
         if partial:
-            result.readLines([partial], interval, objectives)
+            result.readBlock(partial, interval, objectives, follow)
         return result
 
 
@@ -407,13 +659,20 @@ def resetLogReader():
     _logReader.reset()
 
 
-def getLog():
-    """The log pass: the flow and adjoint solutions of the log."""
+def getLog(budget=None):
+    """The log pass: the flow and adjoint solutions of the log.
+
+    A live monitor reads the last run of the log. With a budget the pass reads about that many new bytes and
+    returns whether it has reached the end of the log; the program state then
+    shows the log up to where it got."""
     global flowVectors, aFlowVectors, adjointVectors, tempFlowVectors, tempAdjointVectors
     global iterationRelation, flowResShown, flowIt, adjIt, currentFlowVec, alpha
     global alphaFound, optimizationFound, solveAlphaFound, solvingFlow, optimizationRunning
+    global runFailed, earlierRunEnded, numObj, printInterval
 
-    result = _logReader.read(optLog, printInterval, numObj)
+    live = optimizationRunning == 1
+    result = _logReader.read(optLog, printInterval, numObj, following, budget)
+    caughtUp = _logReader.caughtUp
     flowVectors = result.flowVectors
     aFlowVectors = result.aFlowVectors
     adjointVectors = result.adjointVectors
@@ -428,12 +687,43 @@ def getLog():
     alphaFound = alphaFound or result.alphaFound
     optimizationFound = optimizationFound or result.optimizationFound
     solveAlphaFound = solveAlphaFound or result.solveAlphaFound
-    if result.endSeen and optimizationRunning != "t":
-        optimizationRunning = 0
+    if live:
+        runFailed = result.failed and not result.endSeen
+        earlierRunEnded = (startStale and result.endOffset is not None
+                           and result.endOffset < startSize)
+    if following and infoStart is not None and result.runStart != infoStart:
+        # A later run: its own options give the objective count and interval.
+        numObj = 0
+        printInterval = 10
+    if caughtUp and optimizationRunning != "t" and (result.endSeen or result.failed):
+        if not (live and earlierRunEnded):
+            optimizationRunning = 0
 
     currentFlowVec = aFlowVectors if alpha == 1 else flowVectors
     iterationRelation = result.relation[:-1]
     solvingFlow = not alphaFound and not optimizationFound
+    return caughtUp
+
+
+def runStartOffset():
+    """Start of the run that a live monitor follows; 0 for a whole log."""
+    return _logReader.state.runStart if following else 0
+
+
+def logEnd(lines=30, start=None):
+    """The last lines of the log (of the followed run) as text."""
+    if start is None:
+        start = runStartOffset()
+    try:
+        with open(optLog, "rb") as stream:
+            size = os.fstat(stream.fileno()).st_size
+            begin = max(start, size - 64 * 1024)
+            stream.seek(begin)
+            data = stream.read(size - begin)
+    except (OSError, ValueError):
+        return ""
+    text = data.decode("utf-8", "replace").replace("\r", "\n").replace("\x00", "")
+    return "\n".join(text.rstrip("\n").split("\n")[-lines:])
 
 
 class LogInfo:
@@ -449,11 +739,10 @@ class LogInfo:
         self.angle = 0
         self.numObj = None
         self.printInterval = None
-        self.endSeen = False
 
 
-def readLogInfo(path):
-    """The information pass over a log; None when there is no log."""
+def readLogInfo(path, start=0):
+    """The information pass over a log (from byte `start`); None without a log."""
     try:
         stream = open(path, "rb")
     except (OSError, ValueError):
@@ -461,14 +750,40 @@ def readLogInfo(path):
     info = LogInfo()
     with stream:
         try:
-            _readInfo(stream, info)
-        except OSError:
+            stream.seek(start)
+            _readInfo(stream.read(), info)
+        except (OSError, ValueError, MemoryError):
             pass
     return info
 
 
-def _readInfo(stream, info):
-    """Treats each line of the log by the first information rule that matches."""
+_INFO_MARKERS = (b"Selecting RAS turbulence model", b"Global Cells:", b"solverName", b"primalBC",
+                 b"normalizeStates", b"objFunc", b"Evaluating Objective Functions",
+                 b"printInterval", b"Objective Function: calcObjFuncValues")
+# Inside a block of the options print-out, lines with these markers count too.
+_BLOCK_MARKERS = ((), (b"U0", b"T0", b"nuTilda0", b"value"), (b"p_rgh",), (b"part1", b"designVar"))
+_BC_KEYS = re.compile(rb"U0|T0|nuTilda0")
+_FIRST_IN_PARENTHESES = re.compile(rb"\(\s*(" + NUMBER.pattern.replace(b" ", b"") + rb")")
+
+
+def _sameLineValue(rest):
+    """The value in `value (100 0 0);` or `value 3 ( 100 0 0 );` or `value 300;`."""
+    found = rest.find(b"value")
+    if found < 0:
+        return None
+    rest = rest[found + 5:]
+    inside = _FIRST_IN_PARENTHESES.search(rest)
+    if inside is not None:
+        return float(inside.group(1))
+    numbers = lineNumbers(rest, 1)
+    return numbers[0] if numbers else None
+
+
+def _readInfo(data, info):
+    """Treats each line of the log by the first information rule that matches.
+
+    Most lines of a long log match no rule: between the blocks and searches
+    that need every line, the pass jumps from one marker line to the next."""
     NONE, BC, NORM, OBJ = 0, 1, 2, 3
     block = NONE
     speed = temperature = viscosity = pressureScale = 0.0
@@ -476,103 +791,130 @@ def _readInfo(stream, info):
     parts = 0
     turbulenceFound = evaluationFound = intervalFound = False
     seekAngle = seekTarget = False
+    position = 0
+    size = len(data)
+    markers = _NextMarker(data)
+    done = set()
 
-    for data in _readLines(stream):
-        for line in data.splitlines():
-            if END_MARKER in line:
-                info.endSeen = True
+    while position < size:
+        # Markers of rules that hold for their first occurrence only are
+        # looked for no more once found. The markers of a block or a search
+        # are looked for only up to the next line that may end it.
+        marker = markers.find([m for m in _INFO_MARKERS if m not in done], position)
+        limit = size if marker is None else marker
+        for extra in _BLOCK_MARKERS[block] + (b"alpha",) * seekAngle + (b"CL",) * seekTarget:
+            found = data.find(extra, position, limit)
+            if found >= 0:
+                limit = found
+        if limit < size:
+            marker = limit
+        if marker is None:
+            break
+        begin = _lineStart(data, position, marker)
+        found = _LINE_BREAK.search(data, begin)
+        end = found.start() if found else size
+        line = data[begin:end]
+        position = end + 1
 
-            if not turbulenceFound and b"Selecting RAS turbulence model" in line:
-                word = lineWord(line, 4)
-                if word is not None:
-                    info.turbulence = word
-                    turbulenceFound = True
-            elif b"Global Cells:" in line:
-                numbers = lineNumbers(line, 1)
-                if numbers and wholeNumber(numbers[0]) is not None:
-                    info.cells = wholeNumber(numbers[0])
-            elif b"solverName" in line:
-                word = lineWord(line, 1)
-                if word is not None:
-                    info.solver = word[:-1] if word.endswith(";") else word
-            elif b"primalBC" in line:
-                block = BC
-                speed = temperature = viscosity = pressureScale = 0.0
-                entry = None
-            elif b"normalizeStates" in line:
-                block = NORM
-            elif parts == 0 and b"objFunc" in line:
-                block = OBJ
-                info.mach = machNumber(speed, temperature)
-                info.reynolds = reynoldsNumber(speed, pressureScale, viscosity)
-            elif not evaluationFound and b"Evaluating Objective Functions" in line:
-                evaluationFound = True
-                block = NONE
-                seekAngle = True
-            elif not intervalFound and b"printInterval" in line:
-                numbers = lineNumbers(line, 1)
-                if numbers and wholeNumber(numbers[0]) is not None:
-                    info.printInterval = wholeNumber(numbers[0])
-                    intervalFound = True
-            elif b"Objective Function: calcObjFuncValues" in line:
-                seekTarget = True
-            elif block == BC and (b"U0" in line or b"T0" in line or b"nuTilda0" in line
-                                  or (entry is not None and b"value" in line)):
-                if b"U0" in line:
-                    entry = "U0"
-                elif b"T0" in line:
-                    entry = "T0"
-                elif b"nuTilda0" in line:
-                    entry = "nuTilda0"
-                else:
-                    numbers = lineNumbers(line, 2)
-                    if len(numbers) == 2:
-                        if entry == "U0":
-                            speed = numbers[1]
-                        elif entry == "T0":
-                            temperature = numbers[1]
-                        else:
-                            viscosity = numbers[1] / 10
-                        entry = None
-            elif block == NORM and b"p_rgh" in line:
-                numbers = lineNumbers(line, 1)
-                if numbers:
-                    pressureScale = numbers[0]
-            elif block == OBJ and (b"part1" in line or b"designVar" in line):
-                if b"part1" in line:
-                    parts += 1
-                else:
-                    info.numObj = min(parts, len(objFuncLabels))
-            elif seekAngle and b"alpha" in line:
-                numbers = lineNumbers(line, 1)
-                if numbers:
-                    info.angle = numbers[0]
-                    seekAngle = False
-            elif seekTarget and b"CL" in line:
+        if not turbulenceFound and b"Selecting RAS turbulence model" in line:
+            word = lineWord(line, 4)
+            if word is not None:
+                info.turbulence = word
+                turbulenceFound = True
+                done.add(b"Selecting RAS turbulence model")
+        elif b"Global Cells:" in line:
+            numbers = lineNumbers(line, 1)
+            if numbers and wholeNumber(numbers[0]) is not None:
+                info.cells = wholeNumber(numbers[0])
+        elif b"solverName" in line:
+            word = lineWord(line, 1)
+            if word is not None:
+                info.solver = word[:-1] if word.endswith(";") else word
+        elif b"primalBC" in line:
+            block = BC
+            speed = temperature = viscosity = pressureScale = 0.0
+            entry = None
+        elif b"normalizeStates" in line:
+            block = NORM
+        elif parts == 0 and b"objFunc" in line:
+            block = OBJ
+            info.mach = machNumber(speed, temperature)
+            info.reynolds = reynoldsNumber(speed, pressureScale, viscosity)
+        elif not evaluationFound and b"Evaluating Objective Functions" in line:
+            evaluationFound = True
+            block = NONE
+            seekAngle = True
+            done.add(b"Evaluating Objective Functions")
+        elif not intervalFound and b"printInterval" in line:
+            numbers = lineNumbers(line, 1)
+            if numbers and wholeNumber(numbers[0], LARGEST_INTERVAL) is not None:
+                info.printInterval = wholeNumber(numbers[0])
+                intervalFound = True
+                done.add(b"printInterval")
+        elif b"Objective Function: calcObjFuncValues" in line:
+            seekTarget = True
+        elif block == BC and (_BC_KEYS.search(line) or (entry is not None and b"value" in line)):
+            key = _BC_KEYS.search(line)
+            if key is not None:
+                # The key as the rule tests them: U0, then T0, then nuTilda0.
+                name = next(k for k in ("U0", "T0", "nuTilda0") if k.encode() in line)
+                value = _sameLineValue(line[line.find(name.encode()) + len(name):])
+                entry = name
+            else:
                 numbers = lineNumbers(line, 2)
-                if len(numbers) == 2:
-                    info.targetCL = numbers[1]
-                    seekTarget = False
+                value = numbers[1] if len(numbers) == 2 else None
+            if value is not None and entry is not None:
+                if entry == "U0":
+                    speed = value
+                elif entry == "T0":
+                    temperature = value
+                else:
+                    viscosity = value / 10
+                entry = None
+        elif block == NORM and b"p_rgh" in line:
+            numbers = lineNumbers(line, 1)
+            if numbers:
+                pressureScale = numbers[0]
+        elif block == OBJ and (b"part1" in line or b"designVar" in line):
+            if b"part1" in line:
+                parts += 1
+                done.add(b"objFunc")
+            else:
+                info.numObj = min(parts, len(objFuncLabels))
+        elif seekAngle and b"alpha" in line:
+            numbers = lineNumbers(line, 1)
+            if numbers:
+                info.angle = numbers[0]
+                seekAngle = False
+        elif seekTarget and b"CL" in line:
+            numbers = lineNumbers(line, 2)
+            if len(numbers) == 2:
+                info.targetCL = numbers[1]
+                seekTarget = False
 
 
 def machNumber(speed, temperature):
     """Mach number of the free stream; None without a positive temperature."""
     soundSquared = temperature * 1.4 * 287.0
-    if not soundSquared > 0:
+    if not (soundSquared > 0 and math.isfinite(soundSquared)):
         return None
-    return speed / math.sqrt(soundSquared)
+    mach = speed / math.sqrt(soundSquared)
+    return mach if math.isfinite(mach) else None
 
 
 def reynoldsNumber(speed, pressureScale, viscosity):
     """Integer part of speed x scale / viscosity; None without a viscosity."""
     if viscosity == 0:
         return None
-    return wholeNumber(speed * pressureScale / viscosity)
+    try:
+        return wholeNumber(speed * pressureScale / viscosity)
+    except (OverflowError, ZeroDivisionError):
+        return None
 
 
 def shownNumber(value, digits=None):
     """A number as the titles show it; "n/a" when the log did not supply it."""
-    if value is None:
+    if value is None or (isinstance(value, float) and not math.isfinite(value)):
         return "n/a"
     return str(round(value, digits) if digits is not None else value)
 
@@ -580,10 +922,11 @@ def shownNumber(value, digits=None):
 def findLogInfo():
     """The information pass: objective count, print interval and titles.
 
-    Returns whether the log shows the end of the run."""
-    global numObj, printInterval, searchAlphaTitle, searchOptTitle, searchSimTitle
+    A live monitor reads the run it follows. Returns whether there is a log."""
+    global numObj, printInterval, searchAlphaTitle, searchOptTitle, searchSimTitle, infoStart
 
-    info = readLogInfo(optLog)
+    infoStart = runStartOffset()
+    info = readLogInfo(optLog, infoStart)
     if info is None:
         return False
     if info.numObj is not None:
@@ -593,23 +936,22 @@ def findLogInfo():
 
     mach = shownNumber(info.mach, 2)
     reynolds = shownNumber(info.reynolds)
-    if not solvingFlow:
-        searchOptTitle = ("Optimization\nMach Number: " + mach
-                          + ", Reynolds Number: " + reynolds
-                          + ", Target CL: " + str(info.targetCL)
-                          + "\nMesh Cells: " + str(info.cells)
-                          + ", Solver: " + info.solver
-                          + ", Turbulence Model: " + info.turbulence)
-        searchAlphaTitle = ("CL Solution\nAlpha0: " + str(info.angle)
-                            + ", Target CL: " + str(info.targetCL))
-    else:
-        searchSimTitle = ("Solving Flow\nAlpha: " + str(info.angle)
-                          + ", Mach Number: " + mach
-                          + ", Reynolds Number: " + reynolds
-                          + "\nMesh Cells: " + str(info.cells)
-                          + ", Solver: " + info.solver
-                          + ", Turbulence Model: " + info.turbulence)
-    return info.endSeen
+    # All three are rebuilt: which one is shown depends on what the log pass finds.
+    searchOptTitle = ("Optimization\nMach Number: " + mach
+                      + ", Reynolds Number: " + reynolds
+                      + ", Target CL: " + shownNumber(info.targetCL)
+                      + "\nMesh Cells: " + str(info.cells)
+                      + ", Solver: " + info.solver
+                      + ", Turbulence Model: " + info.turbulence)
+    searchAlphaTitle = ("CL Solution\nAlpha0: " + shownNumber(info.angle)
+                        + ", Target CL: " + shownNumber(info.targetCL))
+    searchSimTitle = ("Solving Flow\nAlpha: " + shownNumber(info.angle)
+                      + ", Mach Number: " + mach
+                      + ", Reynolds Number: " + reynolds
+                      + "\nMesh Cells: " + str(info.cells)
+                      + ", Solver: " + info.solver
+                      + ", Turbulence Model: " + info.turbulence)
+    return True
 
 
 # ---------------------------------------------------------------------------
@@ -642,58 +984,90 @@ def readArguments(argv):
     searchSimTitle = simTitle
 
 
-def waitForObjectiveCount(pause=STARTUP_PAUSE):
-    """Reads the log until it shows the solver options (the objective count).
+def runNotBegun():
+    """A live run that has printed neither its options nor a solution yet."""
+    return optimizationRunning == 1 and numObj == 0 and flowIt == -1 and adjIt is None
 
-    A log that is only browsed, or a run that ended before printing its
-    options, counts as two objectives (CD and CL)."""
+
+def waitingForRun():
+    """Live, and the run just launched has not shown itself in the log yet."""
+    return runNotBegun() or (optimizationRunning == 1 and earlierRunEnded)
+
+
+def settleObjectiveCount():
+    """Takes the objective count from the log; a log that does not give it (a
+    browsed one, or a run that got past its options without printing them)
+    counts two objectives (CD and CL). A new count or print interval makes the
+    log pass read again. Returns whether the count is known."""
     global numObj
-    while True:
-        ended = findLogInfo()
-        if numObj != 0:
-            return
-        if optimizationRunning != 1 or ended:
-            numObj = 2
-            return
-        time.sleep(pause)
+    settings = (printInterval, numObj)
+    if numObj == 0:
+        findLogInfo()
+    if numObj == 0 and not runNotBegun():
+        numObj = 2
+    if settings != (printInterval, numObj):
+        getLog()
+    return numObj != 0
 
 
-def startUp(argv):
+def startUp(argv, budget=None):
+    """Arguments, information pass and log pass; never waits for the run.
+
+    Returns whether the log pass got to the end of the log."""
+    global following, startSize, startStale
     readArguments(argv)
-    waitForObjectiveCount()
-    getLog()
+    following = optimizationRunning == 1
+    try:
+        info = os.stat(optLog)
+        startSize = info.st_size
+        startStale = time.time() - info.st_mtime > STALE_SECONDS
+    except (OSError, ValueError):
+        startSize = 0
+        startStale = False
+    resetLogReader()
+    findLogInfo()
+    caughtUp = getLog(budget)
+    if caughtUp:
+        settleObjectiveCount()
+    return caughtUp
 
 
 # ---------------------------------------------------------------------------
 # The window
 # ---------------------------------------------------------------------------
 
-root = None
-fig = None
-canvas = None
-toolbar = None
-anim = None
-screenWidth = 0
-screenHeight = 0
-panelFont = None
-flowAxes = None
-adjointAxes = None
-objFig = None
-histFig = None
-objAxes = []
-histAxes = []
-historyCombo = None
-flowCombo = None
-adjCombo = None
-valueLabels = []
-flowLines = []
-adjointLines = []
-objLines = []
-histLines = []
+try:
+    import tkinter as tk
+    from tkinter import filedialog
+    from tkinter import font as tkfont
+    from tkinter import ttk
+    import numpy as np
+    import matplotlib
+    matplotlib.use("TkAgg")
+    import matplotlib.pyplot as plt
+    from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg, NavigationToolbar2Tk
+    from matplotlib.figure import Figure
+    from matplotlib.font_manager import FontProperties
+    from matplotlib.ticker import MaxNLocator, NullLocator
+except ImportError:
+    # Text mode and the log passes need none of them.
+    tk = None
 
 VIEW_CL = "CL Solution"
 VIEW_OPT = "Optimization"
 VIEW_FLOW = "Flow Solution"
+
+# Values beyond these cannot be drawn (the axes' ranges and ticks overflow):
+# they are left out of the plots.
+LARGEST_DRAWN = 1e100
+SMALLEST_LOG = 1e-100
+# Figure titles: point sizes, and what an overlong title is cut to.
+TITLE_SIZES = (8, 16)
+TITLE_LINES = 4
+ELLIPSIS = "\u2026"
+
+root = None
+window = None
 
 
 def viewEntries():
@@ -715,14 +1089,13 @@ def viewTitle():
     return optTitle
 
 
-def shownObjectives():
-    """Objectives that have an axes in both stacks."""
-    return min(numObj, len(objAxes), len(objFuncLabels))
-
-
-def stackAxes(axesList, objective):
-    """Objective i sits on the axes numbered len - 1 - i from the top."""
-    return axesList[len(axesList) - 1 - objective]
+def resolveIndex(index, count):
+    """A list index as a position (-1 = the latest); None when there is none."""
+    if index is None or count == 0:
+        return None
+    if index < 0:
+        index += count
+    return index if 0 <= index < count else None
 
 
 def objectiveValue(solution, objective):
@@ -736,90 +1109,6 @@ def firstZero(column, start=0):
     """Index of the first zero of a column from `start` on, None when none."""
     zeros = np.flatnonzero(column[start:] == 0)
     return int(zeros[0]) + start if zeros.size else None
-
-
-def finiteValues(arrays, positive=False):
-    values = [a[np.isfinite(a)] for a in arrays if len(a)]
-    values = np.concatenate(values) if values else np.array([])
-    if positive:
-        values = values[values > 0]
-    return values
-
-
-def setRange(setter, low, high):
-    """Sets axis limits when they make a range (matplotlib refuses inf and nan)."""
-    if math.isfinite(low) and math.isfinite(high) and low < high:
-        setter(low, high)
-
-
-def objectiveRange(values, margin):
-    """Limits around objective values: the margin widens in both signs."""
-    low, high = float(values.min()), float(values.max())
-    low = low * (1 - margin) if low > 0 else low * (1 + margin)
-    high = high * (1 + margin) if high > 0 else high * (1 - margin)
-    return low, high
-
-
-def showLegend(ax, lines, reverse=False, loc="upper right"):
-    lines = [line for line in lines if len(line.get_xdata())]
-    if reverse:
-        lines = lines[::-1]
-    if lines:
-        ax.legend(handles=lines, loc=loc)
-    elif ax.get_legend() is not None:
-        ax.get_legend().remove()
-
-
-def allAxes():
-    return [flowAxes, adjointAxes] + list(objAxes) + list(histAxes)
-
-
-def setupAxes(flowNumber, adjointNumber):
-    """Titles, labels, scales and grids of the four plot areas."""
-    flowAxes.set_title("Flow Solution # " + flowNumber, fontsize="large")
-    flowAxes.set_xlabel("Flow Iterations")
-    flowAxes.set_ylabel("Flow Residuals")
-    flowAxes.set_yscale("log")
-    adjointAxes.set_title("Adjoint Solution # " + adjointNumber, fontsize="large")
-    adjointAxes.set_xlabel("Adjoint Iterations")
-    adjointAxes.set_ylabel("Adjoint Residuals")
-    adjointAxes.set_yscale("log")
-    objFig.suptitle("Flow Solution # " + flowNumber)
-    histFig.suptitle("Optimization History")
-    for i in range(len(objAxes)):
-        name = objFuncLabels[len(objAxes) - 1 - i] if len(objAxes) - 1 - i < len(objFuncLabels) else ""
-        objAxes[i].set_ylabel(name)
-        histAxes[i].set_ylabel(name)
-    objAxes[-1].set_xlabel("Flow Iterations")
-    histAxes[-1].set_xlabel("Flow Solution #")
-    for ax in allAxes():
-        ax.grid(True)
-
-
-def initAnimation():
-    """Empty lines for every residual and objective; labels and grids."""
-    global flowLines, adjointLines, objLines, histLines
-    for ax in allAxes():
-        for line in list(ax.lines):
-            line.remove()
-    flowLines = [flowAxes.plot([], [], color=colors[i], label=flowResLabels[i])[0]
-                 for i in range(len(flowResLabels))]
-    adjointLines = [adjointAxes.plot([], [], color=colors[i], label=objFuncLabels[i])[0]
-                    for i in range(len(objFuncLabels))]
-    # Objectives beyond the count get lines on the lowest axes that stay empty.
-    objLines = [stackAxes(objAxes, i if i < len(objAxes) else 0).plot(
-        [], [], color=colors[i], label=objFuncLabels[i])[0] for i in range(len(objFuncLabels))]
-    histLines = [stackAxes(histAxes, i if i < len(histAxes) else 0).plot(
-        [], [], color=colors[i], label=objFuncLabels[i])[0] for i in range(len(objFuncLabels))]
-    setupAxes("", "")
-    return flowLines + adjointLines + objLines + histLines
-
-
-def cutColumn(data, iterationColumn, valueColumn, stop):
-    """(iterations, values) of one column of a table, cut where `stop` says."""
-    values = data[:, valueColumn]
-    end = stop(values)
-    return data[:end, iterationColumn], values[:end]
 
 
 def untilZero(values):
@@ -837,232 +1126,656 @@ def untilLaterZeroOrLast(values):
     return len(values) - 1 if zero is None else zero
 
 
-def drawFlowResiduals(solution, columns, lines):
-    """Live flow residuals of the solution being read."""
-    for line in lines:
-        line.set_data([], [])
-    if len(solution) <= 1:
-        showLegend(flowAxes, [])
-        return
-    data = np.asarray(solution, dtype=float)
-    drawn = []
-    for i in columns:
-        iterations, values = cutColumn(data, 0, i + 1, untilZero)
-        lines[i].set_data(iterations, values)
-        drawn.append(values)
-    showLegend(flowAxes, lines)
-    longest = float(data[:, 0].max())
-    setRange(flowAxes.set_xlim, -0.05 * longest, 1.05 * longest)
-    values = finiteValues(drawn, positive=True)
-    if values.size:
-        setRange(flowAxes.set_ylim, 0.8 * values.min(), 1.2 * values.max())
+def hasInnerZero(values):
+    """A zero from the second to the next-to-last row: the column was not reported."""
+    return bool(np.any(values[1:-1] == 0))
 
 
-def drawAdjointResiduals(solution, lines, fresh):
-    """Adjoint residuals of one adjoint solution, one line per objective."""
-    data = np.asarray(solution, dtype=float)
-    count = min(numObj, data.shape[1] // 2, len(objFuncLabels))
-    drawn, used = [], []
-    for k in range(count):
-        iterations, values = cutColumn(data, 2 * k, 2 * k + 1, untilLaterZeroOrLast)
-        if fresh:
-            line = adjointAxes.plot(iterations, values, color=colors[k], label=objFuncLabels[k])[0]
-        else:
-            line = lines[k]
-            line.set_data(iterations, values)
-        used.append(line)
-        drawn.append(values)
-    showLegend(adjointAxes, used, reverse=True)
-    longest = float(data[:, 0].max()) if data.size else 0.0
-    setRange(adjointAxes.set_xlim, -0.05 * longest, 1.05 * longest)
-    values = finiteValues(drawn, positive=True)
-    if values.size:
-        setRange(adjointAxes.set_ylim, 0.8 * values.min(), 1.2 * values.max())
+def drawable(x, y, logarithmic=False):
+    """The points of a line that can be drawn."""
+    x = np.asarray(x, dtype=float)
+    y = np.asarray(y, dtype=float)
+    keep = np.isfinite(x) & np.isfinite(y) & (np.abs(x) <= LARGEST_DRAWN) \
+        & (np.abs(y) <= LARGEST_DRAWN)
+    if logarithmic:
+        keep &= y >= SMALLEST_LOG
+    return x[keep], y[keep]
 
 
-def showValues(solution):
-    for i, label in enumerate(valueLabels):
-        if i < numObj:
-            label.config(text="%.8f" % objectiveValue(solution, i))
-
-
-def animatePlot(frame):
-    """One live frame: read the log again and redraw what it holds."""
-    if not flowLines or flowLines[0] not in flowAxes.lines:
-        initAnimation()
-    getLog()
-    fig.suptitle(viewTitle(), fontsize=int(root.winfo_height() / 96 + 1))
-    shown = shownObjectives()
-
-    flowAxes.set_title("Flow Solution # " + str(flowIt), fontsize="large")
-    drawFlowResiduals(tempFlowVectors,
-                      [i for i in range(len(flowResLabels)) if flowResShown[i]], flowLines)
-
-    adjointNumber = "" if alpha == 1 or adjIt is None else str(adjIt)
-    adjointAxes.set_title("Adjoint Solution # " + adjointNumber, fontsize="large")
-    for line in adjointLines:
-        line.set_data([], [])
-    if len(tempAdjointVectors) > 1 and optimizationFound:
-        drawAdjointResiduals(tempAdjointVectors, adjointLines, fresh=False)
-    else:
-        showLegend(adjointAxes, [])
-
-    objFig.suptitle("Flow Solution # " + str(flowIt))
-    for line in objLines:
-        line.set_data([], [])
-    if len(tempFlowVectors) > 1:
-        data = np.asarray(tempFlowVectors, dtype=float)
-        longest = float(data[:, 0].max())
-        for i in range(shown):
-            iterations, values = cutColumn(data, 0, FIRST_OBJ_COLUMN + i, untilZeroOrLast)
-            objLines[i].set_data(iterations, values)
-            ax = stackAxes(objAxes, i)
-            setRange(ax.set_xlim, -0.05 * longest, 1.05 * longest)
-            finite = finiteValues([values])
-            if finite.size:
-                setRange(ax.set_ylim, *objectiveRange(finite, 0.03))
-    showLegend(objAxes[0], objLines[:shown], reverse=True)
-
-    for line in histLines:
-        line.set_data([], [])
-    if flowVectors:
-        count = len(flowVectors)
-        positions = np.arange(count)
-        for i in range(shown):
-            values = np.array([objectiveValue(s, i) for s in flowVectors], dtype=float)
-            histLines[i].set_data(positions, values)
-            histLines[i].set_marker("." if count == 1 else "None")
-            ax = stackAxes(histAxes, i)
-            setRange(ax.set_xlim, -0.05 * count, 1.05 * count)
-            finite = finiteValues([values])
-            if finite.size:
-                setRange(ax.set_ylim, *objectiveRange(finite, 0.02))
-        showValues(flowVectors[-1])
-    showLegend(histAxes[0], histLines[:shown], reverse=True)
-
-    if optimizationRunning == 0:
-        stopAnimation()
-        findLogInfo()
-        redrawPlot([-1, -1])
-    return flowLines + adjointLines + objLines + histLines
-
-
-def stopAnimation():
-    if anim is not None and anim.event_source is not None:
-        anim.event_source.stop()
-
-
-def resolveIndex(index, count):
-    """A list index as a position (-1 = the latest); None when there is none."""
-    if index is None or count == 0:
+def limits(values, low, high):
+    """(low x min, high x max) of drawn values, None when there are none."""
+    if not len(values):
         return None
-    if index < 0:
-        index += count
-    return index if 0 <= index < count else None
+    return low * float(np.min(values)), high * float(np.max(values))
+
+
+def iterationRange(iterations):
+    """x limits from -0.05 to 1.05 of the largest iteration that can be drawn."""
+    drawn = drawable(iterations, iterations)[1]
+    if not drawn.size:
+        return None
+    top = float(drawn.max())
+    return -0.05 * top, 1.05 * top
+
+
+def objectiveLimits(values, margin):
+    """Limits around objective values: the margin widens in both signs."""
+    if not len(values):
+        return None
+    low, high = float(np.min(values)), float(np.max(values))
+    low = low * (1 - margin) if low > 0 else low * (1 + margin)
+    high = high * (1 + margin) if high > 0 else high * (1 - margin)
+    return low, high
+
+
+def setRange(setter, bounds):
+    """Sets axis limits when they make a range (matplotlib refuses inf and nan)."""
+    if bounds is None:
+        return
+    low, high = bounds
+    if math.isfinite(low) and math.isfinite(high) and low < high:
+        setter(low, high)
+
+
+def fitTitle(text, width, height, measure):
+    """A figure title that fits a canvas of width x height pixels.
+
+    Its point size comes from the height, within TITLE_SIZES; lines wider
+    than the canvas are wrapped at blanks, words wider than a line are cut,
+    and at most TITLE_LINES lines are kept (a smaller size is tried first).
+    measure(text, size) is the pixel width of a text. Returns (text, size)."""
+    room = width * 0.96
+    size = max(TITLE_SIZES[0], min(TITLE_SIZES[1], int(height / 52)))
+    text = text.replace("\r", "\n").replace("\t", " ")
+    while True:
+        lines = []
+        for paragraph in text.split("\n"):
+            current = ""
+            for word in paragraph.split(" "):
+                if len(lines) > TITLE_LINES:
+                    break
+                if measure(word, size) > room:
+                    # As many characters as fit, judged from the word's mean width.
+                    keep = max(1, int(len(word) * room / measure(word, size)) - 1)
+                    word = word[:keep] + ELLIPSIS
+                candidate = current + " " + word if current else word
+                if current and measure(candidate, size) > room:
+                    lines.append(current)
+                    current = word
+                else:
+                    current = candidate
+            lines.append(current)
+        if len(lines) <= TITLE_LINES or size == TITLE_SIZES[0]:
+            break
+        size -= 1
+    if len(lines) > TITLE_LINES:
+        lines = lines[:TITLE_LINES]
+        last = lines[-1]
+        while last and measure(last + ELLIPSIS, size) > room:
+            last = last[:-1]
+        lines[-1] = last + ELLIPSIS
+    return "\n".join(lines), size
+
+
+class MonitorWindow(tk.Frame if tk is not None else object):
+    """The monitor's window: one figure of four plot areas and a side panel.
+
+    It owns its widgets, its figure and the lines drawn in it. Live, a timer
+    reads what the log gained and redraws when something changed; browsing
+    shows the chosen flow and adjoint solution. Both modes draw each plot
+    with the same routine."""
+
+    TICK_MS = 500
+    # Bytes a live tick reads at most, so that a long log is caught up with
+    # in steps that keep the window responsive.
+    READ_BUDGET = 2 << 20
+
+    def __init__(self, master):
+        super().__init__(master)
+        self.master = master
+        master.title("pvPellunor")
+        master.geometry("960x640")
+        master.protocol("WM_DELETE_WINDOW", quit)
+        self.screenWidth = master.winfo_screenwidth()
+        self.screenHeight = master.winfo_screenheight()
+        self.panelFont = tkfont.Font(family="Helvetica Heavy", size=int(self.screenHeight / 96))
+        self.pack(fill="both", expand=True)
+        self.live = False
+        self.timer = None
+        self.titleText = ""
+        self.titleFont = FontProperties()
+        self.logStamp = None
+        self.layoutKey = None
+        self.title = None
+        self.messageShown = False
+        self.frames = 0
+        self.draws = 0
+        self.stackCount = 0
+
+        for column in range(4):
+            self.columnconfigure(column, weight=1)
+        for row in range(20):
+            self.rowconfigure(row, weight=1)
+        self.fig = Figure(dpi=96, facecolor="white", layout="constrained")
+        self.canvas = FigureCanvasTkAgg(self.fig, master=self)
+        self.canvas.get_tk_widget().grid(column=0, row=0, columnspan=3, rowspan=19,
+                                         sticky="nsew")
+        self.canvas.mpl_connect("resize_event", lambda event: self.relayout())
+        self.toolbar = NavigationToolbar2Tk(self.canvas, self, pack_toolbar=False)
+        self.toolbar.grid(column=0, row=19)
+        self.message = tk.Label(self, font="TkFixedFont", justify="left", anchor="nw",
+                                background="#fff8e1", borderwidth=1, relief="solid")
+        self.buildPanel()
+        self.buildPlots(max(numObj, 2) if numObj else 2)
+
+    # -- building ------------------------------------------------------------------
+
+    def buildPanel(self):
+        panel = tk.Frame(self)
+        panel.grid(column=3, row=0, rowspan=18, sticky="nsew")
+        for row in range(12):
+            panel.rowconfigure(row, weight=1)
+        for column in range(2):
+            panel.columnconfigure(column, weight=1)
+        self.panel = panel
+
+        self.label(panel, "Case History", 1, 0)
+        self.historyCombo = ttk.Combobox(panel, font=self.panelFont, state="readonly")
+        self.historyCombo.grid(row=1, column=1, sticky="nsew")
+        self.historyCombo.bind("<<ComboboxSelected>>", change_historyType)
+        self.label(panel, "Flow Solution #", 2, 0)
+        self.flowCombo = ttk.Combobox(panel, font=self.panelFont, state="readonly")
+        self.flowCombo.grid(row=2, column=1, sticky="nsew")
+        self.flowCombo.bind("<<ComboboxSelected>>", change_flowIteration)
+        self.label(panel, "Adjoint Solution #", 3, 0)
+        self.adjCombo = ttk.Combobox(panel, font=self.panelFont, state="readonly")
+        self.adjCombo.grid(row=3, column=1, sticky="nsew")
+        self.adjCombo.bind("<<ComboboxSelected>>", change_adjIteration)
+        self.label(panel, "Select Different Log", 4, 0)
+        self.openButton = tk.Button(panel, text="Open File", font=self.panelFont,
+                                    command=open_log)
+        self.openButton.grid(row=4, column=1, sticky="nsew")
+        self.valueFrame = None
+        self.valueLabels = []
+
+    def label(self, parent, text, row, column, **options):
+        widget = tk.Label(parent, text=text, font=self.panelFont, **options)
+        widget.grid(row=row, column=column, sticky="nsew")
+        return widget
+
+    def buildValues(self, count):
+        if self.valueFrame is not None:
+            self.valueFrame.destroy()
+        values = tk.Frame(self.panel, borderwidth=3, relief="ridge")
+        values.grid(row=6, column=0, columnspan=2, rowspan=count + 3, sticky="nsew")
+        for row in range(count + 3):
+            values.rowconfigure(row, weight=1)
+        for column in range(2):
+            values.columnconfigure(column, weight=1)
+        tk.Label(values, text="Current Obj Func Values", font=self.panelFont).grid(
+            row=0, column=0, columnspan=2, sticky="nsew")
+        self.valueLabels = []
+        for i in range(min(count, len(objFuncLabels))):
+            self.label(values, objFuncLabels[i] + ":", i + 1, 0)
+            self.valueLabels.append(self.label(values, "", i + 1, 1, borderwidth=1,
+                                               relief="sunken"))
+        self.valueFrame = values
+
+    def buildPlots(self, count):
+        """The four plot areas with `count` axes in each stack, and their lines."""
+        self.stackCount = count
+        self.legends = {}
+        self.liveKeys = {}
+        self.fig.clear()
+        self.fig.set_layout_engine("constrained")
+        # Opaque sub-figures: a live frame draws some of them again on their own.
+        upper, lower = self.fig.subfigures(2, 1, wspace=2.0, facecolor="white")
+        self.flowFig, self.adjointFig = upper.subfigures(1, 2, facecolor="white")
+        self.flowAxes = self.flowFig.subplots()
+        self.adjointAxes = self.adjointFig.subplots()
+        self.objFig, self.histFig = lower.subfigures(1, 2, facecolor="white")
+        self.objAxes = list(self.objFig.subplots(count, 1, sharex=True, squeeze=False)[:, 0])
+        self.histAxes = list(self.histFig.subplots(count, 1, sharex=True, squeeze=False)[:, 0])
+        self.title = None
+        self.flowLines = [self.flowAxes.plot([], [], color=colors[i], label=flowResLabels[i])[0]
+                          for i in range(len(flowResLabels))]
+        self.adjointLines = [self.adjointAxes.plot([], [], color=colors[i],
+                                                   label=objFuncLabels[i])[0]
+                             for i in range(len(objFuncLabels))]
+        # Objectives beyond the count get lines on the lowest axes that stay empty.
+        self.objLines = [self.stackAxes(self.objAxes, i if i < count else 0).plot(
+            [], [], color=colors[i], label=objFuncLabels[i])[0] for i in range(len(objFuncLabels))]
+        self.histLines = [self.stackAxes(self.histAxes, i if i < count else 0).plot(
+            [], [], color=colors[i], label=objFuncLabels[i])[0] for i in range(len(objFuncLabels))]
+        self.setupAxes()
+        self.buildValues(count)
+        self.layoutKey = None
+
+    def allAxes(self):
+        return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
+
+    def allLines(self):
+        return self.flowLines + self.adjointLines + self.objLines + self.histLines
+
+    @staticmethod
+    def stackAxes(axesList, objective):
+        """Objective i sits on the axes numbered len - 1 - i from the top."""
+        return axesList[len(axesList) - 1 - objective]
+
+    def shownObjectives(self):
+        """Objectives that have an axes in both stacks."""
+        return min(numObj, self.stackCount, len(objFuncLabels))
+
+    def setupAxes(self):
+        """Labels, scales, grids and the fixed titles of the four plot areas."""
+        self.flowAxes.set_xlabel("Flow Iterations")
+        self.flowAxes.set_ylabel("Flow Residuals")
+        self.flowAxes.set_yscale("log")
+        self.adjointAxes.set_xlabel("Adjoint Iterations")
+        self.adjointAxes.set_ylabel("Adjoint Residuals")
+        self.adjointAxes.set_yscale("log")
+        self.histFig.suptitle("Optimization History")
+        count = len(self.objAxes)
+        for i in range(count):
+            index = count - 1 - i
+            name = objFuncLabels[index] if index < len(objFuncLabels) else ""
+            self.objAxes[i].set_ylabel(name)
+            self.histAxes[i].set_ylabel(name)
+        self.objAxes[-1].set_xlabel("Flow Iterations")
+        self.histAxes[-1].set_xlabel("Flow Solution #")
+        # Every tick is a few artists drawn in every frame: fewer ticks, and
+        # no minor ticks on the residual axes, make a frame cheaper.
+        for ax in (self.flowAxes, self.adjointAxes):
+            ax.yaxis.set_minor_locator(NullLocator())
+        for ax in self.allAxes():
+            ax.grid(True)
+            ax.xaxis.set_major_locator(MaxNLocator(5))
+            if ax not in (self.flowAxes, self.adjointAxes):
+                ax.yaxis.set_major_locator(MaxNLocator(4))
+        self.setNumbers("", "")
+
+    def setNumbers(self, flowNumber, adjointNumber):
+        # A fixed title height spares matplotlib placing it on every draw.
+        self.flowAxes.set_title("Flow Solution # " + flowNumber, fontsize="large", y=1.0)
+        self.adjointAxes.set_title("Adjoint Solution # " + adjointNumber, fontsize="large", y=1.0)
+        self.objFig.suptitle("Flow Solution # " + flowNumber)
+
+    # -- the plots, for both modes -----------------------------------------------
+
+    def showLegend(self, ax, lines, reverse=False):
+        lines = [line for line in lines if len(line.get_xdata())]
+        if reverse:
+            lines = lines[::-1]
+        legend = ax.get_legend()
+        if lines:
+            # A legend costs time to build: only when its lines change.
+            key = [(line, line.get_marker()) for line in lines]
+            if legend is None or self.legends.get(ax) != key:
+                ax.legend(handles=lines, loc="upper right")
+                self.legends[ax] = key
+        elif legend is not None:
+            legend.remove()
+            self.legends.pop(ax, None)
+
+    def drawFlowPlot(self, solution, columns, stop):
+        """Flow residuals of one flow solution: the given columns, each up to
+        where `stop` cuts it; x from -0.05 to 1.05 of the last iteration."""
+        for line in self.flowLines:
+            line.set_data([], [])
+        drawn = []
+        if len(solution) > 1:
+            data = np.asarray(solution, dtype=float)
+            for i in columns:
+                values = data[:, i + 1]
+                end = stop(values)
+                x, y = drawable(data[:end, 0], values[:end], logarithmic=True)
+                self.flowLines[i].set_data(x, y)
+                drawn.append(y)
+            setRange(self.flowAxes.set_xlim, iterationRange(data[:, 0]))
+        values = np.concatenate(drawn) if drawn else np.array([])
+        setRange(self.flowAxes.set_ylim, limits(values, 0.8, 1.2))
+        self.showLegend(self.flowAxes, self.flowLines)
+
+    def drawAdjointPlot(self, solution):
+        """Adjoint residuals of one adjoint solution, one line per objective."""
+        for line in self.adjointLines:
+            line.set_data([], [])
+        drawn = []
+        if solution is not None and len(solution) > 1:
+            data = np.asarray(solution, dtype=float)
+            count = min(numObj, data.shape[1] // 2, len(objFuncLabels))
+            for k in range(count):
+                values = data[:, 2 * k + 1]
+                end = untilLaterZeroOrLast(values)
+                x, y = drawable(data[:end, 2 * k], values[:end], logarithmic=True)
+                self.adjointLines[k].set_data(x, y)
+                drawn.append(y)
+            if count:
+                setRange(self.adjointAxes.set_xlim, iterationRange(data[:, 0]))
+        values = np.concatenate(drawn) if drawn else np.array([])
+        setRange(self.adjointAxes.set_ylim, limits(values, 0.8, 1.2))
+        self.showLegend(self.adjointAxes, self.adjointLines, reverse=True)
+
+    def drawObjectivePlot(self, solution, objectives, stop):
+        """Objective values against the iterations of one flow solution."""
+        for line in self.objLines:
+            line.set_data([], [])
+        if len(solution) > 1:
+            data = np.asarray(solution, dtype=float)
+            xRange = iterationRange(data[:, 0])
+            for i in objectives:
+                values = data[:, FIRST_OBJ_COLUMN + i]
+                end = stop(values)
+                x, y = drawable(data[:end, 0], values[:end])
+                self.objLines[i].set_data(x, y)
+                ax = self.stackAxes(self.objAxes, i)
+                setRange(ax.set_xlim, xRange)
+                setRange(ax.set_ylim, objectiveLimits(y, 0.03))
+        self.showLegend(self.objAxes[0], self.objLines[:self.shownObjectives()], reverse=True)
+
+    def drawHistoryPlot(self, history):
+        """The objective values of every flow solution of a history."""
+        count = len(history)
+        for line in self.histLines:
+            line.set_data([], [])
+        if count:
+            positions = np.arange(count)
+            for i in range(self.shownObjectives()):
+                values = np.array([objectiveValue(s, i) for s in history], dtype=float)
+                x, y = drawable(positions, values)
+                line = self.histLines[i]
+                line.set_data(x, y)
+                line.set_marker("." if count == 1 else "None")
+                ax = self.stackAxes(self.histAxes, i)
+                setRange(ax.set_xlim, (-0.05 * count, 1.05 * count))
+                setRange(ax.set_ylim, objectiveLimits(y, 0.02))
+        self.showLegend(self.histAxes[0], self.histLines[:self.shownObjectives()], reverse=True)
+
+    def showValues(self, solution):
+        for i, label in enumerate(self.valueLabels):
+            if i < numObj:
+                label.config(text="%.8f" % objectiveValue(solution, i))
+
+    # -- titles, messages and drawing the canvas ------------------------------------
+
+    def measureText(self, text, size):
+        renderer = self.canvas.get_renderer()
+        self.titleFont.set_size(size)
+        return renderer.get_text_width_height_descent(text, self.titleFont, ismath=False)[0]
+
+    def setTitle(self, text):
+        """The figure title, fitted to the canvas as it is now."""
+        self.titleText = text
+        widget = self.canvas.get_tk_widget()
+        width, height = widget.winfo_width(), widget.winfo_height()
+        if width < 50 or height < 50:
+            # Not shown yet: its geometry, as the window will give it.
+            width, height = 720, 600
+        fitted = fitTitle(text, width, height, self.measureText)
+        if fitted != self.title:
+            self.title = fitted
+            self.fig.suptitle(fitted[0], fontsize=fitted[1])
+            self.layoutKey = None
+
+    def showMessage(self, text):
+        """A message over the plots: all of them while nothing is drawn, else
+        their lower part. Placed, so that no text widens the window."""
+        canvas = self.canvas.get_tk_widget()
+        self.message.config(text=text, wraplength=max(canvas.winfo_width() - 10, 300))
+        full = not (flowVectors or aFlowVectors or len(tempFlowVectors) > 1)
+        top = 0.0 if full else 1 - min(0.45, 0.04 + 0.035 * (text.count("\n") + 2))
+        self.message.place(in_=canvas, relx=0, rely=top, relwidth=1, relheight=1 - top)
+        self.message.lift()
+        self.messageShown = True
+
+    def hideMessage(self):
+        if self.messageShown:
+            self.message.place_forget()
+            self.messageShown = False
+
+    def relayout(self):
+        """A new canvas size: the title is fitted again, the layout computed again."""
+        self.setTitle(self.titleText)
+        self.layoutKey = None
+        self.fig.set_layout_engine("constrained")
+        self.after_idle(self.drawCanvas)
+
+    def drawCanvas(self, changed=None):
+        """Draws the figure; the layout is computed once per window size and
+        title. With `changed` (sub-figures) and a layout in place, only those
+        are drawn again."""
+        widget = self.canvas.get_tk_widget()
+        key = (widget.winfo_width(), widget.winfo_height(), self.title, self.stackCount)
+        self.draws += 1
+        if key != self.layoutKey:
+            self.fig.set_layout_engine("constrained")
+            self.canvas.draw()
+            self.fig.set_layout_engine("none")
+            self.layoutKey = key
+            return
+        if changed is None:
+            self.canvas.draw()
+            return
+        renderer = self.canvas.get_renderer()
+        for sub in changed:
+            sub.draw(renderer)
+            self.canvas.blit(sub.bbox)
+
+    # -- live mode -------------------------------------------------------------
+
+    def startLive(self):
+        self.live = True
+        self.logStamp = None
+        self.showMessage(waitingText())
+        self.timer = self.after(1, self.tick)
+
+    def stopLive(self):
+        self.live = False
+        if self.timer is not None:
+            self.after_cancel(self.timer)
+            self.timer = None
+
+    def tick(self):
+        self.timer = None
+        if not self.live:
+            return
+        delay = self.TICK_MS
+        try:
+            delay = self.liveFrame()
+        finally:
+            if self.live:
+                self.timer = self.after(delay, self.tick)
+
+    def liveFrame(self):
+        """One live tick: read what the log gained; redraw only when it changed.
+
+        Returns the pause before the next tick."""
+        try:
+            info = os.stat(optLog)
+            stamp = (info.st_size, info.st_mtime_ns, info.st_ino)
+        except (OSError, ValueError):
+            stamp = None
+        if stamp == self.logStamp and optimizationRunning == 1:
+            return self.TICK_MS
+        self.frames += 1
+        caughtUp = getLog(self.READ_BUDGET)
+        if not caughtUp:
+            self.showMessage("Reading the log ... %d MB" % (_logReader.state.byteOffset >> 20))
+            return 1
+        self.logStamp = stamp
+        if numObj == 0:
+            settleObjectiveCount()
+        if numObj and numObj != self.stackCount:
+            self.buildPlots(numObj)
+        if optimizationRunning == 1 and earlierRunEnded:
+            # What the log holds so far is an earlier run: shown as it ended.
+            self.redraw([-1, -1])
+            self.showMessage(earlierRunText())
+            return self.TICK_MS
+        if optimizationRunning == 1 and runNotBegun():
+            self.showMessage(waitingText())
+            return self.TICK_MS
+        if optimizationRunning != 1:
+            self.endLive()
+            return self.TICK_MS
+        self.hideMessage()
+        self.drawLive()
+        return self.TICK_MS
+
+    def drawLive(self):
+        """The run as far as the log shows it: the solutions being read."""
+        self.setTitle(viewTitle())
+        self.showViews()
+        self.setNumbers(str(flowIt), "" if alpha == 1 or adjIt is None else str(adjIt))
+        shown = self.shownObjectives()
+        self.drawFlowPlot(tempFlowVectors, [i for i in range(len(flowResLabels)) if flowResShown[i]],
+                          untilZero)
+        self.drawAdjointPlot(tempAdjointVectors if optimizationFound else None)
+        self.drawObjectivePlot(tempFlowVectors, range(shown), untilZeroOrLast)
+        self.drawHistoryPlot(flowVectors)
+        if flowVectors:
+            self.showValues(flowVectors[-1])
+        # Only the plots whose data changed are drawn again: the flow plots
+        # while a flow solution grows, the adjoint plot while an adjoint
+        # solution does, the history when a flow solution completes.
+        flowKey = (flowIt, len(tempFlowVectors),
+                   tuple(tempFlowVectors[-2]) if len(tempFlowVectors) > 1 else ())
+        keys = {self.flowFig: flowKey, self.objFig: flowKey,
+                self.adjointFig: (adjIt, optimizationFound, len(tempAdjointVectors),
+                                  sum(sum(row) for row in tempAdjointVectors)),
+                self.histFig: (len(flowVectors), alpha)}
+        changed = [sub for sub, key in keys.items() if self.liveKeys.get(sub) != key]
+        self.liveKeys = keys
+        self.drawCanvas(changed)
+
+    def endLive(self):
+        """The run ended: browsing, with the end of the log when it failed."""
+        self.stopLive()
+        findLogInfo()
+        if numObj and numObj != self.stackCount:
+            self.buildPlots(numObj)
+        if runFailed:
+            self.showMessage(failedRunText())
+        else:
+            self.hideMessage()
+        self.redraw([-1, -1])
+
+    # -- browsing mode ------------------------------------------------------------
+
+    def redraw(self, n):
+        """Full redraw of the chosen flow solution n[0] and adjoint solution n[1]."""
+        global currentFlowVec
+        currentFlowVec = aFlowVectors if alpha == 1 else flowVectors
+        self.setTitle(viewTitle())
+        flowIndex = resolveIndex(n[0], len(currentFlowVec))
+        adjointIndex = None if alpha == 1 else resolveIndex(n[1], len(adjointVectors))
+        self.setNumbers("" if flowIndex is None else str(flowIndex),
+                        "" if adjointIndex is None else str(adjointIndex))
+        solution = currentFlowVec[flowIndex] if flowIndex is not None else []
+        data = np.asarray(solution, dtype=float) if len(solution) else None
+        reported = [] if data is None else [
+            i for i in range(len(flowResLabels)) if not hasInnerZero(data[:, i + 1])]
+        self.drawFlowPlot(solution, reported, untilZero)
+        adjoint = adjointVectors[adjointIndex] if adjointIndex is not None else None
+        self.drawAdjointPlot(adjoint if optimizationFound else None)
+        objectives = [] if data is None else [
+            i for i in range(self.shownObjectives())
+            if not hasInnerZero(data[:, FIRST_OBJ_COLUMN + i])]
+        self.drawObjectivePlot(solution, objectives, untilZero)
+        self.drawHistoryPlot(currentFlowVec[:flowIndex + 1] if flowIndex is not None else [])
+        self.updateLabels(flowIndex, adjointIndex)
+        self.drawCanvas()
+
+    def updateLabels(self, flowIndex=None, adjointIndex=None):
+        """The combo boxes list exactly what the shown log holds and select
+        what is drawn; the value labels show the drawn flow solution."""
+        shownFlows = aFlowVectors if alpha == 1 else flowVectors
+        if flowIndex is None:
+            flowIndex = resolveIndex(numFlow, len(shownFlows))
+        if adjointIndex is None and alpha != 1:
+            adjointIndex = resolveIndex(numAdj, len(adjointVectors))
+        setEntries(self.flowCombo, len(shownFlows), flowIndex)
+        if alpha == 1 or not optimizationFound:
+            setEntries(self.adjCombo, 0, None)
+        else:
+            setEntries(self.adjCombo, len(adjointVectors), adjointIndex)
+        self.showViews()
+        for label in self.valueLabels:
+            label.config(text="")
+        if flowIndex is not None:
+            self.showValues(shownFlows[flowIndex])
+
+
+    def showViews(self):
+        """The view combo box: the views the log holds, the shown one selected."""
+        entries = viewEntries()
+        if self.historyCombo["values"] != tuple(entries):
+            self.historyCombo["values"] = entries
+        current = self.historyCombo.get()
+        if current not in entries or self.live:
+            # Live, the view follows the run (the log pass sets alpha).
+            wanted = VIEW_CL if alpha == 1 and VIEW_CL in entries else entries[-1]
+            if wanted != current:
+                self.historyCombo.set(wanted)
+
+
+def setEntries(combo, count, selected):
+    """Entries 0 to count - 1 with `selected` chosen; one empty entry when none."""
+    if count == 0:
+        combo["values"] = [""]
+        combo.current(0)
+        return
+    combo["values"] = list(range(count))
+    if selected is None:
+        combo.set("")
+    else:
+        combo.current(selected)
+
+
+def earlierRunText():
+    text = ("Waiting for the run just launched. The last run in the log %s ended before "
+            "this monitor started" % optLog)
+    if runFailed:
+        return text + ", without a solution. The end of its log:\n\n" + logEnd()
+    return text + "; it is shown until the new run starts."
+
+
+def failedRunText():
+    return "The run ended without a solution. The end of its log:\n\n" + logEnd()
+
+
+def waitingText():
+    return ("Waiting for the run: the log %s shows neither its solver options nor a "
+            "solution yet." % (optLog or "(none given)"))
+
+
+# ---------------------------------------------------------------------------
+# Operations of the program (the window's handlers)
+# ---------------------------------------------------------------------------
+
+def initAnimation():
+    """Empty lines for every residual and objective; labels and grids."""
+    window.buildPlots(window.stackCount)
+    return window.allLines()
+
+
+def animatePlot(frame=None):
+    """One live frame: read what the log gained and redraw what changed."""
+    window.liveFrame()
+    return window.allLines()
 
 
 def redrawPlot(n):
-    """Full redraw of the chosen flow solution n[0] and adjoint solution n[1]."""
-    global currentFlowVec
-    currentFlowVec = aFlowVectors if alpha == 1 else flowVectors
-    fig.suptitle(viewTitle(), fontsize=int(screenHeight / 96 + 1))
-
-    flowIndex = resolveIndex(n[0], len(currentFlowVec))
-    adjointIndex = None if alpha == 1 else resolveIndex(n[1], len(adjointVectors))
-    for ax in allAxes():
-        ax.cla()
-    setupAxes("" if flowIndex is None else str(flowIndex),
-              "" if adjointIndex is None else str(adjointIndex))
-    shown = shownObjectives()
-
-    if flowIndex is not None:
-        solution = currentFlowVec[flowIndex]
-        data = np.asarray(solution, dtype=float)
-        lines = []
-        for i in range(len(flowResLabels)):
-            values = data[:, i + 1]
-            if not np.any(values[1:-1] == 0):
-                end = untilZero(values)
-                lines.append(flowAxes.plot(data[:end, 0], values[:end], color=colors[i],
-                                           label=flowResLabels[i])[0])
-        showLegend(flowAxes, lines)
-
-    if adjointIndex is not None and len(adjointVectors[adjointIndex]) > 1 and optimizationFound:
-        drawAdjointResiduals(adjointVectors[adjointIndex], [], fresh=True)
-
-    if flowIndex is not None:
-        solution = currentFlowVec[flowIndex]
-        data = np.asarray(solution, dtype=float)
-        lines = []
-        for i in range(shown):
-            values = data[:, FIRST_OBJ_COLUMN + i]
-            if not np.any(values[1:-1] == 0):
-                end = untilZero(values)
-                lines.append(stackAxes(objAxes, i).plot(
-                    data[:end, 0], values[:end], color=colors[i], label=objFuncLabels[i])[0])
-        showLegend(objAxes[-1], lines, reverse=True)
-
-        history = currentFlowVec[:flowIndex + 1]
-        positions = np.arange(len(history))
-        lines = []
-        for i in range(shown):
-            values = np.array([objectiveValue(s, i) for s in history], dtype=float)
-            lines.append(stackAxes(histAxes, i).plot(
-                positions, values, color=colors[i], label=objFuncLabels[i],
-                marker="." if len(history) == 1 else None)[0])
-        showLegend(histAxes[-1], lines, reverse=True)
-
-    update_labels()
-    if currentFlowVec:
-        flowCombo["values"] = list(range(len(currentFlowVec)))
-    if adjointVectors and alpha != 1:
-        adjCombo["values"] = list(range(len(adjointVectors)))
-    canvas.draw()
-    canvas.flush_events()
-
-
-def selectEntry(combo, index, count):
-    position = resolveIndex(index, count)
-    if position is None:
-        combo.set("")
-    else:
-        combo.current(position)
+    window.redraw(n)
 
 
 def update_labels():
-    """Refreshes the three combo boxes and the objective value labels."""
-    global currentFlowVec
-    adjointCount = len(adjointVectors)
-    if alpha == 1 or not adjCombo["values"] or (optimizationFound and adjointCount == 0):
-        adjCombo["values"] = [""]
-        adjCombo.current(0)
-    elif optimizationFound:
-        adjCombo["values"] = list(range(adjointCount))
-        selectEntry(adjCombo, numAdj, adjointCount)
-
-    currentFlowVec = aFlowVectors if alpha == 1 else flowVectors
-    flowCount = len(currentFlowVec)
-    if not flowCombo["values"] or flowCount == 0:
-        flowCombo["values"] = [""]
-        flowCombo.current(0)
-    else:
-        flowCombo["values"] = list(range(flowCount))
-        selectEntry(flowCombo, numFlow, flowCount)
-
-    entries = viewEntries()
-    historyCombo["values"] = entries
-    if historyCombo.get() not in entries:
-        historyCombo.set(VIEW_CL if alpha == 1 and VIEW_CL in entries else entries[-1])
-
-    position = resolveIndex(numFlow, flowCount)
-    if position is not None:
-        showValues(currentFlowVec[position])
+    window.updateLabels()
 
 
 def comboNumber(combo):
-    text = combo.get()
     try:
-        return int(text)
+        return int(combo.get())
     except ValueError:
         return -1
 
@@ -1072,34 +1785,32 @@ def change_historyType(event=None):
     global numFlow, numAdj, alpha
     numFlow = -1
     numAdj = -1
-    alpha = 1 if historyCombo.get() == VIEW_CL else 0
+    alpha = 1 if window.historyCombo.get() == VIEW_CL else 0
     redrawPlot([-1, -1])
 
 
 def change_flowIteration(event=None):
     """Flow selection; in the optimization view the adjoint solution before it follows."""
     global numFlow, numAdj
-    numFlow = comboNumber(flowCombo)
+    numFlow = comboNumber(window.flowCombo)
     if alpha == 0:
         # The latest entry wins: the CL search's entry lists the same numbers.
         for entry in reversed(iterationRelation):
             if numFlow in entry[1:]:
                 numAdj = None if entry[0] == "" else entry[0]
                 break
-    update_labels()
     redrawPlot([numFlow, numAdj])
 
 
 def change_adjIteration(event=None):
     """Adjoint selection; the flow solution that followed it comes along."""
     global numFlow, numAdj
-    numAdj = comboNumber(adjCombo)
+    numAdj = comboNumber(window.adjCombo)
     for entry in iterationRelation:
         if entry and entry[0] != "" and entry[0] == numAdj:
             if len(entry) > 1:
                 numFlow = entry[1]
             break
-    update_labels()
     redrawPlot([numFlow, numAdj])
 
 
@@ -1110,32 +1821,41 @@ def askLogPath():
 def open_log(path=None):
     """"Open File": browse another log (ends a live run's refresh)."""
     global optimizationRunning, alphaFound, optimizationFound, solvingFlow, optLog
-    global alphaTitle, optTitle, simTitle, alpha, numFlow, numAdj
+    global alphaTitle, optTitle, simTitle, alpha, numFlow, numAdj, numObj, printInterval
+    global following, runFailed
     if path is None:
         path = askLogPath()
     if not path:
         return
-    stopAnimation()
+    window.stopLive()
+    window.hideMessage()
     optimizationRunning = 0
+    following = runFailed = False
     alphaFound = optimizationFound = solvingFlow = False
     optLog = path
+    numObj = 0
+    printInterval = 10
     resetLogReader()
-    getLog()
-    settings = (printInterval, numObj)
     findLogInfo()
-    if settings != (printInterval, numObj):
-        getLog()
+    getLog()
+    settleObjectiveCount()
+    findLogInfo()
+    if numObj != window.stackCount:
+        window.buildPlots(numObj)
     alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
     alpha = 1 if alphaFound and not optimizationFound else 0
     numFlow = -1
     numAdj = -1
+    window.historyCombo.set("")
     update_labels()
-    historyCombo.current(len(historyCombo["values"]) - 1)
+    window.historyCombo.current(len(window.historyCombo["values"]) - 1)
     redrawPlot([-1, -1])
 
 
 def quit():
     """Closes the window and ends the program."""
+    if window is not None:
+        window.stopLive()
     plt.close("all")
     if root is not None:
         root.quit()
@@ -1145,89 +1865,12 @@ def quit():
 
 def buildWindow():
     """The Tk root with the figure and the side panel; starts live or browsing mode."""
-    global root, fig, canvas, toolbar, anim, screenWidth, screenHeight, panelFont
-    global flowAxes, adjointAxes, objFig, histFig, objAxes, histAxes
-    global historyCombo, flowCombo, adjCombo, valueLabels
-    global alphaTitle, optTitle, simTitle
-
+    global root, window, alphaTitle, optTitle, simTitle
     root = tk.Tk()
-    root.title("pvPellunor")
-    root.geometry("960x640")
-    root.protocol("WM_DELETE_WINDOW", quit)
-    screenWidth = root.winfo_screenwidth()
-    screenHeight = root.winfo_screenheight()
-    panelFont = tkfont.Font(family="Helvetica Heavy", size=int(screenHeight / 96))
-
-    fig = Figure(dpi=96, facecolor="white", layout="constrained")
-    upper, lower = fig.subfigures(2, 1, wspace=2.0)
-    flowAxes, adjointAxes = upper.subplots(1, 2)
-    objFig, histFig = lower.subfigures(1, 2)
-    stack = max(numObj, 1)
-    objAxes = list(objFig.subplots(stack, 1, sharex=True, squeeze=False)[:, 0])
-    histAxes = list(histFig.subplots(stack, 1, sharex=True, squeeze=False)[:, 0])
-
-    for column in range(4):
-        root.columnconfigure(column, weight=1)
-    for row in range(20):
-        root.rowconfigure(row, weight=1)
-    canvas = FigureCanvasTkAgg(fig, master=root)
-    canvas.get_tk_widget().grid(column=0, row=0, columnspan=3, rowspan=19, sticky="nsew")
-    toolbar = NavigationToolbar2Tk(canvas, root, pack_toolbar=False)
-    toolbar.grid(column=0, row=19)
-
-    panel = tk.Frame(root)
-    panel.grid(column=3, row=0, rowspan=18, sticky="nsew")
-    for row in range(12):
-        panel.rowconfigure(row, weight=1)
-    for column in range(2):
-        panel.columnconfigure(column, weight=1)
-
-    def label(parent, text, row, column, **options):
-        widget = tk.Label(parent, text=text, font=panelFont, **options)
-        widget.grid(row=row, column=column, sticky="nsew")
-        return widget
-
-    label(panel, "Case History", 1, 0)
-    entries = viewEntries()
-    historyCombo = ttk.Combobox(panel, values=entries, font=panelFont, state="readonly")
-    historyCombo.current(len(entries) - 1)
-    historyCombo.grid(row=1, column=1, sticky="nsew")
-    historyCombo.bind("<<ComboboxSelected>>", change_historyType)
-
-    label(panel, "Flow Solution #", 2, 0)
-    flowCombo = ttk.Combobox(panel, font=panelFont, state="readonly")
-    if currentFlowVec:
-        flowCombo["values"] = list(range(len(currentFlowVec)))
-    flowCombo.grid(row=2, column=1, sticky="nsew")
-    flowCombo.bind("<<ComboboxSelected>>", change_flowIteration)
-
-    label(panel, "Adjoint Solution #", 3, 0)
-    adjCombo = ttk.Combobox(panel, font=panelFont, state="readonly")
-    if adjointVectors:
-        adjCombo["values"] = list(range(len(adjointVectors)))
-    adjCombo.grid(row=3, column=1, sticky="nsew")
-    adjCombo.bind("<<ComboboxSelected>>", change_adjIteration)
-
-    label(panel, "Select Different Log", 4, 0)
-    button = tk.Button(panel, text="Open File", font=panelFont, command=open_log)
-    button.grid(row=4, column=1, sticky="nsew")
-
-    values = tk.Frame(panel, borderwidth=3, relief="ridge")
-    values.grid(row=6, column=0, columnspan=2, rowspan=numObj + 3, sticky="nsew")
-    for row in range(numObj + 3):
-        values.rowconfigure(row, weight=1)
-    for column in range(2):
-        values.columnconfigure(column, weight=1)
-    tk.Label(values, text="Current Obj Func Values", font=panelFont).grid(
-        row=0, column=0, columnspan=2, sticky="nsew")
-    valueLabels = []
-    for i in range(min(numObj, len(objFuncLabels))):
-        label(values, objFuncLabels[i] + ":", i + 1, 0)
-        valueLabels.append(label(values, "", i + 1, 1, borderwidth=1, relief="sunken"))
-
+    window = MonitorWindow(root)
+    window.updateLabels()
     if optimizationRunning == 1:
-        anim = animation.FuncAnimation(fig, animatePlot, frames=1, init_func=initAnimation,
-                                       blit=False, repeat=True, repeat_delay=25)
+        window.startLive()
     else:
         alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
         redrawPlot([-1, -1])
@@ -1235,10 +1878,15 @@ def buildWindow():
 
 
 def main(argv):
-    startUp(argv)
-    if optimizationRunning == "t":
+    if len(argv) > 2 and argv[2] == "t":
+        startUp(argv)
         print(str(len(flowVectors)) + " flow iterations")
         return 0
+    if tk is None:
+        print("pvGUI.py: the window needs tkinter, numpy and matplotlib", file=sys.stderr)
+        return 1
+    # The window opens at once; a live monitor reads a long log in steps.
+    startUp(argv, MonitorWindow.READ_BUDGET if len(argv) > 2 and argv[2] == "1" else None)
     buildWindow()
     root.mainloop()
     return 0

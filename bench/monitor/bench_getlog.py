@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Speed of the monitor's log pass on long optimization logs.
+"""Speed of the monitor's log passes on long optimization logs.
 
-For generated logs of 10^4, 10^5 and 10^6 lines it prints the time of a full pass,
-its lines per second, and the time of a live frame's pass after 1,000 new lines
-(the median of five frames). Targets: a frame after 1,000 new lines costs the same
-within a factor of 2 at 10^4 and at 10^6 lines; a full pass reads at least 10^5
-lines per second. The exit status is 1 when a target is missed.
+For generated logs of 10^4, 10^5 and 10^6 lines it prints, side by side, the
+time of a full pass (log and information passes together, from a fresh start)
+and its floor, a bare python loop over the same file that tests one marker per
+line; and the time of a live frame's pass after 1,000 new lines (the median of
+five frames). Targets: a full pass within 3 times the bare loop; a frame after
+1,000 new lines costs the same within a factor of 2 at 10^4 and at 10^6 lines.
+The exit status is 1 when a target is missed (never with --smoke).
 
-    /usr/bin/python3 bench/monitor/bench_getlog.py [--sizes 10000 100000 1000000]
+    /usr/bin/python3 bench/monitor/bench_getlog.py [--sizes 10000 100000 1000000] [--smoke]
 """
 
 import argparse
@@ -26,6 +28,28 @@ from monitorsupport import freshMonitor  # noqa: E402
 FRAME_LINES = 1000
 FRAMES = 5
 REPORTS = 60  # residual reports per flow solution: 600 solver iterations
+REPEATS = 3
+
+
+def bareLoop(path):
+    """The floor: python's own line loop testing one marker."""
+    started = time.perf_counter()
+    count = 0
+    with open(path, "rb") as stream:
+        for line in stream:
+            if b"Initial residual:" in line:
+                count += 1
+    return time.perf_counter() - started
+
+
+def fullPass(monitor, path):
+    monitor.readArguments(["pvGUI.py", path, "0"])
+    monitor.numObj = 2
+    monitor.resetLogReader()
+    started = time.perf_counter()
+    monitor.getLog()
+    monitor.findLogInfo()
+    return time.perf_counter() - started
 
 
 def measure(monitor, folder, size):
@@ -35,18 +59,15 @@ def measure(monitor, folder, size):
     with open(log, "w") as stream:
         stream.writelines(lines[:size])
 
-    monitor.readArguments(["pvGUI.py", log, "1"])
-    started = time.perf_counter()
-    monitor.findLogInfo()
-    info = time.perf_counter() - started
+    # Interleaved, so that a busy machine slows both alike; the best of each.
+    bare, full = [], []
+    for _ in range(REPEATS):
+        bare.append(bareLoop(log))
+        full.append(fullPass(monitor, log))
 
-    full = []
-    for _ in range(2):
-        monitor.resetLogReader()
-        started = time.perf_counter()
-        monitor.getLog()
-        full.append(time.perf_counter() - started)
-
+    monitor.readArguments(["pvGUI.py", log, "0"])
+    monitor.numObj = 2
+    monitor.getLog()
     frames = []
     for frame in range(FRAMES):
         first = size + frame * FRAME_LINES
@@ -57,38 +78,42 @@ def measure(monitor, folder, size):
         frames.append(time.perf_counter() - started)
     solutions = len(monitor.aFlowVectors) + len(monitor.flowVectors)
     os.remove(log)
-    return min(full), statistics.median(frames), info, solutions
+    return min(full), min(bare), statistics.median(frames), solutions
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", type=int, nargs="+", default=[10 ** 4, 10 ** 5, 10 ** 6])
+    parser.add_argument("--smoke", action="store_true", help="small sizes; nothing judged")
     args = parser.parse_args(argv[1:])
+    if args.smoke:
+        args.sizes = [2000, 20000]
 
     monitor = freshMonitor()
     results = {}
-    print("%10s %10s %12s %14s %14s %10s" % ("lines", "full s", "lines/s", "frame ms", "info pass s",
-                                              "flow sol."))
-    with tempfile.TemporaryDirectory() as folder:
+    print("%10s %12s %14s %8s %12s %10s" % ("lines", "full pass s", "bare loop s", "ratio",
+                                            "frame ms", "flow sol."))
+    with tempfile.TemporaryDirectory(prefix="monitor-bench-") as folder:
         for size in args.sizes:
-            full, frame, info, solutions = measure(monitor, folder, size)
-            results[size] = (full, frame)
-            print("%10d %10.3f %12.0f %14.2f %14.3f %10d" % (size, full, size / full, frame * 1000,
-                                                              info, solutions))
+            full, bare, frame, solutions = measure(monitor, folder, size)
+            results[size] = (full, bare, frame)
+            print("%10d %12.3f %14.3f %8.2f %12.2f %10d" % (size, full, bare, full / bare,
+                                                           frame * 1000, solutions))
             sys.stdout.flush()
 
     ok = True
-    slowest = min(size / full for size, (full, _) in results.items())
-    print("full pass: at least %.0f lines/s (target 100000): %s"
-          % (slowest, "met" if slowest >= 1e5 else "MISSED"))
-    ok &= slowest >= 1e5
+    largest = max(results)
+    full, bare, _ = results[largest]
+    print("full pass at %d lines: %.2f x the bare loop (target 3): %s"
+          % (largest, full / bare, "met" if full <= 3 * bare else "MISSED"))
+    ok &= full <= 3 * bare
     if len(results) > 1:
-        small, large = min(results), max(results)
-        ratio = results[large][1] / results[small][1]
+        small = min(results)
+        ratio = results[largest][2] / results[small][2]
         print("frame after %d new lines at %d vs %d lines: factor %.2f (target 2): %s"
-              % (FRAME_LINES, large, small, ratio, "met" if ratio <= 2 else "MISSED"))
+              % (FRAME_LINES, largest, small, ratio, "met" if ratio <= 2 else "MISSED"))
         ok &= ratio <= 2
-    return 0 if ok else 1
+    return 0 if ok or args.smoke else 1
 
 
 if __name__ == "__main__":

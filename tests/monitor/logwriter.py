@@ -10,6 +10,7 @@ KIND       optimization (CL search, then design cycles of flow and adjoint
 --lines N  an optimization log of exactly N lines (as many design cycles as fit)
 --delay S  write line by line, flushed, S seconds apart, as a running job does
 --no-end   leave out the end marker ("Solution:")
+--append   append to the log, as a second "Run Case" does
 
 The numbers follow smooth curves, so every log of the same arguments is the same.
 """
@@ -278,8 +279,10 @@ def main(argv):
     parser.add_argument("--no-end", action="store_true")
     parser.add_argument("--pause-before", help="wait before the first line holding this text")
     parser.add_argument("--resume-file", help="... until this file exists")
+    parser.add_argument("--append", action="store_true")
     args = parser.parse_args(argv[1:])
     write(args.path, text(args.kind, args.lines, not args.no_end), args.delay,
+          mode="a" if args.append else "w",
           pause_before=args.pause_before, resume_file=args.resume_file)
     return 0
 

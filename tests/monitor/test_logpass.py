@@ -9,7 +9,7 @@ import threading
 import time
 import unittest
 
-from monitorsupport import MONITOR, PYTHON, freshMonitor, loadLog, sample, writeBytes
+from monitorsupport import MONITOR, PYTHON, TRACEBACK, age, freshMonitor, loadLog, sample, writeBytes
 import logwriter
 
 OPTIONS = """designSurfaces 1 ( wing );
@@ -162,7 +162,12 @@ class SampleLogs(unittest.TestCase):
                          "Mesh Cells: 12288, Solver: KVRhoSimpleFoam, Turbulence Model: kOmegaSST")
 
     def test_log_that_ends_mid_line(self):
-        m = loadLog(freshMonitor(), sample("truncated"), flag="1")
+        # Written just now, as by a run that is still going.
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "logOpt.txt")
+            with open(sample("truncated"), "rb") as stream:
+                writeBytes(log, stream.read())
+            m = loadLog(freshMonitor(), log, flag="1")
         self.assertEqual(m.optimizationRunning, 1)
         self.assertEqual((len(m.flowVectors), len(m.adjointVectors)), (2, 2))
         # The half-written report is not a row yet: two rows and the zero row.
@@ -222,12 +227,18 @@ class LogPassRules(Fixture):
         self.assertEqual(m.adjIt, 0)
 
     def test_the_end_marker_switches_to_browsing(self):
-        for flag, expected in [("1", 0), ("0", 0), ("t", "t")]:
+        for flag, expected in [("0", 0), ("t", "t")]:
             with self.subTest(flag=flag):
                 m = self.monitorOn(OPTIONS + FLOW_HEAD + "Solution: opt\n", flag=flag)
                 self.assertEqual(m.optimizationRunning, expected)
-        m = self.monitorOn(OPTIONS + FLOW_HEAD + "EXIT: Optimal Solution Found.\n", flag="1")
+        # Live, the end marker ends the run that was followed.
+        m = self.monitorOn(OPTIONS + FLOW_HEAD, flag="1")
+        writeBytes(self.log, b"EXIT: Optimal Solution Found.\n", mode="ab")
+        m.getLog()
         self.assertEqual(m.optimizationRunning, 1)
+        writeBytes(self.log, b"Solution: opt\n", mode="ab")
+        m.getLog()
+        self.assertEqual(m.optimizationRunning, 0)
 
     def test_marker_lines_short_of_numbers_are_passed_over(self):
         flow = FLOW_HEAD + report(0.9, 0.03)
@@ -309,53 +320,9 @@ class InformationPass(Fixture):
         self.assertIn("Mesh Cells: 0, Solver: , Turbulence Model: SpalartAllmaras", m.searchOptTitle)
 
 
+
+
 class StartUp(Fixture):
-    def countInfoPasses(self, m):
-        calls = []
-        original = m.readLogInfo
-
-        def counting(path):
-            calls.append(path)
-            return original(path)
-        m.readLogInfo = counting
-        return calls
-
-    def test_live_start_waits_with_pauses_until_the_options_show(self):
-        m = freshMonitor()
-        m.readArguments(["pvGUI.py", self.log, "1", "a", "b"])
-        calls = self.countInfoPasses(m)
-        content = logwriter.text("optimization")
-        writer = threading.Thread(target=lambda: (time.sleep(0.6),
-                                                  logwriter.write(self.log, content, delay=0.002)))
-        writer.start()
-        started = time.monotonic()
-        m.waitForObjectiveCount(pause=0.1)
-        waited = time.monotonic() - started
-        writer.join()
-        self.assertEqual(m.numObj, 2)
-        self.assertGreater(waited, 0.5)
-        self.assertLess(len(calls), 4 + 2 * waited / 0.1)
-
-    def test_live_wait_ends_at_the_end_marker_of_a_log_without_options(self):
-        writeBytes(self.log, logwriter.text("nooptions", end=False).encode())
-        m = freshMonitor()
-        m.readArguments(["pvGUI.py", self.log, "1"])
-        waiter = threading.Thread(target=m.waitForObjectiveCount, kwargs={"pause": 0.05})
-        waiter.start()
-        time.sleep(0.5)
-        self.assertTrue(waiter.is_alive())
-        self.assertEqual(m.numObj, 0)
-        writeBytes(self.log, b"Solution: opt\n", mode="ab")
-        waiter.join(10)
-        self.assertFalse(waiter.is_alive())
-        self.assertEqual(m.numObj, 2)
-
-    def test_browsing_without_a_log(self):
-        m = loadLog(freshMonitor(), os.path.join(self.dir.name, "none.txt"))
-        self.assertEqual(m.numObj, 2)
-        self.assertEqual((m.flowVectors, m.aFlowVectors, m.adjointVectors), ([], [], []))
-        self.assertEqual(m.searchOptTitle, "opt title")
-
     def test_command_line(self):
         cases = [
             ([], "", 0, ("", "", "")),
@@ -372,6 +339,293 @@ class StartUp(Fixture):
                 self.assertEqual((m.optLog, m.optimizationRunning), (log, flag))
                 self.assertEqual((m.alphaTitle, m.optTitle, m.simTitle), titles)
                 self.assertEqual((m.searchAlphaTitle, m.searchOptTitle, m.searchSimTitle), titles)
+
+    def test_browsing_without_a_log(self):
+        m = loadLog(freshMonitor(), os.path.join(self.dir.name, "none.txt"))
+        self.assertEqual(m.numObj, 2)
+        self.assertEqual((m.flowVectors, m.aFlowVectors, m.adjointVectors), ([], [], []))
+        self.assertEqual(m.searchOptTitle, "opt title")
+
+    def test_live_start_never_waits(self):
+        """Whatever the log holds, start-up returns at once and tells what it found."""
+        nooptions = logwriter.text("nooptions", end=False)
+        banner = "Korvex adjoint solver framework\nBuild  : v2.2.7\n"
+        cases = [
+            # log, the run has not begun, a run had ended before the start, it failed
+            (None, True, False, False),
+            ("", True, False, False),
+            (banner, True, False, False),
+            (OPTIONS, False, False, False),
+            (nooptions, False, False, False),
+            (nooptions + "Primal Solution: {}\n", False, True, False),
+            (TRACEBACK, True, True, True),
+            (OPTIONS + FLOW_HEAD + report(0.5, 0.02) + TRACEBACK, False, True, True),
+        ]
+        for text, notBegun, ended, failed in cases:
+            # A log written just now holds the run just launched; one written
+            # long ago an earlier run, and the run just launched is awaited.
+            for aged in (False, True):
+                with self.subTest(log=(text or "")[:60], aged=aged):
+                    if os.path.exists(self.log):
+                        os.remove(self.log)
+                    if text is not None:
+                        writeBytes(self.log, text.encode())
+                        if aged:
+                            age(self.log)
+                    m = freshMonitor()
+                    starting = threading.Thread(target=m.startUp,
+                                                args=(["pvGUI.py", self.log, "1", "a", "b"],))
+                    starting.start()
+                    starting.join(60)
+                    self.assertFalse(starting.is_alive(), "the start-up waits")
+                    earlier = ended and aged
+                    self.assertEqual(m.optimizationRunning, 0 if ended and not aged else 1)
+                    self.assertEqual((m.earlierRunEnded, m.runFailed), (earlier, failed))
+                    self.assertEqual(m.waitingForRun(), (notBegun and not ended) or earlier)
+                    if not ended:
+                        self.assertEqual(m.numObj == 0, notBegun)
+
+    def test_a_run_that_dies(self):
+        """The run fails after the monitor started: live mode ends, the log's end is kept."""
+        failures = [TRACEBACK, "--> FOAM FATAL IO ERROR:\ncannot find file \"0/U\"\n",
+                    "python: can't open file '/home/korvexuser/mount/runScript.py': [Errno 2]\n",
+                    "MPI_ABORT was invoked on rank 0 in communicator MPI_COMM_WORLD\n"]
+        befores = [None, "Korvex adjoint solver framework\n", OPTIONS + FLOW_HEAD + report(0.5, 0.02)]
+        for before in befores:
+            for failure in failures:
+                with self.subTest(before=(before or "")[:30], failure=failure[:20]):
+                    if os.path.exists(self.log):
+                        os.remove(self.log)
+                    if before is not None:
+                        writeBytes(self.log, before.encode())
+                    m = freshMonitor()
+                    m.startUp(["pvGUI.py", self.log, "1", "a", "b"])
+                    self.assertTrue(m.waitingForRun() or before)
+                    writeBytes(self.log, failure.encode(), mode="ab")
+                    m.getLog()
+                    m.settleObjectiveCount()
+                    self.assertEqual((m.optimizationRunning, m.runFailed), (0, True))
+                    self.assertEqual(m.logEnd().split("\n")[-1], failure.rstrip("\n").split("\n")[-1])
+                    self.assertEqual(m.numObj, 2)
+
+    def test_the_window_takes_over_the_wait(self):
+        """A live start on a log without options waits; the options end the wait."""
+        m = freshMonitor()
+        writeBytes(self.log, b"Korvex adjoint solver framework\n")
+        m.startUp(["pvGUI.py", self.log, "1"])
+        self.assertTrue(m.waitingForRun())
+        writeBytes(self.log, (OPTIONS + FLOW_HEAD + report(0.9, 0.03)).encode(), mode="ab")
+        m.getLog()
+        m.settleObjectiveCount()
+        self.assertFalse(m.waitingForRun())
+        self.assertEqual((m.numObj, m.printInterval), (2, 5))
+        self.assertEqual(m.tempFlowVectors[0][0], 1)
+
+
+class SecondRun(Fixture):
+    """"Run Case" appends every run to the same log; a live monitor follows the last."""
+
+    def setUp(self):
+        super().setUp()
+        self.first = logwriter.text("optimization")
+        second = logwriter.text("optimization", end=False).replace("printInterval 10;",
+                                                                   "printInterval 20;")
+        starts = [i for i in range(len(second)) if second.startswith("Evaluating Objective Functions", i)]
+        # The second run is in its CL search: two solutions done, a third begun.
+        self.second = second[:starts[2] + 400]
+
+    def live(self):
+        m = freshMonitor()
+        m.startUp(["pvGUI.py", self.log, "1", "a", "b"])
+        return m
+
+    def test_a_fresh_log_shows_the_last_run(self):
+        writeBytes(self.log, (self.first + self.second).encode())
+        m = self.live()
+        self.assertEqual(m.optimizationRunning, 1)
+        self.assertEqual((len(m.flowVectors), m.flowIt, m.alpha), (2, 2, 1))
+        self.assertEqual(m.printInterval, 20)
+        self.assertEqual([row[0] for row in m.flowVectors[0]][:3], [1, 20, 40])
+        # Browsing the same log shows it whole, as before.
+        whole = loadLog(freshMonitor(), self.log)
+        self.assertEqual((len(whole.aFlowVectors), whole.optimizationRunning), (4, 0))
+
+    def test_a_finished_run_is_shown_until_the_next_starts(self):
+        writeBytes(self.log, self.first.encode())
+        age(self.log)
+        m = self.live()
+        self.assertEqual((m.optimizationRunning, m.earlierRunEnded, m.runFailed), (1, True, False))
+        self.assertTrue(m.waitingForRun())
+        self.assertEqual(len(m.flowVectors), 5)
+        writeBytes(self.log, self.second.encode(), mode="ab")
+        m.getLog()
+        m.settleObjectiveCount()
+        self.assertFalse(m.waitingForRun())
+        self.assertEqual((len(m.flowVectors), m.printInterval, m.optimizationRunning), (2, 20, 1))
+        writeBytes(self.log, b"Solution: opt\n", mode="ab")
+        m.getLog()
+        self.assertEqual((m.optimizationRunning, m.runFailed), (0, False))
+        self.assertEqual(len(m.flowVectors), 2)
+        m.findLogInfo()
+        self.assertEqual(m.printInterval, 20)
+
+    def test_a_second_run_that_dies_before_its_options(self):
+        writeBytes(self.log, self.first.encode())
+        age(self.log)
+        m = self.live()
+        writeBytes(self.log, TRACEBACK.encode(), mode="ab")
+        m.getLog()
+        self.assertEqual((m.optimizationRunning, m.runFailed), (0, True))
+        self.assertEqual(m.logEnd(), TRACEBACK.rstrip("\n"))
+        self.assertEqual((m.flowVectors, m.aFlowVectors), ([], []))
+
+    def test_a_killed_run_and_a_relaunch(self):
+        """A run that stopped without a word: the next run's banner starts the next run."""
+        killed = self.second
+        writeBytes(self.log, (self.first + killed + self.second).encode())
+        m = self.live()
+        self.assertEqual((len(m.flowVectors), m.optimizationRunning), (2, 1))
+        text = self.first + killed + self.second
+        banner = text.rindex("| Korvex adjoint solver framework")
+        self.assertEqual(m.runStartOffset(), len(text[:banner].encode()))
+
+
+class OneLineBoundaryConditions(Fixture):
+    """The value of an option may stand on the line that selects it."""
+
+    def test_values_on_the_selecting_line(self):
+        multi = "    U0\n    {\n        value 3 ( 64 0 0 );\n    }\n"
+        cases = [
+            ("multi-line", multi, "0.19", "5120000"),
+            ("value and list", "    U0 { variable U; patches 1 ( inout ); value 3 ( 64 0 0 ); }\n",
+             "0.19", "5120000"),
+            ("list only", "    U0 { variable U; value (64 0 0); }\n", "0.19", "5120000"),
+            ("plain number", "    U0 { value 64; }\n", "0.19", "5120000"),
+            # A later line holds the value: its second number, as before.
+            ("value on a later line", "    U0 { variable U;\n        value (64 0 0); }\n",
+             "0.0", "0"),
+            ("no value at all", "    U0 { variable U; }\n", "0.0", "0"),
+        ]
+        for name, u0, mach, reynolds in cases:
+            with self.subTest(name):
+                text = OPTIONS.replace(OPTIONS[OPTIONS.index("    U0"):OPTIONS.index("    T0")], u0)
+                text = text.replace(
+                    "    T0\n    {\n        variable T;\n        patches 1 ( inout );\n"
+                    "        value 1 ( 288 );\n    }\n", "    T0 { variable T; value (288); }\n")
+                m = self.monitorOn(text)
+                m.findLogInfo()
+                self.assertIn("Mach Number: %s, Reynolds Number: %s," % (mach, reynolds),
+                              m.searchOptTitle)
+
+
+class TitlesOfAFlowOnlyLog(Fixture):
+    def test_browsed_with_two_titles(self):
+        m = loadLog(freshMonitor(), sample("flow"), titles=("CL Solution\nx", "Optimization\ny"))
+        self.assertTrue(m.solvingFlow)
+        self.assertTrue(m.searchSimTitle.startswith("Solving Flow\nAlpha: 2.5, Mach Number: 0.3"))
+
+
+class FittedTitles(unittest.TestCase):
+    """Titles fit the canvas: a monospace measure of 10 pixels a point-size unit."""
+
+    @staticmethod
+    def measure(text, size):
+        return len(text) * size * 0.6
+
+    def test_titles_fit_at_any_size(self):
+        m = freshMonitor()
+        given = ("Optimization\nMach Number: 0.1, Reynolds Number: 2286666, Target CL: 0.4\n"
+                 "Mesh Cells: 12288, Solver: KVSimpleFoam, Turbulence Model: SpalartAllmaras")
+        cases = [given, "x" * 10000, " ".join(["word"] * 3000), "", "a\rb\tc\n\n\n\n\n\nd"]
+        for text in cases:
+            for width, height in [(200, 150), (720, 600), (1500, 1000), (4000, 3000)]:
+                with self.subTest(text=text[:20], size=(width, height)):
+                    fitted, size = m.fitTitle(text, width, height, self.measure)
+                    self.assertTrue(m.TITLE_SIZES[0] <= size <= m.TITLE_SIZES[1])
+                    lines = fitted.split("\n")
+                    self.assertLessEqual(len(lines), m.TITLE_LINES)
+                    for line in lines:
+                        self.assertLessEqual(self.measure(line, size), width)
+        fitted, size = m.fitTitle(given, 720, 600, self.measure)
+        self.assertEqual((fitted, size), (given, 11))
+        # Small windows get smaller titles, large ones larger, within bounds.
+        for width, height, size in [(200, 150, 8), (720, 600, 11), (1500, 1000, 16)]:
+            self.assertEqual(m.fitTitle("t", width, height, self.measure)[1], size)
+
+
+class ExtremeLogs(Fixture):
+    """A log is outside input: no log ends the program with a traceback."""
+
+    def test_named_extremes(self):
+        cases = [
+            OPTIONS.replace("printInterval 5;", "printInterval 1e308;") + FLOW_HEAD
+            + report(0.5, 0.02) * 3 + "Flow Runtime: 1\n",
+            OPTIONS.replace("value 1 ( 288 );", "value 1 ( 1e-320 );"),
+            OPTIONS.replace("value 3 ( 64 0 0 );", "value 3 ( 1e308 0 0 );")
+            .replace("p_rgh 2;", "p_rgh 1e308;").replace("value 1 ( 0.00025 );", "value 1 ( 1e-308 );"),
+            FLOW_HEAD + report("1e-300", "-1e308") + report("1e140", "1e308") + "Flow Runtime: 1\n",
+            "Evaluating Objective Functions 1e400\nGlobal Cells: 1e400\n",
+        ]
+        for text in cases:
+            with self.subTest(text=text[-80:]):
+                m = self.monitorOn(text)
+                m.findLogInfo()
+                self.assertNotIn("inf", m.searchOptTitle.split("\n")[1])
+
+    def test_fuzzed_logs_in_text_mode(self):
+        rng = random.Random(11)
+        pieces = logwriter.text("optimization").splitlines(True)[:2500]
+        extremes = ["1e308", "-1e308", "1e-320", "1e400", "nan", "0", "-0", "99999999999999999999",
+                    "1e", ".", "+", "1e-300", "1e140"]
+        for count in range(300):
+            lines = []
+            for line in pieces:
+                if rng.random() < 0.05:
+                    words = line.split(" ")
+                    words[rng.randrange(len(words))] = rng.choice(extremes)
+                    line = " ".join(words)
+                if rng.random() < 0.01:
+                    line = line[:rng.randrange(len(line) + 1)]
+                lines.append(line)
+            writeBytes(self.log, "".join(lines).encode())
+            m = freshMonitor()
+            m.startUp(["pvGUI.py", self.log, rng.choice(["t", "0", "1"])])
+            m.findLogInfo()
+
+
+class ReaderWithoutTk(Fixture):
+    def test_text_mode_without_tkinter_numpy_or_matplotlib(self):
+        script = ("import sys\nfor name in ('tkinter', 'numpy', 'matplotlib'):\n"
+                  "    sys.modules[name] = None\n"
+                  "sys.argv = ['pvGUI.py', %r, 't']\n"
+                  "exec(compile(open(%r).read(), 'pvGUI.py', 'exec'), {'__name__': '__main__'})\n"
+                  % (sample("optimization"), MONITOR))
+        run = subprocess.run([PYTHON, "-c", script], capture_output=True, text=True, timeout=60)
+        self.assertEqual((run.stdout, run.returncode), ("5 flow iterations\n", 0), run.stderr)
+
+
+class QuickPathEqualsRules(Fixture):
+    """The bulk reading of residual reports and adjoint iterations gives what
+    the rules give line by line, also for lines out of their usual form."""
+
+    def test_mutated_logs(self):
+        m = freshMonitor()
+        rng = random.Random(5)
+        lines = logwriter.text("optimization").splitlines(True)[:3000]
+        mutations = [lambda l: "x" + l, lambda l: "7 " + l, lambda l: l.rstrip("\n") + " p Initial residual: 3\n",
+                     lambda l: l.replace(" ", "  ", 1), lambda l: l.replace("\n", "\r\n"),
+                     lambda l: l.replace("\n", "\r"), lambda l: l.replace("(", "( "),
+                     lambda l: l.rstrip("\n") + " Main iteration 0 1 2\n", lambda l: l[:len(l) // 2]]
+        for trial in range(40):
+            text = "".join(rng.choice(mutations)(l) if rng.random() < 0.03 else l for l in lines)
+            data = text.encode()
+            bulk = m.LogPass()
+            bulk.readBlock(data, 10, 2, False)
+            single = m.LogPass()
+            single.readLines(data.splitlines(), 10, 2)
+            for name in ("flowVectors", "aFlowVectors", "adjointVectors", "tempFlowVectors",
+                         "tempAdjointVectors", "relation", "flowResShown", "flowIt", "adjIt"):
+                self.assertEqual(getattr(bulk, name), getattr(single, name), (trial, name))
 
 
 if __name__ == "__main__":

@@ -5,13 +5,17 @@ Screenshots go to MONITOR_SHOT_DIR (the build tree under ctest), for a person to
 look at."""
 
 import os
+import random
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
-from monitorsupport import HERE, MONITOR, PYTHON, freshMonitor, sample
+from monitorsupport import (HERE, MONITOR, PYTHON, TRACEBACK, closeWindow, freshMonitor,
+                            monitorWindows, age, sample, waitForWindows, writeBytes)
+import logwriter
 
 SHOTS = os.environ.get("MONITOR_SHOT_DIR") or tempfile.mkdtemp(prefix="monitor-shots-")
 
@@ -36,6 +40,7 @@ class Window(unittest.TestCase):
         self.m = freshMonitor()
         self.errors = []
         self.dir = tempfile.TemporaryDirectory()
+        self.log = os.path.join(self.dir.name, "logOpt.txt")
         self.writer = None
 
     def tearDown(self):
@@ -44,19 +49,20 @@ class Window(unittest.TestCase):
             self.writer.wait()
         if self.m.root is not None:
             try:
+                self.m.window.stopLive()
                 self.m.root.destroy()
             except Exception:
                 pass
         self.dir.cleanup()
 
-    def open(self, log, flag, titles):
+    def open(self, log, flag, titles, settle=0.5):
         m = self.m
-        m.readArguments(["pvGUI.py", log, flag] + list(titles))
-        m.waitForObjectiveCount(pause=0.05)
-        m.getLog()
+        m.startUp(["pvGUI.py", log, flag] + list(titles), m.MonitorWindow.READ_BUDGET)
         m.buildWindow()
         m.root.report_callback_exception = lambda *info: self.errors.append(info)
-        self.pump(1.0)
+        self.assertTrue(self.pump(30, lambda: m.root.winfo_viewable()), "no window")
+        self.pump(settle)
+        self.w = m.window
         return m
 
     def pump(self, seconds, until=None):
@@ -75,156 +81,293 @@ class Window(unittest.TestCase):
         handler(None)
         self.pump(0.2)
 
-    def follow(self, kind, delay, extra=()):
-        log = os.path.join(self.dir.name, "logOpt.txt")
-        self.writer = subprocess.Popen([PYTHON, os.path.join(HERE, "logwriter.py"), kind, log,
+    def follow(self, kind, delay, extra=(), mode=None):
+        self.writer = subprocess.Popen([PYTHON, os.path.join(HERE, "logwriter.py"), kind, self.log,
                                         "--delay", str(delay)] + list(extra))
-        deadline = time.monotonic() + 30
-        while not os.path.exists(log) and time.monotonic() < deadline:
-            time.sleep(0.01)
-        return log
+        return self.log
 
-    def countFrames(self):
-        frames = []
-        original = self.m.animatePlot
-
-        def counting(frame):
-            frames.append(frame)
-            return original(frame)
-        self.m.animatePlot = counting
-        return frames
+    def titleFits(self):
+        """The figure title lies inside the canvas."""
+        w = self.w
+        w.canvas.draw()
+        box = w.fig._suptitle.get_window_extent(w.canvas.get_renderer())
+        width, height = w.canvas.get_width_height()
+        return box.x0 >= 0 and box.x1 <= width and box.y1 <= height and box.height > 0
 
     def test_browsing_a_finished_optimization(self):
         m = self.open(sample("optimization"), "0", ("CL Solution\ngiven", "Optimization\ngiven"))
+        w = self.w
         self.assertEqual(m.root.title(), "pvPellunor")
         self.assertEqual((m.root.winfo_width(), m.root.winfo_height()), (960, 640))
         # Titles rebuilt from the log, the latest flow and adjoint solution shown.
-        self.assertEqual(m.fig._suptitle.get_text(), m.searchOptTitle)
+        self.assertEqual(w.fig._suptitle.get_text(), m.searchOptTitle)
+        self.assertGreaterEqual(w.fig._suptitle.get_fontsize(), 10)
+        self.assertTrue(self.titleFits())
         self.assertTrue(m.optTitle.startswith("Optimization\nMach Number: 0.1,"))
-        self.assertEqual(m.historyCombo["values"], ("CL Solution", "Optimization"))
-        self.assertEqual(m.historyCombo.get(), "Optimization")
-        self.assertEqual((m.flowCombo.get(), m.adjCombo.get()), ("4", "3"))
-        self.assertEqual(len(m.flowCombo["values"]), 5)
-        self.assertEqual(m.flowAxes.get_title(), "Flow Solution # 4")
-        self.assertEqual(m.adjointAxes.get_title(), "Adjoint Solution # 3")
-        self.assertEqual(legendLabels(m.flowAxes), ["Ux", "Uy", "p", "NuTilda"])
-        self.assertEqual(legendLabels(m.adjointAxes), ["CL", "CD"])
-        self.assertEqual([ax.get_ylabel() for ax in m.objAxes], ["CL", "CD"])
-        self.assertEqual(lineData(m.histAxes[0]), [("CL", 5)])
-        self.assertEqual(lineData(m.histAxes[1]), [("CD", 5)])
-        self.assertEqual(m.histAxes[1].lines[0].get_marker(), "None")
-        self.assertEqual(lineData(m.objAxes[1]), [("CD", 8)])
-        self.assertEqual([label.cget("text") for label in m.valueLabels], ["0.02243760", "0.38836336"])
+        self.assertEqual(w.historyCombo["values"], ("CL Solution", "Optimization"))
+        self.assertEqual(w.historyCombo.get(), "Optimization")
+        self.assertEqual((w.flowCombo.get(), w.adjCombo.get()), ("4", "3"))
+        self.assertEqual(len(w.flowCombo["values"]), 5)
+        self.assertEqual(w.flowAxes.get_title(), "Flow Solution # 4")
+        self.assertEqual(w.adjointAxes.get_title(), "Adjoint Solution # 3")
+        self.assertEqual(legendLabels(w.flowAxes), ["Ux", "Uy", "p", "NuTilda"])
+        self.assertEqual(legendLabels(w.adjointAxes), ["CL", "CD"])
+        self.assertEqual([ax.get_ylabel() for ax in w.objAxes], ["CL", "CD"])
+        self.assertEqual(lineData(w.histAxes[0]), [("CL", 5)])
+        self.assertEqual(lineData(w.histAxes[1]), [("CD", 5)])
+        self.assertEqual(w.histAxes[1].lines[0].get_marker(), "None")
+        self.assertEqual(lineData(w.objAxes[1]), [("CD", 8)])
+        self.assertEqual([label.cget("text") for label in w.valueLabels], ["0.02243760", "0.38836336"])
         screenshot("monitor-browse-optimization")
 
-        self.choose(m.historyCombo, "CL Solution", m.change_historyType)
-        self.assertEqual(m.fig._suptitle.get_text(), m.searchAlphaTitle)
-        self.assertEqual((m.adjCombo["values"], m.adjCombo.get()), (("",), ""))
-        self.assertEqual((len(m.flowCombo["values"]), m.flowCombo.get()), (4, "3"))
-        self.assertEqual(m.adjointAxes.get_title(), "Adjoint Solution # ")
-        self.assertEqual(lineData(m.adjointAxes), [])
-        self.assertEqual(lineData(m.histAxes[1]), [("CD", 4)])
+        self.choose(w.historyCombo, "CL Solution", m.change_historyType)
+        self.assertEqual(w.fig._suptitle.get_text(), m.searchAlphaTitle)
+        self.assertEqual((w.adjCombo["values"], w.adjCombo.get()), (("",), ""))
+        self.assertEqual((len(w.flowCombo["values"]), w.flowCombo.get()), (4, "3"))
+        self.assertEqual(w.adjointAxes.get_title(), "Adjoint Solution # ")
+        self.assertEqual(lineData(w.adjointAxes), [])
+        self.assertEqual(lineData(w.histAxes[1]), [("CD", 4)])
         screenshot("monitor-browse-cl-search")
 
-        self.choose(m.historyCombo, "Optimization", m.change_historyType)
-        self.choose(m.flowCombo, "1", m.change_flowIteration)
-        self.assertEqual((m.numFlow, m.numAdj, m.adjCombo.get()), (1, 0, "0"))
-        self.assertEqual(m.adjointAxes.get_title(), "Adjoint Solution # 0")
-        self.assertEqual(lineData(m.histAxes[1]), [("CD", 2)])
+        self.choose(w.historyCombo, "Optimization", m.change_historyType)
+        self.choose(w.flowCombo, "1", m.change_flowIteration)
+        self.assertEqual((m.numFlow, m.numAdj, w.adjCombo.get()), (1, 0, "0"))
+        self.assertEqual(w.adjointAxes.get_title(), "Adjoint Solution # 0")
+        self.assertEqual(lineData(w.histAxes[1]), [("CD", 2)])
         # Flow solution 0 came before any adjoint solution: nothing to pair it with.
-        self.choose(m.flowCombo, "0", m.change_flowIteration)
-        self.assertEqual((m.adjointAxes.get_title(), lineData(m.adjointAxes)), ("Adjoint Solution # ", []))
-        self.assertEqual(m.histAxes[1].lines[0].get_marker(), ".")
-        self.choose(m.adjCombo, "2", m.change_adjIteration)
-        self.assertEqual((m.numFlow, m.flowCombo.get()), (3, "3"))
-        self.assertEqual(m.flowAxes.get_title(), "Flow Solution # 3")
-        self.assertEqual(m.adjointAxes.get_title(), "Adjoint Solution # 2")
+        self.choose(w.flowCombo, "0", m.change_flowIteration)
+        self.assertEqual((w.adjointAxes.get_title(), lineData(w.adjointAxes)), ("Adjoint Solution # ", []))
+        self.assertEqual(w.adjCombo.get(), "")
+        self.assertEqual(w.histAxes[1].lines[0].get_marker(), ".")
+        self.choose(w.adjCombo, "2", m.change_adjIteration)
+        self.assertEqual((m.numFlow, w.flowCombo.get()), (3, "3"))
+        self.assertEqual(w.flowAxes.get_title(), "Flow Solution # 3")
+        self.assertEqual(w.adjointAxes.get_title(), "Adjoint Solution # 2")
+
+        # The title fits a small and a large window, in a size readable in both.
+        for geometry, low in [("560x420", 8), ("1500x950", 14)]:
+            with self.subTest(geometry=geometry):
+                m.root.geometry(geometry)
+                self.pump(1.0)
+                self.assertTrue(self.titleFits())
+                self.assertGreaterEqual(w.fig._suptitle.get_fontsize(), low)
+        screenshot("monitor-browse-large")
+
+    def test_open_file_lists_what_the_log_holds(self):
+        m = self.open(sample("optimization"), "0", ("CL Solution\ngiven", "Optimization\ngiven"))
+        w = self.w
+        m.askLogPath = lambda: ""
+        m.open_log()
+        self.assertEqual(m.optLog, sample("optimization"), "a cancelled dialog changes nothing")
+        m.askLogPath = lambda: sample("flow")
+        m.open_log()
+        self.pump(0.3)
+        self.assertEqual(w.historyCombo["values"], ("Flow Solution",))
+        self.assertEqual((w.flowCombo["values"], w.flowCombo.get()), (("0",), "0"))
+        self.assertEqual((w.adjCombo["values"], w.adjCombo.get()), (("",), ""))
+        self.assertEqual(lineData(w.adjointAxes), [])
+        self.assertTrue(w.fig._suptitle.get_text().startswith("Solving Flow\nAlpha: 2.5, Mach Number: 0.3"))
+        self.assertTrue(self.titleFits())
+        screenshot("monitor-open-flow-only")
+        m.open_log(sample("optimization"))
+        self.assertEqual(w.historyCombo["values"], ("CL Solution", "Optimization"))
+        self.assertEqual(w.historyCombo.get(), "Optimization")
+        self.assertEqual(w.adjCombo["values"], ("0", "1", "2", "3"))
+        self.assertEqual(w.fig._suptitle.get_text(), m.searchOptTitle)
 
     def test_flow_only_log(self):
-        m = self.open(sample("flow"), "0", ("Solving Flow\ngiven title",))
-        self.assertEqual(m.fig._suptitle.get_text(), "Solving Flow\ngiven title")
-        self.assertEqual(m.historyCombo["values"], ("Flow Solution",))
-        self.assertEqual(legendLabels(m.flowAxes), ["Ux", "Uy", "p", "he", "k", "Omega"])
-        self.assertEqual(lineData(m.adjointAxes), [])
-        self.assertEqual(lineData(m.histAxes[1]), [("CD", 1)])
-        self.assertEqual(m.histAxes[1].lines[0].get_marker(), ".")
-        screenshot("monitor-browse-flow-only")
-        self.choose(m.historyCombo, "Flow Solution", m.change_historyType)
-        m.update_labels()
-        self.assertEqual(m.historyCombo["values"], ("Flow Solution",))
-        self.assertEqual(lineData(m.adjointAxes), [])
-        with self.assertRaises(SystemExit):
-            m.quit()
-        m.root = None
+        for titles in [("Solving Flow\ngiven title",), ("CL Solution\ngiven", "Optimization\ngiven")]:
+            with self.subTest(titles=len(titles)):
+                self.m = m = freshMonitor()
+                self.open(sample("flow"), "0", titles)
+                w = self.w
+                self.assertTrue(w.fig._suptitle.get_text().startswith("Solving Flow\nAlpha: 2.5,"))
+                self.assertEqual(w.historyCombo["values"], ("Flow Solution",))
+                self.assertEqual(legendLabels(w.flowAxes), ["Ux", "Uy", "p", "he", "k", "Omega"])
+                self.assertEqual(lineData(w.adjointAxes), [])
+                self.assertEqual(lineData(w.histAxes[1]), [("CD", 1)])
+                self.assertEqual(w.histAxes[1].lines[0].get_marker(), ".")
+                self.choose(w.historyCombo, "Flow Solution", m.change_historyType)
+                m.update_labels()
+                self.assertEqual(w.historyCombo["values"], ("Flow Solution",))
+                with self.assertRaises(SystemExit):
+                    m.quit()
+                m.root = None
 
     def test_following_a_live_run(self):
-        # The log stops before the end of the CL search until the window has
-        # shown it: a busy machine may otherwise draw its first frame later.
+        # The log stops before the end of the CL search until the test has seen
+        # that frames of a log that does not grow draw nothing.
         resume = os.path.join(self.dir.name, "resume")
-        log = self.follow("optimization", 0.004,
-                          ["--pause-before", "Completed! alpha", "--resume-file", resume])
-        frames = self.countFrames()
-        m = self.open(log, "1", ("CL Solution\nlive", "Optimization\nlive"))
-        seen = {"cl": False, "opt": False, "drawn": False}
+        self.follow("optimization", 0.004, ["--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
+        m = self.open(self.log, "1", ("CL Solution\nlive", "Optimization\nlive"))
+        w = self.w
+        seen = {"cl": False, "opt": False, "drawn": False, "idle": None}
         shot = []
 
         def watch():
-            title = m.fig._suptitle.get_text() if m.fig._suptitle else ""
+            title = w.fig._suptitle.get_text() if w.fig._suptitle else ""
             seen["cl"] |= m.alpha == 1 and title == "CL Solution\nlive"
-            if seen["cl"] and not os.path.exists(resume):
+            if seen["cl"] and len(m.flowVectors) == 4 and seen["idle"] is None:
+                # The writer waits: a second of frames without news draws nothing.
+                draws = w.draws
+                self.pump(0.6)
+                before = w.draws
+                self.pump(1.2)
+                seen["idle"] = (before - draws >= 0, w.draws - before)
                 open(resume, "w").close()
             seen["opt"] |= m.optimizationRunning == 1 and title == "Optimization\nlive"
-            seen["drawn"] |= any(len(line.get_xdata()) > 1 for line in m.flowLines)
-            if not shot and m.optimizationRunning == 1 and len(m.flowVectors) >= 2:
+            seen["drawn"] |= any(len(line.get_xdata()) > 1 for line in w.flowLines)
+            if not shot and m.optimizationRunning == 1 and len(m.flowVectors) >= 2 and m.alpha == 0:
                 shot.append(screenshot("monitor-live"))
             return m.optimizationRunning == 0
-        self.assertTrue(self.pump(90, watch), "the live run did not end")
-        self.assertEqual(seen, {"cl": True, "opt": True, "drawn": True})
+        self.assertTrue(self.pump(120, watch), "the live run did not end")
+        self.assertEqual(seen, {"cl": True, "opt": True, "drawn": True, "idle": (True, 0)})
         self.assertTrue(shot)
-        self.pump(0.5)
-        count = len(frames)
-        self.assertGreater(count, 5)
+        self.assertFalse(w.live)
+        frames = w.frames
         self.pump(1.0)
-        self.assertEqual(len(frames), count, "frames go on after the end marker")
-        # Browsing mode with the command-line titles and the whole log.
-        self.assertEqual(m.fig._suptitle.get_text(), "Optimization\nlive")
-        self.assertEqual(m.historyCombo["values"], ("CL Solution", "Optimization"))
-        self.assertEqual(m.historyCombo.get(), "Optimization")
-        self.assertEqual(m.flowAxes.get_title(), "Flow Solution # 4")
+        self.assertEqual(w.frames, frames, "frames go on after the end marker")
+        # Browsing mode with the command-line titles and the whole run; the
+        # combo boxes show what is drawn.
+        self.assertEqual(w.fig._suptitle.get_text(), "Optimization\nlive")
+        self.assertEqual(w.historyCombo["values"], ("CL Solution", "Optimization"))
+        self.assertEqual(w.historyCombo.get(), "Optimization")
+        self.assertEqual(w.flowAxes.get_title(), "Flow Solution # 4")
+        self.assertEqual((w.flowCombo.get(), w.adjCombo.get()), ("4", "3"))
+        self.assertEqual(len(w.flowCombo["values"]), 5)
         self.assertEqual(len(m.flowVectors), 5)
-        self.assertEqual(legendLabels(m.adjointAxes), ["CL", "CD"])
+        self.assertEqual(legendLabels(w.adjointAxes), ["CL", "CD"])
+        self.assertFalse(w.messageShown)
         screenshot("monitor-live-ended")
 
-    def test_open_file_during_a_live_run(self):
-        log = self.follow("optimization", 0.05, ["--no-end"])
-        frames = self.countFrames()
-        m = self.open(log, "1", ("CL Solution\nlive", "Optimization\nlive"))
-        self.assertTrue(self.pump(30, lambda: len(frames) >= 3))
-        m.askLogPath = lambda: ""
-        m.open_log()
-        self.assertEqual(m.optimizationRunning, 1, "a cancelled dialog changes nothing")
-        m.askLogPath = lambda: sample("flow")
-        m.open_log()
-        self.assertEqual(m.optimizationRunning, 0)
-        self.pump(0.5)
-        count = len(frames)
-        self.pump(1.5)
-        self.assertEqual(len(frames), count, "the live refresh goes on")
-        self.assertEqual(m.optLog, sample("flow"))
-        self.assertEqual(len(m.flowVectors), 1)
-        self.assertEqual(m.historyCombo["values"], ("Flow Solution",))
-        self.assertEqual(m.historyCombo.get(), "Flow Solution")
-        self.assertTrue(m.fig._suptitle.get_text().startswith("Solving Flow\nAlpha: 2.5, Mach Number: 0.3"))
-        screenshot("monitor-open-file")
-        m.open_log(sample("optimization"))
-        self.assertEqual(m.historyCombo["values"], ("CL Solution", "Optimization"))
-        self.assertEqual(m.historyCombo.get(), "Optimization")
-        self.assertEqual(m.fig._suptitle.get_text(), m.searchOptTitle)
-        self.assertEqual(len(m.flowVectors), 5)
+    def test_a_run_that_dies(self):
+        """The window opens while the log is empty, says it waits, and shows the traceback."""
+        writeBytes(self.log, b"")
+        opened = threading.Event()
+        timer = threading.Thread(target=lambda: opened.wait(60) and (
+            time.sleep(1.0), writeBytes(self.log, TRACEBACK.encode(), "ab")))
+        timer.start()
+        try:
+            m = self.open(self.log, "1", ("CL Solution\nlive", "Optimization\nlive"), settle=0)
+            opened.set()
+            w = self.w
+            self.assertTrue(w.live)
+            self.assertTrue(w.messageShown)
+            self.assertIn("Waiting for the run", w.message.cget("text"))
+            self.assertTrue(self.pump(10, lambda: not w.live), "the live mode did not end")
+        finally:
+            timer.join()
+        text = w.message.cget("text")
+        self.assertTrue(text.startswith("The run ended without a solution."), text)
+        self.assertIn("StandinError: not valid Korvex options: bogus", text)
+        self.assertTrue(w.message.winfo_viewable())
+        self.assertEqual((m.optimizationRunning, m.numObj), (0, 2))
+        screenshot("monitor-run-died")
+
+    def test_a_second_run_in_the_same_log(self):
+        with open(sample("optimization"), "rb") as stream:
+            writeBytes(self.log, stream.read())
+        age(self.log)
+        m = self.open(self.log, "1", ("CL Solution\nlive", "Optimization\nlive"))
+        w = self.w
+        # The run in the log ended before the monitor started: shown, not followed.
+        self.assertTrue(w.live)
+        self.assertIn("ended before this monitor started", w.message.cget("text"))
+        self.assertEqual((w.flowCombo.get(), len(m.flowVectors)), ("4", 5))
+        screenshot("monitor-earlier-run")
+        self.follow("optimization", 0.003, ["--append"])
+        seen = {"restarted": False, "cl": False}
+
+        def watch():
+            seen["restarted"] |= m.alpha == 1 and len(m.aFlowVectors) == 0 and m.flowIt >= 0
+            seen["cl"] |= seen["restarted"] and w.fig._suptitle.get_text() == "CL Solution\nlive"
+            return not w.live
+        self.assertTrue(self.pump(120, watch), "the second run was not followed to its end")
+        self.assertEqual(seen, {"restarted": True, "cl": True})
+        self.assertEqual((len(m.aFlowVectors), len(m.flowVectors), len(m.adjointVectors)), (4, 5, 4))
+        self.assertEqual((w.flowCombo.get(), w.adjCombo.get()), ("4", "3"))
+        self.assertFalse(w.messageShown)
+
+    def test_extreme_logs_are_drawn_without_errors(self):
+        options = logwriter.options("KVSimpleFoam", False)
+        head = "\n".join(options).replace("solverName KVSimpleFoam;", "solverName " + "K" * 10000 + ";")
+        flow = logwriter.flowSolution(0, 6, 2.0, 0.02, 0.35, ("U", "p", "nuTilda"), 1.0)
+        decades = [line.replace("U Initial residual: (", "U Initial residual: (1e-300 ")
+                   .replace(" 0)", ")") if line.startswith("U Initial") else line for line in flow]
+        decades[decades.index(next(l for l in decades if l.startswith("p Initial")))] = \
+            "p Initial residual: 1e140"
+        cases = {
+            "decades": "\n".join(logwriter.options("KVSimpleFoam", False) + decades) + "\n",
+            "interval": "\n".join(options).replace("printInterval 10;", "printInterval 1e308;")
+            + "\n" + "\n".join(flow) + "\n",
+            "long title": head + "\n" + "\n".join(flow) + "\n",
+            "huge values": "\n".join(options + [l.replace("0.0", "1e308") for l in flow]) + "\n",
+        }
+        rng = random.Random(3)
+        base = logwriter.text("optimization").splitlines(True)
+        extremes = ["1e308", "-1e308", "1e-320", "nan", "0", "1e300", "-5", "1e-300"]
+        for number in range(12):
+            cases["fuzzed %d" % number] = "".join(
+                " ".join(rng.choice(extremes) if rng.random() < 0.2 else word
+                         for word in line.split(" ")) if rng.random() < 0.1 else line
+                for line in base)
+        first = True
+        for name, text in cases.items():
+            with self.subTest(name):
+                writeBytes(self.log, text.encode())
+                if first:
+                    m = self.open(self.log, "0", ("a", "b"))
+                    first = False
+                else:
+                    m.open_log(self.log)
+                self.pump(0.3)
+                self.assertTrue(self.titleFits())
+                for combo, handler in [(self.w.flowCombo, m.change_flowIteration),
+                                       (self.w.adjCombo, m.change_adjIteration)]:
+                    for entry in combo["values"][:3]:
+                        self.choose(combo, str(entry), handler)
+                self.choose(self.w.historyCombo, self.w.historyCombo["values"][0], m.change_historyType)
+                if name == "long title":
+                    screenshot("monitor-long-title")
 
 
 class Program(unittest.TestCase):
     """The program as the panel starts it: python pvGUI.py LOG FLAG TITLE [TITLE]."""
+
+    def start(self, args):
+        return subprocess.Popen([PYTHON, MONITOR] + args, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+
+    def closeAll(self, monitors):
+        """Closes every monitor window as the window manager would; the programs end."""
+        for window in monitorWindows():
+            closeWindow(window)
+        results = []
+        for monitor in monitors:
+            try:
+                out, err = monitor.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                monitor.kill()
+                out, err = monitor.communicate()
+                results.append(("still running", out, err))
+                continue
+            results.append((monitor.returncode, out, err))
+        return results
+
+    def test_a_dying_run_gets_a_window_at_once_and_ends_with_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            logs = {name: os.path.join(folder, name + ".txt") for name in
+                    ("traceback", "nooptions", "missing")}
+            writeBytes(logs["traceback"], TRACEBACK.encode())
+            writeBytes(logs["nooptions"], b"Korvex adjoint solver framework\nBuild  : v2.2.7\n")
+            monitors = [self.start([log, "1", "CL Solution\nx", "Optimization\ny"])
+                        for log in logs.values()]
+            self.assertTrue(waitForWindows(3, 60), "a window did not open")
+            time.sleep(1.0)
+            self.assertTrue(all(monitor.poll() is None for monitor in monitors))
+            screenshot("monitor-program-waiting")
+            self.assertEqual(self.closeAll(monitors), [(0, "", "")] * 3)
 
     def test_runs_until_closed_in_both_modes(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -234,17 +377,11 @@ class Program(unittest.TestCase):
             runs = [[sample("optimization"), "0", "CL Solution\nAlpha0: 3.000000", "Optimization\nx"],
                     [sample("flow"), "0", "Solving Flow\nAlpha: 3.000000"],
                     [live, "1", "CL Solution\nAlpha0: 3.000000", "Optimization\nx"]]
-            monitors = [subprocess.Popen([PYTHON, MONITOR] + args, stdout=subprocess.PIPE,
-                                         stderr=subprocess.PIPE, text=True) for args in runs]
+            monitors = [self.start(args) for args in runs]
             writer.wait(60)
             time.sleep(4)
-            for monitor, args in zip(monitors, runs):
-                alive = monitor.poll() is None
-                monitor.kill()
-                out, err = monitor.communicate()
-                with self.subTest(args=args[:2]):
-                    self.assertTrue(alive, err)
-                    self.assertEqual((out, err), ("", ""))
+            self.assertTrue(all(monitor.poll() is None for monitor in monitors))
+            self.assertEqual(self.closeAll(monitors), [(0, "", "")] * 3)
 
 
 if __name__ == "__main__":

@@ -14,8 +14,19 @@ with an error that names the problem (StandinError), so that a faulty run
 script fails its test.
 """
 
+import os
+import time
+
 from pellunor_standin import StandinError
 from korvex.pykorvex import PYKORVEX
 from korvex import optFuncs
 
 __all__ = ["PYKORVEX", "optFuncs", "StandinError"]
+
+# The real framework takes seconds to import (MPI, the OpenFOAM libraries).
+# PELLUNOR_STANDIN_IMPORT_SECONDS makes the stand-in take as long, so that a
+# run that fails on its options dies that long after its start, as a real
+# one does (a run script stops at its first framework call, not at once).
+_importSeconds = float(os.environ.get("PELLUNOR_STANDIN_IMPORT_SECONDS", "0") or 0)
+if _importSeconds > 0:
+    time.sleep(_importSeconds)
