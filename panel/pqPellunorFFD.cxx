@@ -14,19 +14,36 @@
 //-----------------------------------------------------------------------------
 void pqPellunor::genFFDPoints()
 {
+  this->generateFFDBox();
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::generateFFDBox()
+{
   const pvFFDLattice lattice = pvFFDLatticeFor(pvRequestedFFDPoints(this->ffdPointsEdit->text()));
   this->ffdPointsEdit->setText(QString::number(lattice.points()));
   if (!pvIsChosen(this->caseFolder))
   {
-    return;
+    return false;
   }
 
   const std::string ffdDir = pvCasePath(this->caseDir, "FFD");
   vtksys::SystemTools::MakeDirectory(ffdDir);
   pvWriteTextFile(pvCasePath(ffdDir, "genFFD.py"), pvGenFFDText(lattice));
-  this->startJob(pvContainerCommand(ffdDir, "python genFFD.py")).waitForFinished();
+  // An old box, perhaps rescaled already, must not pass for the new one.
+  const std::string boxPath = pvCasePath(ffdDir, "wingFFD.xyz");
+  vtksys::SystemTools::RemoveFile(boxPath);
+  const pvJobResult job = this->runWaitedJob(
+    tr("Generating the FFD box in the container"), pvContainerCommand(ffdDir, "python genFFD.py"));
+  if (!job.succeeded() || !vtksys::SystemTools::FileExists(boxPath, true))
+  {
+    // ffdBoxRatio stays: it still says what the last box was scaled to.
+    this->reportFailedStep(tr("FFD Box Generation"), job, QStringLiteral("FFD/wingFFD.xyz"), {});
+    return false;
+  }
   // The program lays the box out for the geometry as generated.
   this->ffdBoxRatio = 1.0;
+  return true;
 }
 
 //-----------------------------------------------------------------------------

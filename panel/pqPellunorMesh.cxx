@@ -7,6 +7,7 @@
 #include "case/pvTextFile.h"
 #include "jobs/pvShell.h"
 #include "mesh/pvChord.h"
+#include "mesh/pvMeshJob.h"
 #include "mesh/pvMeshScript.h"
 #include "mesh/pvReynoldsScaling.h"
 
@@ -84,13 +85,22 @@ void pqPellunor::preProcessing()
   std::string log;
   if (this->dockerFound)
   {
-    // The job's outcome is judged by its log: one left by an earlier run
-    // must not pass for this run's.
     const std::string logPath = pvCasePath(this->caseDir, pvMeshLogName);
-    vtksys::SystemTools::RemoveFile(logPath);
-    this->startJob(pvChmodCommand(scriptPath)).waitForFinished();
-    this->startJob(pvContainerCommand(this->caseDir, "./preProcessing.sh")).waitForFinished();
+    pvRemoveMeshJobOutputs(this->caseDir);
+    pvJobResult job =
+      this->runWaitedJob(tr("Making preProcessing.sh executable"), pvChmodCommand(scriptPath));
+    if (job.succeeded())
+    {
+      job = this->runWaitedJob(tr("Generating the mesh in the container"),
+        pvContainerCommand(this->caseDir, "./preProcessing.sh"), logPath);
+    }
     logOpened = pvReadTextFile(logPath, log);
+    if (!job.succeeded() || !pvHasMesh(this->caseDir))
+    {
+      this->reportFailedStep(
+        tr("Mesh Generation"), job, QString::fromLatin1(pvMeshFolderName), log);
+      return;
+    }
   }
 
   QMessageBox box;
@@ -209,20 +219,29 @@ void pqPellunor::scaleMesh()
   else if (question.clickedButton() == geometryButton)
   {
     const double scale = pvGeometryScale(in);
-    this->scaleFactor = scale;
     const std::string historyPath = pvCasePath(this->caseDir, pvScaleHistName);
     // As with the mesh log: only this job's output may be reported.
     vtksys::SystemTools::RemoveFile(historyPath);
-    this->startJob(pvContainerCommand(this->caseDir, pvTransformPointsLine(scale)))
-      .waitForFinished();
-    this->chordLength *= scale;
-    if (this->runScriptWritten)
+    const pvJobResult job = this->runWaitedJob(tr("Scaling the mesh in the container"),
+      pvContainerCommand(this->caseDir, pvTransformPointsLine(scale)), historyPath);
+    if (job.succeeded())
     {
-      this->scaleFFDPoints();
+      this->scaleFactor = scale;
+      this->chordLength *= scale;
+      if (this->runScriptWritten)
+      {
+        this->scaleFFDPoints();
+      }
     }
     std::string history;
     const bool opened = pvReadTextFile(historyPath, history);
     vtksys::SystemTools::RemoveFile(historyPath);
+    if (!job.succeeded())
+    {
+      // The mesh is as it was, so are the chord, the factor and the box.
+      this->reportFailedStep(tr("Mesh Scaling"), job, QString(), history);
+      return;
+    }
 
     QMessageBox box;
     box.setText(opened ? tr("       Mesh Scaling Complete       ")

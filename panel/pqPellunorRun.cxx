@@ -6,14 +6,13 @@
 #include "case/pvCaseSettings.h"
 #include "case/pvNumberText.h"
 #include "case/pvTextFile.h"
+#include "jobs/pvJob.h"
 #include "jobs/pvShell.h"
 #include "run/pvRunScript.h"
 
 #include <QComboBox>
-#include <QFuture>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 
 #include <vtksys/SystemTools.hxx>
 
@@ -52,7 +51,11 @@ void pqPellunor::writeRunScript()
 
   if (this->dockerFound)
   {
-    this->genFFDPoints();
+    // Without a box the run cannot work: the case stays as it was.
+    if (!this->generateFFDBox())
+    {
+      return;
+    }
     this->scaleFFDPoints();
   }
   this->runScriptWritten = true;
@@ -80,18 +83,29 @@ void pqPellunor::writeRunScript()
   QPushButton* runButton = box.addButton(tr("Run Case"), QMessageBox::ActionRole);
   box.exec();
 
+  bool refused = false;
   if (box.clickedButton() == runButton && this->dockerFound)
   {
-    QFuture<void> run =
-      this->startJob(pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)));
-    // The run goes on by itself; the monitor follows it from the log.
-    if (run.isRunning())
+    // The run goes on by itself, in a process of its own that the client
+    // never waits for; only its standard error is kept, for the case that it
+    // ends at once (the engine refuses it, say).
+    const pvJob run = pvJob::start(
+      pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)), pvJob::Capture::Errors);
+    if (run.waitFor(500))
     {
-      QThread::usleep(500000);
+      refused = true;
+      const pvJobResult result = run.result();
+      this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
+        tr("The run ended within half a second, with exit status %1: it did not start.")
+          .arg(result.exitStatus));
+    }
+    else
+    {
       this->runLaunched = true;
     }
   }
-  if (this->runLaunched)
+  // No monitor waits for the log of a run that never started.
+  if (this->runLaunched && !refused)
   {
     this->postProcessHandler();
   }

@@ -59,7 +59,9 @@ public:
   using pqPellunor::caseSettings;
   using pqPellunor::ensureCaseFolder;
   using pqPellunor::showWarning;
-  using pqPellunor::startJob;
+  using pqPellunor::generateFFDBox;
+  using pqPellunor::reportFailedStep;
+  using pqPellunor::runWaitedJob;
   using pqPellunor::writeMeshProgram;
 
   // State.

@@ -107,7 +107,8 @@ void pvMeshEndToEndTest::generateCheckAndScale()
 
   // The report: complete, with the chord of a new panel and the log.
   const pvShownBox& report = answerer.boxes[1];
-  QCOMPARE(report.text, QString("       Mesh Generation Complete       "));
+  QVERIFY2(report.text == QString("       Mesh Generation Complete       "),
+    qPrintable(report.text + "\n" + report.informativeText + "\n" + report.detailedText));
   QCOMPARE(report.informativeText, QString("Created mesh with initial chord length: 1.000000meters"));
   const QString log = QString::fromUtf8(readFile(folder.file("logMeshGeneration.txt")));
   QCOMPARE(report.detailedText, log);

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QThreadPool>
 
 namespace pvRunTest
 {
@@ -65,7 +64,7 @@ inline Records useStandins(const pvMeshTest::CaseFolder& folder, bool withDocker
 /// Waits for every job of the panel (runs and monitors) to end.
 inline bool jobsEnded()
 {
-  return QThreadPool::globalInstance()->waitForDone(240000);
+  return pvJobsTest::jobsEnded();
 }
 
 /// Each line of a record file as JSON.
