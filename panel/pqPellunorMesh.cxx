@@ -97,6 +97,8 @@ void pqPellunor::preProcessing()
     logOpened = pvReadTextFile(logPath, log);
     if (!job.succeeded() || !pvHasMesh(this->caseDir))
     {
+      // A mesh half converted or patched when the job failed is no mesh.
+      vtksys::SystemTools::RemoveADirectory(pvCasePath(this->caseDir, pvMeshFolderName));
       this->reportFailedStep(
         tr("Mesh Generation"), job, QString::fromLatin1(pvMeshFolderName), log);
       return;
