@@ -13,13 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using pvJobsTest::bytes;
+
 namespace
 {
-std::string bytes(const QString& text)
-{
-  return text.toUtf8().toStdString();
-}
-
 QString quoted(const QString& path)
 {
   return QString::fromStdString(pvShellQuote(bytes(path)));

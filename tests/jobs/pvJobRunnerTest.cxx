@@ -14,13 +14,10 @@
 #include <csignal>
 #include <unistd.h>
 
+using pvJobsTest::bytes;
+
 namespace
 {
-std::string bytes(const QString& text)
-{
-  return text.toUtf8().toStdString();
-}
-
 QString readText(const QString& path)
 {
   QFile file(path);

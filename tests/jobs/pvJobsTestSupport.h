@@ -16,8 +16,16 @@
 #include <QList>
 #include <QStringList>
 
+#include <string>
+
 namespace pvJobsTest
 {
+/// A path or text as the UTF-8 bytes that commands are composed of.
+inline std::string bytes(const QString& text)
+{
+  return text.toUtf8().toStdString();
+}
+
 inline QString sourcePath(const QString& relative)
 {
   return QString::fromLocal8Bit(qgetenv("PELLUNOR_SOURCE_DIR")) + "/" + relative;

@@ -12,10 +12,7 @@
 
 namespace pvMeshTest
 {
-inline std::string bytes(const QString& text)
-{
-  return text.toUtf8().toStdString();
-}
+using pvJobsTest::bytes;
 
 inline QByteArray readFile(const QString& path)
 {

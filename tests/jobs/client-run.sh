@@ -1,13 +1,20 @@
 #!/bin/bash
-# Quitting the real ParaView client while an optimization run and its monitor
-# window are going: the client is gone within 5 s, the run goes on appending
-# to its log and the monitor window stays open.
+# "Run Case" in the real ParaView client, then the client quits (the playback
+# ends with --exit), on a virtual display of its own that outlives it.
 #
-#   client-quit-during-run.sh PLUGIN_DIR STARTUP.py EVENTS.xml
+#   client-run.sh PLUGIN_DIR STARTUP.py EVENTS.xml quit|refused
+#
+# quit:    the run starts and the monitor follows it; the client is gone
+#          within 5 s of the quit, the run goes on appending to its log and
+#          the monitor window stays open.
+# refused: the engine refuses the run; the events check the box that says so;
+#          no run log appears and the only monitor, opened by "View
+#          Optimization Data", has the launch flag 0.
 set -u
 plugin_dir=$1
 startup=$2
 events=$3
+mode=$4
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 work=$(mktemp -d)
@@ -46,6 +53,19 @@ chmod +x "$work/bin/python"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" MPLCONFIGDIR="$work/home/mpl"
 export PV_PLUGIN_PATH="$plugin_dir"
 export PATH="$work/bin:$here/../standin/bin:/usr/bin:/bin"
+if [ "$mode" = refused ]; then
+  # An engine that refuses the run (and only the run) the way a real one does.
+  mkdir -p "$work/refusing"
+  cat > "$work/refusing/docker" <<SCRIPT
+#!/bin/sh
+case "\$*" in
+  *runScript.py*) echo "docker: Error response from daemon: no space left on device." >&2; exit 125;;
+esac
+exec "$here/../standin/bin/docker" "\$@"
+SCRIPT
+  chmod +x "$work/refusing/docker"
+  export PATH="$work/bin:$work/refusing:$here/../standin/bin:/usr/bin:/bin"
+fi
 export PELLUNOR_DOCKER_CONTAINERS="$work/containers"
 # A run of some minutes: every output line of the stand-in framework takes a while.
 export PELLUNOR_STANDIN_DELAY=0.3
@@ -83,6 +103,16 @@ wait "$client_pid"
 client_pid=
 
 log="$case_folder/logOpt.txt"
+monitor=$(tail -1 "$work/monitor-pids" 2>/dev/null)
+[ -n "$monitor" ] && kill -0 "$monitor" 2>/dev/null || fail "the monitor window did not outlive the client"
+if [ "$mode" = refused ]; then
+  [ -e "$log" ] && fail "a refused run wrote a log"
+  [ "$(wc -l < "$work/monitor-pids")" -eq 1 ] || fail "more than one monitor was started"
+  mapfile -d '' -t words < "/proc/$monitor/cmdline"
+  [ "${words[3]}" = 0 ] || fail "the monitor waits for a run: flag ${words[3]}"
+  echo "the refused run was reported; the monitor waits for no run"
+  exit 0
+fi
 [ -f "$log" ] || fail "the run wrote no log"
 before=$(stat -c %s "$log")
 sleep 4
@@ -90,7 +120,5 @@ after=$(stat -c %s "$log")
 echo "the run's log: $before bytes at the quit, $after bytes 4 s later"
 [ "$after" -gt "$before" ] || fail "the run's log no longer grows"
 grep -q "Solution:" "$log" && fail "the run ended already: it is too short to tell"
-monitor=$(tail -1 "$work/monitor-pids" 2>/dev/null)
-[ -n "$monitor" ] && kill -0 "$monitor" 2>/dev/null || fail "the monitor window did not outlive the client"
 echo "quit is prompt; the run and the monitor go on"
 exit 0
