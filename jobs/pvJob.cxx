@@ -4,10 +4,14 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -93,6 +97,44 @@ int statusOf(int waitStatus)
     return 128 + WTERMSIG(waitStatus);
   }
   return -1;
+}
+
+// Whether any process of the group still runs. Zombies do not count: one
+// that an init without reaping keeps around has ended all the same.
+bool groupRuns(pid_t group)
+{
+  DIR* proc = ::opendir("/proc");
+  if (!proc)
+  {
+    return ::kill(-group, 0) == 0;
+  }
+  bool runs = false;
+  while (dirent* entry = ::readdir(proc))
+  {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+    {
+      continue;
+    }
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string fields((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // pid (command) state ppid pgrp ...; the command may hold blanks.
+    const size_t close = fields.rfind(')');
+    if (close == std::string::npos)
+    {
+      continue;
+    }
+    std::istringstream rest(fields.substr(close + 1));
+    char state = 0;
+    long parent = 0, processGroup = 0;
+    if (rest >> state >> parent >> processGroup && processGroup == group && state != 'Z' &&
+      state != 'X')
+    {
+      runs = true;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return runs;
 }
 
 void watch(std::shared_ptr<pvJob::State> state, pid_t pid)
@@ -218,15 +260,19 @@ void pvJob::cancel(int graceMilliseconds)
     this->Shared->Cancelled = true;
     group = this->Shared->Pid;
   }
+  // The whole group must have its say: a container client that is killed
+  // before it has passed the signal on leaves its container running.
   ::kill(-group, SIGTERM);
-  if (!this->waitFor(graceMilliseconds))
+  const auto deadline =
+    std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMilliseconds);
+  while (std::chrono::steady_clock::now() < deadline && (this->running() || groupRuns(group)))
   {
-    ::kill(-group, SIGKILL);
-    this->wait();
+    this->waitFor(20);
   }
-  // What the shell left behind in its group goes too. The group id stays
-  // taken while any member lives, so this reaches no stranger.
+  // What is left goes now. The group id stays taken while any member lives,
+  // so this reaches no stranger.
   ::kill(-group, SIGKILL);
+  this->wait();
 }
 
 //-----------------------------------------------------------------------------

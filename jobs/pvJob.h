@@ -64,8 +64,9 @@ public:
   void wait() const;
 
   /// Stops the whole process group of the job: SIGTERM first, which a
-  /// container client passes on to its container, then SIGKILL for what is
-  /// left after `graceMilliseconds`. Returns once the shell has ended.
+  /// container client passes on to its container, then, once every process
+  /// of the group has ended or after `graceMilliseconds`, SIGKILL for what is
+  /// left. Returns once the shell has ended.
   void cancel(int graceMilliseconds = 5000);
 
   /// The job's process id (also its process group and session id); 0 when

@@ -41,6 +41,12 @@ class pvJobRunnerTest : public QObject
 
 private Q_SLOTS:
   void initTestCase() { pvJobsTest::usePath({ pvJobsTest::standinBin() }); }
+  // Record files of a test that stopped early are gone with its folder.
+  void init()
+  {
+    qunsetenv("PELLUNOR_DOCKER_CONTAINERS");
+    qunsetenv("PELLUNOR_DOCKER_RECORD");
+  }
 
   void exitStatusIsReported_data()
   {
