@@ -1,14 +1,20 @@
 #!/bin/bash
-# The mesh job in the real ParaView client, with the stand-in engine: a broken
-# profile gives the failure box, and Cancel in the progress dialog stops a
-# running mesh job, its "container" included; no mesh is left either time.
+# Failing and cancelled jobs in the real ParaView client, with the stand-in
+# engine, whose transformPoints always fails.
 #
-#   client-mesh-job.sh RUN_CLIENT PLUGIN_DIR STARTUP.py EVENTS.xml
+#   client-jobs.sh RUN_CLIENT PLUGIN_DIR STARTUP.py EVENTS.xml mesh|scaling
+#
+# mesh:    a broken profile gives the failure box, and Cancel in the progress
+#          dialog stops a running mesh job, its "container" included; no mesh
+#          is left either time.
+# scaling: the events check the failure box of the geometry scaling and that
+#          the chord has not changed; the mesh is as it was.
 set -u
 run_client=$1
 plugin_dir=$2
 startup=$3
 events=$4
+mode=$5
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 work=$(mktemp -d)
@@ -19,15 +25,24 @@ cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/n
   "$case_folder/profiles/"
 printf 'x y\nnot a profile at all\n' > "$case_folder/profiles/broken.dat"
 
-# A mesh job long enough to be cancelled: once the mesh program has made its
-# grid (not on the broken profile), the last utility takes a minute to start.
+# Utilities that the "container" finds before Debian's: for a mesh job long
+# enough to be cancelled, the last one takes a minute to start once the mesh
+# program has made its grid (not on the broken profile); transformPoints fails.
 mkdir -p "$work/slow"
-cat > "$work/slow/renumberMesh" <<'SCRIPT'
+if [ "$mode" = mesh ]; then
+  cat > "$work/slow/renumberMesh" <<'SCRIPT'
 #!/bin/sh
 [ -e volumeMesh.xyz ] && sleep 60
 exec /usr/bin/renumberMesh "$@"
 SCRIPT
-chmod +x "$work/slow/renumberMesh"
+  chmod +x "$work/slow/renumberMesh"
+fi
+cat > "$work/slow/transformPoints" <<'SCRIPT'
+#!/bin/sh
+echo "--> FOAM FATAL ERROR: (stand-in) cannot scale this mesh" >&2
+exit 1
+SCRIPT
+chmod +x "$work/slow/transformPoints"
 
 unset PELLUNOR_DOCKER_VERSION_LINE PELLUNOR_DOCKER_RECORD
 export PELLUNOR_DOCKER_CONTAINERS="$work/containers"
@@ -36,6 +51,11 @@ sed -e "s|@CASE_FOLDER@|$case_folder|g" "$events" > "$work/events.xml"
 (cd "$work" && bash "$run_client" "$plugin_dir" "$startup" "$work/events.xml") || exit 1
 
 status=0
+if [ "$mode" = scaling ]; then
+  [ -e "$case_folder/constant/polyMesh/boundary" ] || { echo "the mesh is gone"; status=1; }
+  [ -e "$case_folder/scaleHist.txt" ] && { echo "scaleHist.txt was left"; status=1; }
+  exit $status
+fi
 [ -e "$case_folder/constant/polyMesh" ] && { echo "a mesh was left"; status=1; }
 count=$(wc -l < "$work/containers")
 [ "$count" -eq 2 ] || { echo "$count mesh jobs reached the engine, not 2"; status=1; }
