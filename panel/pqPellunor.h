@@ -4,8 +4,8 @@
 #include "pqPropertyWidget.h"
 
 #include "case/pvFreeStream.h"
+#include "jobs/pvJob.h"
 
-#include <QFuture>
 #include <QMessageBox>
 #include <QString>
 
@@ -116,9 +116,22 @@ protected:
   /// warning box naming the file and the line, and keeps its path.
   void takeChosenProfile(const QString& chosenPath);
 
-  /// Starts `commandLine` as a job on a worker of the global thread pool and
-  /// returns at once; wait on the future, probe it, or drop it.
-  QFuture<void> startJob(const std::string& commandLine);
+  /// Runs `commandLine` as a step the user waits for: under the progress
+  /// dialog (naming `what`, following the file at `logPath` when given) once
+  /// it takes more than a moment, with its output captured for the report.
+  pvJobResult runWaitedJob(
+    const QString& what, const std::string& commandLine, const std::string& logPath = {});
+
+  /// The box of a step whose job failed or was cancelled: "<step> Failed" or
+  /// "<step> Cancelled", why (the job's end, or the missing `requiredOutput`;
+  /// `why`, when given, instead), and `details` then the job's output as the
+  /// detailed text. The caller leaves the panel's state as it was.
+  void reportFailedStep(const QString& step, const pvJobResult& result,
+    const QString& requiredOutput, const std::string& details, const QString& why = QString());
+
+  /// Generates the FFD box (the body of genFFDPoints). False, with the user
+  /// told and ffdBoxRatio kept, when no new box file came out of the job.
+  bool generateFFDBox();
 
   /// Writes genAirfoilMesh.py into the case folder. False, with nothing
   /// written, when no case folder is chosen or when a point count of the form

@@ -12,11 +12,17 @@
 //-----------------------------------------------------------------------------
 void pqPellunor::genFFDPoints()
 {
+  this->generateFFDBox();
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::generateFFDBox()
+{
   const pvFFDLattice lattice = pvFFDLatticeFor(pvRequestedFFDPoints(this->ffdPointsEdit->text()));
   this->ffdPointsEdit->setText(QString::number(lattice.points()));
   if (!pvIsChosen(this->caseFolder))
   {
-    return;
+    return false;
   }
 
   const std::string ffdDir = pvCasePath(this->caseDir, "FFD");
@@ -25,8 +31,19 @@ void pqPellunor::genFFDPoints()
   // generated; the rescale takes it on to the current chord.
   pvWriteTextFile(
     pvCasePath(ffdDir, "genFFD.py"), pvGenFFDText(lattice, this->initialChordLength));
-  this->startJob(pvContainerCommand(ffdDir, "python genFFD.py")).waitForFinished();
+  // An old box, perhaps rescaled already, must not pass for the new one.
+  const std::string boxPath = pvCasePath(ffdDir, "wingFFD.xyz");
+  pvRemoveFile(boxPath);
+  const pvJobResult job = this->runWaitedJob(
+    tr("Generating the FFD box in the container"), pvContainerCommand(ffdDir, "python genFFD.py"));
+  if (!job.succeeded() || !pvIsFile(boxPath))
+  {
+    // ffdBoxRatio stays: it still says what the last box was scaled to.
+    this->reportFailedStep(tr("FFD Box Generation"), job, QStringLiteral("FFD/wingFFD.xyz"), {});
+    return false;
+  }
   this->ffdBoxRatio = 1.0;
+  return true;
 }
 
 //-----------------------------------------------------------------------------

@@ -1,27 +1,64 @@
-// Running shell command lines: directly on the GUI thread, or as a job on a
-// worker of Qt's global thread pool.
+// Jobs of the panel: the direct call, the steps the user waits for, and the
+// report of a step that failed or was cancelled. The runner itself is in jobs/.
 #include "pqPellunor.h"
 
-#include <QThreadPool>
-#include <QtConcurrent>
+#include "jobs/pvJob.h"
+#include "pqPellunorJobDialog.h"
 
-#include <cstdlib>
+#include <QMessageBox>
 
 //-----------------------------------------------------------------------------
 void pqPellunor::executeSystemCmd(std::string command)
 {
-  // The exit status says nothing useful about a job inside the container;
-  // callers judge a job by the files it leaves behind.
-  const int status = std::system(command.c_str());
-  static_cast<void>(status);
+  // Callers of the direct call judge it by the file it writes.
+  pvRunJobToEnd(command);
 }
 
 //-----------------------------------------------------------------------------
-QFuture<void> pqPellunor::startJob(const std::string& commandLine)
+pvJobResult pqPellunor::runWaitedJob(
+  const QString& what, const std::string& commandLine, const std::string& logPath)
 {
-  // The task owns its copy of the line and reads no panel state, so a job may
-  // outlive the operation (and the future) that started it.
-  const std::string line = commandLine;
-  return QtConcurrent::run(
-    QThreadPool::globalInstance(), [this, line] { this->executeSystemCmd(line); });
+  return pqWaitForJob(this, what, pvJob::start(commandLine, pvJob::Capture::Output), logPath);
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::reportFailedStep(const QString& step, const pvJobResult& result,
+  const QString& requiredOutput, const std::string& details, const QString& why)
+{
+  QString reason = why;
+  if (reason.isEmpty())
+  {
+    if (result.cancelled)
+    {
+      reason = tr("The job was cancelled.");
+    }
+    else if (!result.started)
+    {
+      reason = tr("The job could not be started.");
+    }
+    else if (result.exitStatus != 0)
+    {
+      reason = tr("The job ended with exit status %1.").arg(result.exitStatus);
+    }
+    else
+    {
+      reason = tr("The job ended without leaving %1.").arg(requiredOutput);
+    }
+  }
+
+  std::string detailedText = details;
+  if (!detailedText.empty() && !result.output.empty() && detailedText.back() != '\n')
+  {
+    detailedText += '\n';
+  }
+  detailedText += result.output;
+
+  QMessageBox box;
+  box.setIcon(QMessageBox::Warning);
+  box.setText(result.cancelled ? tr("       %1 Cancelled       ").arg(step)
+                               : tr("       %1 Failed       ").arg(step));
+  box.setInformativeText(reason + QLatin1Char(' ') + tr("Nothing in the panel has changed."));
+  box.setDetailedText(QString::fromUtf8(detailedText.c_str()));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
 }

@@ -5,6 +5,7 @@
 #include "case/pvCaseSettings.h"
 #include "jobs/pvShell.h"
 #include "mesh/pvChord.h"
+#include "mesh/pvMeshJob.h"
 #include "mesh/pvMeshScript.h"
 #include "mesh/pvReynoldsScaling.h"
 #include "text/pvNumberText.h"
@@ -82,13 +83,24 @@ void pqPellunor::preProcessing()
   std::string log;
   if (this->dockerFound)
   {
-    // The job's outcome is judged by its log: one left by an earlier run
-    // must not pass for this run's.
     const std::string logPath = pvCasePath(this->caseDir, pvMeshLogName);
-    pvRemoveFile(logPath);
-    this->startJob(pvChmodCommand(scriptPath)).waitForFinished();
-    this->startJob(pvContainerCommand(this->caseDir, "./preProcessing.sh")).waitForFinished();
+    pvRemoveMeshJobOutputs(this->caseDir);
+    pvJobResult job =
+      this->runWaitedJob(tr("Making preProcessing.sh executable"), pvChmodCommand(scriptPath));
+    if (job.succeeded())
+    {
+      job = this->runWaitedJob(tr("Generating the mesh in the container"),
+        pvContainerCommand(this->caseDir, "./preProcessing.sh"), logPath);
+    }
     logOpened = pvReadTextFile(logPath, log);
+    if (!job.succeeded() || !pvHasMesh(this->caseDir))
+    {
+      // A mesh half converted or patched when the job failed is no mesh.
+      pvRemoveDirectory(pvCasePath(this->caseDir, pvMeshFolderName));
+      this->reportFailedStep(
+        tr("Mesh Generation"), job, QString::fromLatin1(pvMeshFolderName), log);
+      return;
+    }
   }
 
   const QString text = logOpened ? tr("       Mesh Generation Complete       ")
@@ -193,20 +205,29 @@ void pqPellunor::scaleMesh()
   else if (question.clickedButton() == geometryButton)
   {
     const double scale = pvGeometryScale(in);
-    this->scaleFactor = scale;
     const std::string historyPath = pvCasePath(this->caseDir, pvScaleHistName);
     // As with the mesh log: only this job's output may be reported.
     pvRemoveFile(historyPath);
-    this->startJob(pvContainerCommand(this->caseDir, pvTransformPointsLine(scale)))
-      .waitForFinished();
-    this->chordLength *= scale;
-    if (this->runScriptWritten)
+    const pvJobResult job = this->runWaitedJob(tr("Scaling the mesh in the container"),
+      pvContainerCommand(this->caseDir, pvTransformPointsLine(scale)), historyPath);
+    if (job.succeeded())
     {
-      this->scaleFFDPoints();
+      this->scaleFactor = scale;
+      this->chordLength *= scale;
+      if (this->runScriptWritten)
+      {
+        this->scaleFFDPoints();
+      }
     }
     std::string history;
     const bool opened = pvReadTextFile(historyPath, history);
     pvRemoveFile(historyPath);
+    if (!job.succeeded())
+    {
+      // The mesh is as it was, so are the chord, the factor and the box.
+      this->reportFailedStep(tr("Mesh Scaling"), job, QString(), history);
+      return;
+    }
 
     this->showReport(opened ? QMessageBox::Information : QMessageBox::Warning,
       opened ? tr("       Mesh Scaling Complete       ")

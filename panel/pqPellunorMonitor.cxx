@@ -3,6 +3,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
+#include "jobs/pvJob.h"
 #include "monitor/pvMonitorLaunch.h"
 #include "monitor/pvMonitorProgram.h"
 #include "text/pvTextFile.h"
@@ -29,6 +30,6 @@ void pqPellunor::postProcessHandler()
     return;
   }
   // Each call opens one more monitor window; nothing waits for it.
-  this->startJob(pvMonitorCommand(this->monitorScriptPath,
+  pvJob::start(pvMonitorCommand(this->monitorScriptPath,
     pvCasePath(this->caseDir, this->logFileName), this->runLaunched, this->caseSettings()));
 }

@@ -4,15 +4,14 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
+#include "jobs/pvJob.h"
 #include "jobs/pvShell.h"
 #include "run/pvRunScript.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
 #include <QComboBox>
-#include <QFuture>
 #include <QMessageBox>
-#include <QThread>
 
 //-----------------------------------------------------------------------------
 void pqPellunor::writeRunScript()
@@ -49,7 +48,11 @@ void pqPellunor::writeRunScript()
 
   if (this->dockerFound)
   {
-    this->genFFDPoints();
+    // Without a box the run cannot work: the case stays as it was.
+    if (!this->generateFFDBox())
+    {
+      return;
+    }
     this->scaleFFDPoints();
   }
   this->runScriptWritten = true;
@@ -75,19 +78,30 @@ void pqPellunor::writeRunScript()
                       : tr("Docker not Found -- Run Optimization Disabled"),
     QString::fromStdString(written), tr("Run Case"));
 
+  bool refused = false;
   if (runChosen && this->dockerFound)
   {
-    QFuture<void> run =
-      this->startJob(pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)));
-    // The run goes on by itself; the monitor follows it from the log.
-    if (run.isRunning())
+    // The run goes on by itself, in a process of its own that the client
+    // never waits for; only its standard error is kept, for the case that it
+    // ends at once (the engine refuses it, say).
+    const pvJob run = pvJob::start(
+      pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)), pvJob::Capture::Errors);
+    if (run.waitFor(500))
     {
-      QThread::usleep(500000);
+      refused = true;
+      const pvJobResult result = run.result();
+      this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
+        tr("The run ended within half a second, with exit status %1: it did not start.")
+          .arg(result.exitStatus));
+    }
+    else
+    {
       this->runLaunched = true;
     }
   }
   this->saveCaseState();
-  if (this->runLaunched)
+  // No monitor waits for the log of a run that never started.
+  if (this->runLaunched && !refused)
   {
     this->postProcessHandler();
   }

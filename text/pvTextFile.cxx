@@ -100,3 +100,9 @@ bool pvSameFile(const std::string& a, const std::string& b)
   std::error_code error;
   return fs::equivalent(fs::path(a), fs::path(b), error) && !error;
 }
+
+bool pvIsFile(const std::string& path)
+{
+  std::error_code error;
+  return fs::is_regular_file(fs::path(path), error);
+}

@@ -76,7 +76,9 @@ public:
   using pqPellunor::saveCaseState;
   using pqPellunor::showReport;
   using pqPellunor::showWarning;
-  using pqPellunor::startJob;
+  using pqPellunor::generateFFDBox;
+  using pqPellunor::reportFailedStep;
+  using pqPellunor::runWaitedJob;
   using pqPellunor::writeMeshProgram;
 
   // State.

@@ -44,12 +44,17 @@ pvModalAnswerer::~pvModalAnswerer() = default;
 
 void pvModalAnswerer::clickInNextBox(const QString& buttonText)
 {
-  this->Answers.enqueue({ false, buttonText });
+  this->Answers.enqueue({ false, false, buttonText });
 }
 
 void pvModalAnswerer::answerNextFileDialog(const QString& path)
 {
-  this->Answers.enqueue({ true, path });
+  this->Answers.enqueue({ true, false, path });
+}
+
+void pvModalAnswerer::cancelNextJob(const QString& whenShown)
+{
+  this->Answers.enqueue({ false, true, whenShown });
 }
 
 void pvModalAnswerer::poll()
@@ -57,6 +62,21 @@ void pvModalAnswerer::poll()
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || !modal->isVisible())
   {
+    return;
+  }
+  if (auto* progress = qobject_cast<QProgressDialog*>(modal))
+  {
+    const QString label = progress->labelText();
+    if (this->progressTexts.isEmpty() || this->progressTexts.last() != label)
+    {
+      this->progressTexts << label;
+    }
+    if (!this->Answers.isEmpty() && this->Answers.head().cancelJob &&
+      label.contains(this->Answers.head().value))
+    {
+      this->Answers.dequeue();
+      QMetaObject::invokeMethod(progress, "cancel", Qt::QueuedConnection);
+    }
     return;
   }
   if (modal == this->LastHandled)

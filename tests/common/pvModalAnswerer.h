@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QQueue>
 #include <QStringList>
 #include <QTimer>
@@ -36,6 +37,11 @@ public:
   /// The next modal file dialog returns `path`; an empty path cancels it.
   void answerNextFileDialog(const QString& path);
 
+  /// The next job progress dialog is cancelled once it shows a label text
+  /// that contains `whenShown`. Progress dialogs are otherwise left alone:
+  /// they close when their job ends.
+  void cancelNextJob(const QString& whenShown = QString());
+
   /// Answers still expected.
   int pending() const { return this->Answers.size(); }
 
@@ -45,6 +51,8 @@ public:
 
   QList<pvShownBox> boxes;
   QStringList fileDialogCaptions;
+  /// Every label text that a job progress dialog showed, in order, each once.
+  QStringList progressTexts;
   QStringList fileDialogDirectories;
 
 private Q_SLOTS:
@@ -54,6 +62,7 @@ private:
   struct Answer
   {
     bool fileDialog = false;
+    bool cancelJob = false;
     QString value;
   };
   QQueue<Answer> Answers;

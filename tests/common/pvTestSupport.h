@@ -6,6 +6,9 @@
 #define pvTestSupport_h
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -151,6 +154,81 @@ inline QStringList hostileNames(bool withLineBreaks = true)
     names << "line\ntouch canary\n" << "\"quoted, with\nbreak\"";
   }
   return names;
+}
+
+/// The process is alive: it exists and is no zombie.
+inline bool processAlive(long pid)
+{
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+  {
+    return false;
+  }
+  const QByteArray fields = stat.readAll();
+  // The state follows the command name, which is in parentheses.
+  const int close = fields.lastIndexOf(')');
+  return close > 0 && fields.size() > close + 2 && fields[close + 2] != 'Z';
+}
+
+/// The process ids of this process's children (every job of the panel is
+/// one), zombies included: a zombie is a job nobody reaped.
+inline QList<long> childProcesses()
+{
+  QList<long> children;
+  const QByteArray self = QByteArray::number(static_cast<qint64>(QCoreApplication::applicationPid()));
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+  {
+    bool number = false;
+    const long pid = entry.toLong(&number);
+    QFile stat("/proc/" + entry + "/stat");
+    if (!number || !stat.open(QIODevice::ReadOnly))
+    {
+      continue;
+    }
+    const QByteArray fields = stat.readAll();
+    const QList<QByteArray> rest = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() > 1 && rest[1] == self)
+    {
+      children << pid;
+    }
+  }
+  return children;
+}
+
+/// Waits (at most `milliseconds`) until every job this process started has
+/// ended and been reaped.
+inline bool jobsEnded(int milliseconds = 240000)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (!childProcesses().isEmpty())
+  {
+    if (clock.elapsed() > milliseconds)
+    {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+/// The process ids in a file, one a line (the stand-in engine's containers).
+inline QList<long> processIds(const QString& path)
+{
+  QList<long> ids;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly))
+  {
+    for (const QByteArray& line : file.readAll().split('\n'))
+    {
+      if (!line.trimmed().isEmpty())
+      {
+        ids << line.trimmed().toLong();
+      }
+    }
+  }
+  return ids;
 }
 
 /// Paths of every file called "canary" below `root` (there must be none).

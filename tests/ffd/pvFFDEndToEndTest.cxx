@@ -9,6 +9,7 @@
 #include "../run/pvRunTestSupport.h"
 
 #include "text/pvNumberText.h"
+#include "jobs/pvJob.h"
 #include "jobs/pvShell.h"
 #include "run/pvRunScript.h"
 
@@ -112,8 +113,7 @@ QString pvFFDEndToEndTest::writeAndRun(
 QString pvFFDEndToEndTest::runAsItIs(pqPellunorUnderTest& panel, const CaseFolder& folder)
 {
   const int before = readFile(folder.file("logOpt.txt")).size();
-  panel.startJob(pvContainerCommand(panel.caseDir, pvRunJobLine(panel.logFileName)))
-    .waitForFinished();
+  pvRunJobToEnd(pvContainerCommand(panel.caseDir, pvRunJobLine(panel.logFileName)));
   return QString::fromUtf8(readFile(folder.file("logOpt.txt")).mid(before));
 }
 

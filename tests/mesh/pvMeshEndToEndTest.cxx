@@ -76,7 +76,11 @@ class pvMeshEndToEndTest : public QObject
   Q_OBJECT
 private Q_SLOTS:
   void initTestCase() { keepSettingsIn(this->Settings); }
+  // A record file of an earlier test's folder is gone with it.
+  void init() { qunsetenv("PELLUNOR_DOCKER_RECORD"); }
   void generateCheckAndScale();
+  void brokenProfileIsReported();
+  void cancelStopsTheMeshJob();
 
 private:
   QTemporaryDir Settings;
@@ -107,7 +111,8 @@ void pvMeshEndToEndTest::generateCheckAndScale()
 
   // The report: complete, with the chord of a new panel and the log.
   const pvShownBox& report = answerer.boxes[1];
-  QCOMPARE(report.text, QString("       Mesh Generation Complete       "));
+  QVERIFY2(report.text == QString("       Mesh Generation Complete       "),
+    qPrintable(report.text + "\n" + report.informativeText + "\n" + report.detailedText));
   QCOMPARE(report.informativeText, QString("Created mesh with initial chord length: 1.000000meters"));
   const QString log = QString::fromUtf8(readFile(folder.file("logMeshGeneration.txt")));
   QCOMPARE(report.detailedText, log);
@@ -189,6 +194,78 @@ void pvMeshEndToEndTest::generateCheckAndScale()
         1e-5 * std::fabs(before.boundingBox[i]) + 1e-9,
       qPrintable(QString("%1 -> %2").arg(before.boundingBox[i]).arg(after.boundingBox[i])));
   }
+}
+
+void pvMeshEndToEndTest::brokenProfileIsReported()
+{
+  pvTest::usePath({ pvTest::standinBin() });
+  CaseFolder folder("broken_case");
+  QVERIFY(writeFile(folder.lowerProfile(), "x y\nnot a profile at all\n"));
+
+  pqPellunorUnderTest panel;
+  panel.useCaseFolder(folder.path());
+  pvModalAnswerer answerer;
+  answerer.answerNextFileDialog(folder.upperProfile());
+  answerer.answerNextFileDialog(folder.lowerProfile());
+  answerer.clickInNextBox("OK");
+  answerer.clickInNextBox("OK");
+  panel.dockerFound = true;
+  panel.preProcessing();
+  QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 2);
+  // The profile is taken as chosen, with a warning; the user goes on.
+  QCOMPARE(answerer.boxes[0].text, QString("       Unexpected Profile File       "));
+
+  // The mesh program's error and the utilities' errors are in the details.
+  const pvShownBox& report = answerer.boxes[1];
+  QCOMPARE(report.text, QString("       Mesh Generation Failed       "));
+  QCOMPARE(report.informativeText,
+    QString("The job ended without leaving constant/polyMesh. Nothing in the panel has changed."));
+  QVERIFY2(report.detailedText.contains("Traceback (most recent call last):") &&
+      report.detailedText.contains("FOAM FATAL ERROR"),
+    qPrintable(report.detailedText));
+  QVERIFY(report.detailedText.startsWith(
+    QString::fromUtf8(readFile(folder.file("logMeshGeneration.txt")))));
+  QVERIFY(!panel.meshGenerated);
+  QVERIFY(!folder.exists("constant/polyMesh"));
+}
+
+void pvMeshEndToEndTest::cancelStopsTheMeshJob()
+{
+  pvTest::usePath({ pvTest::standinBin() });
+  CaseFolder folder("cancelled_case");
+  const QString containers = folder.scratch("containers");
+  qputenv("PELLUNOR_DOCKER_CONTAINERS", containers.toLocal8Bit());
+
+  pqPellunorUnderTest panel;
+  panel.useCaseFolder(folder.path());
+  panel.upperProfilePath = folder.upperProfile();
+  panel.upperProfileName = bytes(folder.upperProfile());
+  panel.lowerProfilePath = folder.lowerProfile();
+  panel.lowerProfileName = bytes(folder.lowerProfile());
+  panel.dockerFound = true;
+  pvModalAnswerer answerer;
+  // Once the container has started.
+  answerer.cancelNextJob("Generating the mesh in the container");
+  answerer.clickInNextBox("OK");
+  panel.preProcessing();
+  QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.boxes[0].text, QString("       Mesh Generation Cancelled       "));
+  QCOMPARE(answerer.boxes[0].informativeText,
+    QString("The job was cancelled. Nothing in the panel has changed."));
+  QVERIFY(answerer.progressTexts.value(0).startsWith("Generating the mesh in the container\n"));
+  QVERIFY(!panel.meshGenerated);
+
+  // Nothing of the job runs on: the engine client, the "container" and the
+  // mesh program in it are gone.
+  QVERIFY(pvTest::jobsEnded(10000));
+  const QList<long> inside = pvTest::processIds(containers);
+  QCOMPARE(inside.size(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!pvTest::processAlive(inside[0]), 10000);
+  qunsetenv("PELLUNOR_DOCKER_CONTAINERS");
 }
 
 QTEST_MAIN(pvMeshEndToEndTest)

@@ -36,7 +36,7 @@ private Q_SLOTS:
   void noCaseFolderTouchesNoFile_data();
   void noCaseFolderTouchesNoFile();
   void dockerNotInstalled();
-  void failedJobReportsNoOutputDespiteStaleLog();
+  void failedJobLeavesNothingThatLooksNew();
   void chordFromProfiles_data();
   void chordFromProfiles();
   void chordAsksForLowerProfileWhenNoneChosen();
@@ -247,11 +247,19 @@ void pvMeshPanelTest::dockerNotInstalled()
   QVERIFY(panel.meshGenerated);
 }
 
-void pvMeshPanelTest::failedJobReportsNoOutputDespiteStaleLog()
+void pvMeshPanelTest::failedJobLeavesNothingThatLooksNew()
 {
   CaseFolder folder;
   pvTest::usePath({ failingDockerFolder(folder) });
+  // What an earlier run left: nothing of it may pass for this run's output.
   QVERIFY(writeFile(folder.file("logMeshGeneration.txt"), "an earlier run\n"));
+  QVERIFY(writeFile(folder.file("volumeMesh.xyz"), "an earlier grid\n"));
+  QVERIFY(writeFile(folder.file("surfaceMesh.xyz"), "an earlier surface\n"));
+  QVERIFY(QDir().mkpath(folder.file("constant/polyMesh")));
+  for (const char* name : { "boundary", "faces", "neighbour", "owner", "points" })
+  {
+    QVERIFY(writeFile(folder.file(QString("constant/polyMesh/") + name), "old\n"));
+  }
 
   pqPellunorUnderTest panel;
   panel.useCase(folder);
@@ -262,18 +270,22 @@ void pvMeshPanelTest::failedJobReportsNoOutputDespiteStaleLog()
   QTRY_COMPARE(answerer.boxes.size(), 1);
   QCOMPARE(answerer.unexpected, 0); // folder and profiles chosen: no dialog
 
-  QCOMPARE(answerer.boxes[0].text, QString("       Error -- No Output File       "));
+  QCOMPARE(answerer.boxes[0].text, QString("       Mesh Generation Failed       "));
   QCOMPARE(answerer.boxes[0].informativeText,
-    QString("Created mesh with initial chord length: 1.000000meters"));
-  QCOMPARE(answerer.boxes[0].detailedText, QString());
-  QVERIFY(!folder.exists("logMeshGeneration.txt"));
+    QString("The job ended with exit status 125. Nothing in the panel has changed."));
+  QCOMPARE(answerer.boxes[0].detailedText, QString("Unable to find image\n"));
+  for (const char* file : { "logMeshGeneration.txt", "volumeMesh.xyz", "surfaceMesh.xyz",
+         "constant/polyMesh" })
+  {
+    QVERIFY2(!folder.exists(file), file);
+  }
   // The permission job runs on the host, so it happened all the same.
   QCOMPARE(QFileInfo(folder.file("preProcessing.sh")).permissions() & 0x7777,
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
       QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
       QFileDevice::ExeOther);
-  QVERIFY(panel.meshGenerated);
+  QVERIFY(!panel.meshGenerated);
 }
 
 void pvMeshPanelTest::chordFromProfiles_data()
@@ -456,16 +468,20 @@ void pvMeshPanelTest::reynoldsQuestionGuardFails()
 void pvMeshPanelTest::reynoldsGeometry_data()
 {
   QTest::addColumn<bool>("engineWorks");
+  QTest::addColumn<bool>("withMesh");
   QTest::addColumn<bool>("runScriptWritten");
-  QTest::newRow("no run script: FFD box untouched") << true << false;
-  QTest::newRow("run script written: FFD box rescaled") << true << true;
-  QTest::newRow("job leaves no output") << false << false;
+  QTest::newRow("no run script: FFD box untouched") << true << true << false;
+  QTest::newRow("run script written: FFD box rescaled") << true << true << true;
+  QTest::newRow("the engine refuses the job") << false << true << true;
+  QTest::newRow("transformPoints finds no mesh") << true << false << true;
 }
 
 void pvMeshPanelTest::reynoldsGeometry()
 {
   QFETCH(bool, engineWorks);
+  QFETCH(bool, withMesh);
   QFETCH(bool, runScriptWritten);
+  const bool scales = engineWorks && withMesh;
 
   CaseFolder folder;
   if (!engineWorks)
@@ -479,9 +495,20 @@ void pvMeshPanelTest::reynoldsGeometry()
                          "-0.070000 -0.070000 -0.070000 -0.070000 \n"
                          "0.000000 0.000000 0.100000 0.100000 ";
   QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
+  if (withMesh)
+  {
+    // A one-cell mesh: transformPoints scales it in no time.
+    QDir().mkpath(folder.file("constant/polyMesh"));
+    for (const char* name : { "boundary", "faces", "neighbour", "owner", "points" })
+    {
+      QVERIFY(QFile::copy(pvTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
+        folder.file(QString("constant/polyMesh/") + name)));
+    }
+  }
 
   pqPellunorUnderTest panel;
   panel.useCase(folder);
+  panel.writeSystem();
   panel.dockerFound = true;
   panel.meshGenerated = true;
   panel.runScriptWritten = runScriptWritten;
@@ -497,28 +524,41 @@ void pvMeshPanelTest::reynoldsGeometry()
   QTest::qWait(50);
   QCOMPARE(answerer.unexpected, 0);
   QCOMPARE(answerer.boxes.size(), 2);
-  QCOMPARE(answerer.boxes[1].text, engineWorks ? QString("       Mesh Scaling Complete       ")
-                                               : QString("       Error Opening Temporary File       "));
-  QCOMPARE(answerer.boxes[1].informativeText, QString("Scaled mesh uniformly by: 2.000000"));
-  QCOMPARE(answerer.boxes[1].buttons.filter("OK"), QStringList{ "OK" });
-  // transformPoints finds no mesh here; what it said is the detailed text.
-  QCOMPARE(answerer.boxes[1].detailedText.isEmpty(), !engineWorks);
-
-  QVERIFY(std::fabs(panel.scaleFactor - 2.0) < 1e-12);
-  QVERIFY(std::fabs(panel.chordLength - 2.0) < 1e-12);
-  QCOMPARE(panel.initialChordLength, 1.0);
+  const pvShownBox& report = answerer.boxes[1];
+  QVERIFY2(report.text == (scales ? QString("       Mesh Scaling Complete       ")
+                                  : QString("       Mesh Scaling Failed       ")),
+    qPrintable(report.text + "\n" + report.informativeText + "\n" + report.detailedText));
+  QCOMPARE(report.buttons.filter("OK"), QStringList{ "OK" });
   QCOMPARE(panel.edit("viscosityEdit")->text(), QString("1.715e-5"));
+  QCOMPARE(panel.edit("reynoldsEdit")->text(), QString("2e7"));
+  QCOMPARE(panel.initialChordLength, 1.0);
   QVERIFY(!folder.exists("scaleHist.txt"));
 
-  if (engineWorks)
+  if (scales)
   {
+    QCOMPARE(report.informativeText, QString("Scaled mesh uniformly by: 2.000000"));
+    QVERIFY2(report.detailedText.contains("Scaling points uniformly by 2"), qPrintable(report.detailedText));
+    QVERIFY(std::fabs(panel.scaleFactor - 2.0) < 1e-12);
+    QVERIFY(std::fabs(panel.chordLength - 2.0) < 1e-12);
     const QList<QStringList> runs = pvTest::recordedDockerWords(record);
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0],
       pvTest::containerWords("type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
         "transformPoints -scale '2.000000' > scaleHist.txt"));
   }
-  if (runScriptWritten)
+  else
+  {
+    // Neither the chord nor the factor nor the box follow a mesh that was
+    // not scaled; the box says why, with what the job said.
+    QCOMPARE(report.informativeText,
+      QString("The job ended with exit status %1. Nothing in the panel has changed.")
+        .arg(engineWorks ? 1 : 125));
+    QVERIFY2(report.detailedText.contains(engineWorks ? "FOAM FATAL" : "Unable to find image"),
+      qPrintable(report.detailedText));
+    QCOMPARE(panel.scaleFactor, 0.0);
+    QCOMPARE(panel.chordLength, 1.0);
+  }
+  if (scales && runScriptWritten)
   {
     QCOMPARE(readFile(folder.file("FFD/wingFFD.xyz")),
       QByteArray("1\n2 1 2 \n-0.020000 2.020000 -0.020000 2.020000 \n"

@@ -201,7 +201,7 @@ void pvMonitorCommandTest::nulCharactersLeaveTheTitleWhole()
   panel.edit("reynoldsEdit")->setText(QString(QChar(0)) + "1e7");
 
   panel.click("viewOptimizationDataButton");
-  QVERIFY(pvRunTest::jobsEnded());
+  QVERIFY(pvTest::jobsEnded());
   QCOMPARE(answerer.unexpected, 0);
   const QList<QStringList> starts = pvRunTest::monitorStarts(records);
   QCOMPARE(starts.size(), 1);

@@ -13,7 +13,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
 namespace
@@ -231,7 +230,8 @@ void pvPanelFormTest::buildingStartsNothing()
   {
     pqPellunorUnderTest panel;
     QTest::qWait(100); // a box opened during construction would show up here
-    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    // Every job of the panel is a child process: none may have started.
+    QCOMPARE(pvTest::childProcesses(), QList<long>());
   }
   QCOMPARE(answerer.unexpected, 0);
   QVERIFY(answerer.boxes.isEmpty());

@@ -28,6 +28,22 @@ void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const Cas
   panel.chooseCase(answerer, folder);
   panel.edit("machEdit")->setText("0.2");
 }
+
+/// An engine that refuses the container jobs whose words hold `refused` (as
+/// one refuses a job it cannot run), with the message a user would see, and
+/// passes every other job to the stand-in engine. Goes first on PATH.
+void refuseJobsWith(const CaseFolder& folder, const QString& refused)
+{
+  const QString bin = folder.scratch("refusing-docker");
+  QDir().mkpath(bin);
+  writeFile(bin + "/docker",
+    QString("#!/bin/sh\ncase \"$*\" in *%1*) echo 'docker: Error response from daemon: no "
+            "space left on device.' >&2; exit 125;; esac\nexec %2/docker \"$@\"\n")
+      .arg(refused, pvTest::standinBin())
+      .toUtf8());
+  QFile::setPermissions(bin + "/docker", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  pvTest::usePath({ pvTest::sourcePath("tests/run/host"), bin });
+}
 }
 
 class pvRunLaunchTest : public QObject
@@ -46,6 +62,8 @@ private Q_SLOTS:
   void iterationLimitWithoutIntegerWritesNothing();
   void unreadableScriptIsReported();
   void viewOptimizationDataOpensOneMonitorPerPress();
+  void refusedJobIsReported_data();
+  void refusedJobIsReported();
 };
 
 void pvRunLaunchTest::closedWithOkStartsNothing()
@@ -409,6 +427,71 @@ void pvRunLaunchTest::viewOptimizationDataOpensOneMonitorPerPress()
   QVERIFY(starts[2][3].startsWith("Solving Flow\nAlpha: 3.000000, Mach Number : 0.2,"));
   // Browsing monitors (flag 0) are not followed by the test's python.
   QCOMPARE(monitorOutcomes(records).size(), 0);
+}
+
+void pvRunLaunchTest::refusedJobIsReported_data()
+{
+  QTest::addColumn<QString>("refused");
+  QTest::newRow("the run") << "runScript.py";
+  QTest::newRow("the FFD box") << "genFFD.py";
+}
+
+void pvRunLaunchTest::refusedJobIsReported()
+{
+  QFETCH(QString, refused);
+  const bool run = refused == "runScript.py";
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  refuseJobsWith(folder, refused);
+  // A box scaled for an earlier chord: a failed job must neither leave it
+  // for a new one nor forget how it was scaled.
+  QDir().mkpath(folder.file("FFD"));
+  writeFile(folder.file("FFD/wingFFD.xyz"), "1\n2 1 2 \n0 2 0 2 \n0 0 0 0 \n0 0 0.2 0.2 ");
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  panel.ffdBoxRatio = 2.0;
+
+  if (run)
+  {
+    answerer.clickInNextBox("Run Case");
+  }
+  answerer.clickInNextBox("OK"); // the failure box
+  panel.click("writeRunScriptButton");
+  QTRY_COMPARE(answerer.pending(), 0);
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  const pvShownBox failure = answerer.boxes.last();
+  QCOMPARE(failure.text, run ? QString("       Optimization Run Failed       ")
+                             : QString("       FFD Box Generation Failed       "));
+  QCOMPARE(failure.informativeText,
+    run ? QString("The run ended within half a second, with exit status 125: it did not "
+                  "start. Nothing in the panel has changed.")
+        : QString("The job ended with exit status 125. Nothing in the panel has changed."));
+  QVERIFY2(failure.detailedText.contains("Error response from daemon: no space left on device."),
+    qPrintable(failure.detailedText));
+  QCOMPARE(failure.buttons.filter("OK"), QStringList{ "OK" });
+
+  // No run, no monitor waiting for its log.
+  QVERIFY(!panel.runLaunched);
+  QCOMPARE(monitorStarts(records), QList<QStringList>());
+  QVERIFY(!folder.exists("logOpt.txt"));
+  if (run)
+  {
+    QCOMPARE(answerer.boxes.size(), 3);
+    QCOMPARE(answerer.boxes[1].text, QString("       Write Run Script Complete       "));
+    QVERIFY(panel.runScriptWritten);
+  }
+  else
+  {
+    // The operation ends at the failed box: the case is not brought up to
+    // date for a run that could not work, and the script box never shows.
+    QCOMPARE(answerer.boxes.size(), 2);
+    QVERIFY(!folder.exists("FFD/wingFFD.xyz"));
+    QCOMPARE(panel.ffdBoxRatio, 2.0);
+    QVERIFY(!panel.runScriptWritten);
+    QVERIFY(!folder.exists("0"));
+  }
 }
 
 QTEST_MAIN(pvRunLaunchTest)

@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QThreadPool>
 
 namespace pvRunTest
 {
@@ -61,12 +60,6 @@ inline Records useStandins(const pvTest::CaseFolder& folder, bool withDocker = t
     qputenv("PELLUNOR_DOCKER_VERSION_LINE", "");
   }
   return records;
-}
-
-/// Waits for every job of the panel (runs and monitors) to end.
-inline bool jobsEnded()
-{
-  return QThreadPool::globalInstance()->waitForDone(240000);
 }
 
 /// Each line of a record file as JSON.

@@ -1,0 +1,31 @@
+#include "mesh/pvMeshJob.h"
+
+#include "case/pvCaseFolder.h"
+#include "mesh/pvMeshScript.h"
+#include "text/pvTextFile.h"
+
+const char* const pvMeshFolderName = "constant/polyMesh";
+
+void pvRemoveMeshJobOutputs(const std::string& caseDir)
+{
+  for (const char* file : { pvMeshLogName, "surfaceMesh.xyz", "volumeMesh.xyz" })
+  {
+    pvRemoveFile(pvCasePath(caseDir, file));
+  }
+  pvRemoveDirectory(pvCasePath(caseDir, pvMeshFolderName));
+}
+
+bool pvHasMesh(const std::string& caseDir)
+{
+  const std::string mesh = pvCasePath(caseDir, pvMeshFolderName);
+  for (const char* file : { "points", "faces", "owner", "neighbour", "boundary" })
+  {
+    // The case writes compressed, which gives points.gz and so on.
+    const std::string path = pvCasePath(mesh, file);
+    if (!pvIsFile(path) && !pvIsFile(path + ".gz"))
+    {
+      return false;
+    }
+  }
+  return true;
+}

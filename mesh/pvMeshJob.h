@@ -1,0 +1,19 @@
+#ifndef pvMeshJob_h
+#define pvMeshJob_h
+
+#include <string>
+
+/// The mesh files of the case: constant/polyMesh.
+extern const char* const pvMeshFolderName;
+
+/// Removes what the mesh job leaves (its log, the mesh program's
+/// surfaceMesh.xyz and volumeMesh.xyz, constant/polyMesh), so that whatever
+/// a failed job leaves behind cannot pass for its output: the OpenFOAM
+/// utilities would otherwise convert an old volumeMesh.xyz or patch an old mesh.
+void pvRemoveMeshJobOutputs(const std::string& caseDir);
+
+/// The case holds a converted mesh: constant/polyMesh with its points,
+/// faces, owner, neighbour and boundary files (each perhaps compressed).
+bool pvHasMesh(const std::string& caseDir);
+
+#endif
