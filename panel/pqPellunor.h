@@ -1,6 +1,7 @@
 #ifndef pqPellunor_h
 #define pqPellunor_h
 
+#include "pqPellunorPipeline.h"
 #include "pqPropertyWidget.h"
 
 #include "case/pvFreeStream.h"
@@ -155,6 +156,8 @@ protected:
   QComboBox* solverCombo = nullptr;
   QComboBox* optimizerCombo = nullptr;
   QComboBox* runTypeCombo = nullptr;
+  /// The case's profiles, mesh, design box and solutions in the client.
+  pqPellunorPipeline* const pipeline = new pqPellunorPipeline(this);
 
 private:
   // Each path is held twice, as Qt string and as UTF-8 bytes; these set both.

@@ -76,6 +76,7 @@ void pqPellunor::selectUpperSurface()
 {
   this->setUpperProfile(QFileDialog::getOpenFileName(
     this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+  this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
 
 //-----------------------------------------------------------------------------
@@ -83,6 +84,7 @@ void pqPellunor::selectLowerSurface()
 {
   this->setLowerProfile(QFileDialog::getOpenFileName(
     this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+  this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
 
 //-----------------------------------------------------------------------------
@@ -143,4 +145,5 @@ void pqPellunor::aboutMessage()
 void pqPellunor::reloadPipeline()
 {
   qDebug("reload");
+  this->pipeline->showMesh(this->caseFolder);
 }

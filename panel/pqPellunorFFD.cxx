@@ -27,6 +27,7 @@ void pqPellunor::genFFDPoints()
   this->startJob(pvContainerCommand(ffdDir, "python genFFD.py")).waitForFinished();
   // The program lays the box out for the geometry as generated.
   this->ffdBoxRatio = 1.0;
+  this->pipeline->showDesignBox(this->caseFolder);
 }
 
 //-----------------------------------------------------------------------------
@@ -52,4 +53,5 @@ void pqPellunor::scaleFFDPoints()
   vtksys::SystemTools::RemoveFile(boxPath);
   pvWriteTextFile(boxPath, pvRescaledFFDText(box, ratio / this->ffdBoxRatio));
   this->ffdBoxRatio = ratio;
+  this->pipeline->showDesignBox(this->caseFolder);
 }

@@ -216,6 +216,7 @@ void pqPellunor::scaleMesh()
     this->startJob(pvContainerCommand(this->caseDir, pvTransformPointsLine(scale)))
       .waitForFinished();
     this->chordLength *= scale;
+    this->pipeline->showMesh(this->caseFolder);
     if (this->runScriptWritten)
     {
       this->scaleFFDPoints();
