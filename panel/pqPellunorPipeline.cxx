@@ -41,6 +41,8 @@ const char* const roleKey = "pvPellunor.role";
 const char* const outlineRole = "outline";
 const char* const meshRole = "mesh";
 const char* const boxRole = "designBox";
+// The wall patch of the case's patch list (createPatchDict).
+const char* const wingPatch = "patch/wing";
 
 /// The parts of the client that the pipeline steps need.
 struct pqClient
@@ -80,6 +82,28 @@ bool findClient(pqClient& client)
   return true;
 }
 
+/// Keeps the panel's filter the active source while the case's sources are
+/// made: the Properties panel follows the active source, and the user is in
+/// the middle of filling in the form.
+class pqKeepActiveSource
+{
+public:
+  pqKeepActiveSource()
+    : active(pqActiveObjects::instance().activeSource())
+  {
+  }
+  ~pqKeepActiveSource()
+  {
+    if (this->active && pqActiveObjects::instance().activeSource() != this->active)
+    {
+      pqActiveObjects::instance().setActiveSource(this->active);
+    }
+  }
+
+private:
+  QPointer<pqPipelineSource> active;
+};
+
 pqPipelineSource* findRole(const pqClient& client, const char* role)
 {
   for (pqPipelineSource* source : client.model->findItems<pqPipelineSource*>(client.server))
@@ -115,7 +139,16 @@ void setPoints(pqPipelineSource* source, const std::vector<pvPoint>& points)
     values.insert(values.end(), point.begin(), point.end());
   }
   vtkSMProxy* proxy = source->getProxy();
-  vtkSMPropertyHelper(proxy, "Points").Set(values.data(), static_cast<unsigned int>(values.size()));
+  vtkSMPropertyHelper property(proxy, "Points");
+  // The sources take new coordinates for the same number of points without
+  // marking themselves modified, and would go on drawing the old ones: a
+  // change of the count makes them run again.
+  if (property.GetNumberOfElements() == values.size())
+  {
+    property.Set(static_cast<const double*>(nullptr), 0);
+    proxy->UpdateVTKObjects();
+  }
+  property.Set(values.data(), static_cast<unsigned int>(values.size()));
   proxy->UpdateVTKObjects();
 }
 
@@ -190,15 +223,31 @@ void lookAlongZ(pqRenderView* view, const double bounds[6])
 }
 
 /// The region of the airfoil in the mesh: the bounds of its wall patch, or
-/// of the whole mesh when the reader offers no such patch.
+/// of the whole mesh when the reader offers no such patch. The reader shows
+/// the cells only (so that it counts the cells checkMesh counts); the patch is
+/// read for the measurement alone, from the reader's cached mesh.
 void airfoilBounds(pqPipelineSource* mesh, double bounds[6])
 {
   auto* proxy = vtkSMSourceProxy::SafeDownCast(mesh->getProxy());
+  vtkSMPropertyHelper regions(proxy, "MeshRegions");
+  const int shown = regions.GetStatus(wingPatch, 0);
+  regions.SetStatus(wingPatch, 1);
+  proxy->UpdateVTKObjects();
+  proxy->UpdatePipeline();
   vtkPVDataInformation* wing = proxy->GetSubsetDataInformation(
     0, "/Root/boundary/wing", vtkDataAssemblyUtilities::HierarchyName());
-  vtkPVDataInformation* info =
-    wing && wing->GetNumberOfPoints() > 0 ? wing : proxy->GetDataInformation(0);
-  info->GetBounds(bounds);
+  const bool found = wing && wing->GetNumberOfPoints() > 0;
+  if (found)
+  {
+    wing->GetBounds(bounds);
+  }
+  regions.SetStatus(wingPatch, shown);
+  proxy->UpdateVTKObjects();
+  proxy->UpdatePipeline();
+  if (!found)
+  {
+    proxy->GetDataInformation(0)->GetBounds(bounds);
+  }
 }
 
 std::string utf8(const QString& text)
@@ -248,10 +297,6 @@ pqPipelineSource* loadMesh(const pqClient& client, const std::string& caseDir)
     }
     vtkSMProxy* proxy = mesh->getProxy();
     proxy->SetAnnotation(roleKey, meshRole);
-    // The wall patch as well as the cells: it outlines the airfoil in the
-    // mesh and tells where the airfoil is.
-    vtkSMPropertyHelper(proxy, "MeshRegions").SetStatus("patch/wing", 1);
-    proxy->UpdateVTKObjects();
   }
   vtkSMSourceProxy::SafeDownCast(mesh->getProxy())->UpdatePipelineInformation();
   return mesh;
@@ -274,6 +319,7 @@ void pqPellunorPipeline::showOutline(
   {
     return;
   }
+  const pqKeepActiveSource keepActive;
   const std::vector<pvPoint> outline = pvAirfoilOutline(
     pvReadProfilePoints(utf8(upperProfilePath)), pvReadProfilePoints(utf8(lowerProfilePath)));
   const QString name = pvOutlineSourceName(upperProfilePath, lowerProfilePath);
@@ -331,6 +377,7 @@ void pqPellunorPipeline::showMesh(const QString& caseFolder)
   {
     return;
   }
+  const pqKeepActiveSource keepActive;
   BEGIN_UNDO_SET(tr("Show Mesh"));
   pqPipelineSource* mesh = loadMesh(client, utf8(caseFolder));
   vtkSMProxy* representation = mesh ? show(client, mesh, this->panel) : nullptr;
@@ -339,12 +386,14 @@ void pqPellunorPipeline::showMesh(const QString& caseFolder)
     vtkSMPropertyHelper(representation, "Representation").Set("Surface With Edges");
     representation->UpdateVTKObjects();
   }
+  double bounds[6] = { 1, -1, 1, -1, 1, -1 };
+  if (mesh)
+  {
+    airfoilBounds(mesh, bounds);
+  }
   END_UNDO_SET();
   if (mesh && client.view)
   {
-    vtkSMSourceProxy::SafeDownCast(mesh->getProxy())->UpdatePipeline();
-    double bounds[6];
-    airfoilBounds(mesh, bounds);
     lookAlongZ(client.view, bounds);
     client.view->render();
   }
@@ -358,6 +407,7 @@ void pqPellunorPipeline::showDesignBox(const QString& caseFolder)
   {
     return;
   }
+  const pqKeepActiveSource keepActive;
   std::string boxText;
   pvReadTextFile(pvCasePath(utf8(caseFolder), "FFD/wingFFD.xyz"), boxText);
   const std::vector<pvPoint> points = pvFFDBoxPoints(boxText);
@@ -403,6 +453,7 @@ void pqPellunorPipeline::showSolutions(const QString& caseFolder)
   {
     return;
   }
+  const pqKeepActiveSource keepActive;
   BEGIN_UNDO_SET(tr("Show Flow Solutions"));
   pqPipelineSource* mesh = loadMesh(client, utf8(caseFolder));
   vtkSMProxy* representation = mesh ? show(client, mesh, this->panel) : nullptr;
