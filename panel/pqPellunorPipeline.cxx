@@ -202,6 +202,9 @@ void lookAlongZ(pqRenderView* view, const double bounds[6])
       aspect = static_cast<double>(widget->width()) / widget->height();
     }
   }
+  // Where the camera stands is no step of the case: the client keeps camera
+  // moves out of its undo stack, and an undo must take away the source.
+  BEGIN_UNDO_EXCLUDE();
   vtkSMProxy* proxy = view->getProxy();
   double angle = vtkSMPropertyHelper(proxy, "CameraViewAngle").GetAsDouble();
   if (!(angle > 0.0 && angle < 180.0))
@@ -220,6 +223,7 @@ void lookAlongZ(pqRenderView* view, const double bounds[6])
   vtkSMPropertyHelper(proxy, "CameraParallelScale").Set(halfHeight);
   vtkSMPropertyHelper(proxy, "CenterOfRotation").Set(focal, 3);
   proxy->UpdateVTKObjects();
+  END_UNDO_EXCLUDE();
 }
 
 /// The region of the airfoil in the mesh: the bounds of its wall patch, or
@@ -473,6 +477,8 @@ void pqPellunorPipeline::showSolutions(const QString& caseFolder)
   vtkSMProxy* scene = controller->FindAnimationScene(client.server->session());
   if (scene)
   {
+    // Like the camera, the time shown is not undone.
+    BEGIN_UNDO_EXCLUDE();
     vtkSMAnimationSceneProxy::UpdateAnimationUsingDataTimeSteps(scene);
     const std::vector<double> times =
       vtkSMPropertyHelper(mesh->getProxy(), "TimestepValues").GetDoubleArray();
@@ -481,6 +487,7 @@ void pqPellunorPipeline::showSolutions(const QString& caseFolder)
       vtkSMPropertyHelper(scene, "AnimationTime").Set(times.back());
       scene->UpdateVTKObjects();
     }
+    END_UNDO_EXCLUDE();
   }
   if (client.view)
   {

@@ -139,6 +139,16 @@ def check_outline(problems, facts):
 
 
 @_stage
+def check_outline_undone(problems, facts):
+    """After the client's Undo, right after both profiles were chosen."""
+    found = _sources("PolyLineSource")
+    if found:
+        problems.append("Undo left the outline %r" % [n for n, _ in found])
+    _panel_stays(problems)
+    facts.append("Undo took the outline away")
+
+
+@_stage
 def check_mesh(problems, facts):
     mesh = _one(problems, "OpenFOAMReader", MESH_NAME)
     _panel_stays(problems)
