@@ -436,8 +436,10 @@ void pqPellunorPipeline::showDesignBox(const QString& caseFolder)
   if (vtkSMProxy* representation = show(client, source, this->panel))
   {
     vtkSMPropertyHelper(representation, "Representation").Set("Points");
-    vtkSMPropertyHelper(representation, "PointSize").Set(10.0);
-    vtkSMPropertyHelper(representation, "RenderPointsAsSpheres").Set(1);
+    // Flat points: the box's outer layers lie in the mesh's outer faces, and
+    // the client draws points there in front of the faces; points drawn as
+    // spheres would sink half into them.
+    vtkSMPropertyHelper(representation, "PointSize").Set(9.0);
     setColor(representation, 0.85, 0.1, 0.1);
     representation->UpdateVTKObjects();
   }

@@ -16,7 +16,8 @@ import time
 import traceback
 
 from paraview.simple import (Delete, FindSource, GetActiveSource, GetActiveView,
-                             GetAnimationScene, GetDisplayProperties, GetSources, GetTimeKeeper)
+                             GetAnimationScene, GetDisplayProperties, GetSources, GetTimeKeeper,
+                             SaveScreenshot)
 
 CASE = os.environ["PELLUNOR_CASE_FOLDER"]
 CHECKS = os.environ["PELLUNOR_PIPELINE_CHECKS"]
@@ -27,6 +28,16 @@ BOX_NAME = "Design Box (wingFFD.xyz)"
 # What a stage leaves for the later ones (the shell keeps this module's
 # globals between calls).
 seen = {}
+
+
+def _picture(stage):
+    """With PELLUNOR_VIEW_PICTURES set (a folder), the render view as the stage
+    left it, for the README: pipeline-STAGE.png. The monitor window of the run
+    covers the client by then, so the view is saved by the client itself."""
+    folder = os.environ.get("PELLUNOR_VIEW_PICTURES")
+    if folder:
+        SaveScreenshot(os.path.join(folder, "pipeline-%s.png" % stage), GetActiveView(),
+                       ImageResolution=[1100, 560])
 
 
 def _report(stage, problems, facts):
@@ -219,6 +230,7 @@ def check_box(problems, facts):
     if not _near(bounds, [-0.02, 2.02, -0.14, 0.14, 0.0, 0.2], 1e-6):
         problems.append("the box spans %r" % (bounds,))
     _visible(problems, box, "design box", "Points")
+    _picture("box")
     facts.append("%s, %d points, bounds %r" % (BOX_NAME, count, bounds))
 
 
@@ -256,4 +268,5 @@ def check_solutions(problems, facts):
     if "p" not in arrays or "U" not in arrays:
         problems.append("the solution offers the fields %r" % arrays)
     _visible(problems, mesh, "mesh", "Surface With Edges")
+    _picture("solutions")
     facts.append("times %r, fields %r" % (times, arrays))
