@@ -95,7 +95,8 @@ done
 grep -Eq 'is finished\. Success = +true' "$work/client.log" || fail "the playback did not succeed"
 
 cat "$work/checks/pipeline.txt" 2>/dev/null
-for stage in outline_undone outline mesh scaled box solutions; do
+failed=$(grep "^FAIL" "$work/checks/pipeline.txt" 2>/dev/null) && fail "pipeline: $failed"
+for stage in outline_undone outline outline_changed mesh scaled box solutions; do
   grep -q "^ok $stage:" "$work/checks/pipeline.txt" 2>/dev/null ||
     fail "pipeline, $stage: $(grep "^FAIL $stage:" "$work/checks/pipeline.txt" 2>/dev/null || echo "not checked")"
 done

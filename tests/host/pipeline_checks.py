@@ -160,6 +160,22 @@ def check_outline_undone(problems, facts):
 
 
 @_stage
+def check_outline_changed(problems, facts):
+    """The lower profile chosen as the upper one: the one outline follows,
+    renamed, and runs along the lower surface twice."""
+    outline = _one(problems, "PolyLineSource",
+                   "Airfoil (naca0012_lower.dat, naca0012_lower.dat)")
+    _panel_stays(problems)
+    if outline is None:
+        return
+    outline.UpdatePipeline()
+    bounds = outline.GetDataInformation().GetBounds()
+    if not bounds[3] <= 0.0:
+        problems.append("the drawn outline still reaches y = %g above the chord" % bounds[3])
+    facts.append("renamed, bounds %r" % (bounds,))
+
+
+@_stage
 def check_mesh(problems, facts):
     mesh = _one(problems, "OpenFOAMReader", MESH_NAME)
     _panel_stays(problems)
