@@ -83,25 +83,31 @@ bool findClient(pqClient& client)
 }
 
 /// Keeps the panel's filter the active source while the case's sources are
-/// made: the Properties panel follows the active source, and the user is in
-/// the middle of filling in the form.
+/// made. Registering a source makes it the active one, and the Properties
+/// panel would tear down and rebuild its widgets for it and back again, in
+/// the middle of the user's work on the form; the client's views of the
+/// active objects hear nothing of the detour.
 class pqKeepActiveSource
 {
 public:
   pqKeepActiveSource()
     : active(pqActiveObjects::instance().activeSource())
+    , wasBlocked(pqActiveObjects::instance().blockSignals(true))
   {
   }
   ~pqKeepActiveSource()
   {
-    if (this->active && pqActiveObjects::instance().activeSource() != this->active)
+    pqActiveObjects& objects = pqActiveObjects::instance();
+    if (this->active && objects.activeSource() != this->active)
     {
-      pqActiveObjects::instance().setActiveSource(this->active);
+      objects.setActiveSource(this->active);
     }
+    objects.blockSignals(this->wasBlocked);
   }
 
 private:
   QPointer<pqPipelineSource> active;
+  bool wasBlocked;
 };
 
 pqPipelineSource* findRole(const pqClient& client, const char* role)
@@ -142,10 +148,13 @@ void setPoints(pqPipelineSource* source, const std::vector<pvPoint>& points)
   vtkSMPropertyHelper property(proxy, "Points");
   // The sources take new coordinates for the same number of points without
   // marking themselves modified, and would go on drawing the old ones: a
-  // change of the count makes them run again.
-  if (property.GetNumberOfElements() == values.size())
+  // change of the count makes them run again. The step between holds the
+  // last point twice, never fewer points than the line refers to.
+  if (!values.empty() && property.GetNumberOfElements() == values.size())
   {
-    property.Set(static_cast<const double*>(nullptr), 0);
+    std::vector<double> longer = values;
+    longer.insert(longer.end(), values.end() - 3, values.end());
+    property.Set(longer.data(), static_cast<unsigned int>(longer.size()));
     proxy->UpdateVTKObjects();
   }
   property.Set(values.data(), static_cast<unsigned int>(values.size()));
@@ -305,6 +314,19 @@ pqPipelineSource* loadMesh(const pqClient& client, const std::string& caseDir)
   vtkSMSourceProxy::SafeDownCast(mesh->getProxy())->UpdatePipelineInformation();
   return mesh;
 }
+
+/// The case's mesh loaded (see loadMesh) and shown with its edges.
+pqPipelineSource* showMeshSource(
+  const pqClient& client, const std::string& caseDir, pqPropertyWidget* panel)
+{
+  pqPipelineSource* mesh = loadMesh(client, caseDir);
+  if (vtkSMProxy* representation = mesh ? show(client, mesh, panel) : nullptr)
+  {
+    vtkSMPropertyHelper(representation, "Representation").Set("Surface With Edges");
+    representation->UpdateVTKObjects();
+  }
+  return mesh;
+}
 }
 
 //-----------------------------------------------------------------------------
@@ -344,12 +366,13 @@ void pqPellunorPipeline::showOutline(
       END_UNDO_SET();
       return;
     }
-    vtkSMPropertyHelper(source->getProxy(), "Closed").Set(1);
   }
   else if (source->getSMName() != name)
   {
     source->rename(name);
   }
+  // An empty closed line would still refer to a first point.
+  vtkSMPropertyHelper(source->getProxy(), "Closed").Set(outline.empty() ? 0 : 1);
   setPoints(source, outline);
   if (vtkSMProxy* representation = show(client, source, this->panel))
   {
@@ -383,13 +406,7 @@ void pqPellunorPipeline::showMesh(const QString& caseFolder)
   }
   const pqKeepActiveSource keepActive;
   BEGIN_UNDO_SET(tr("Show Mesh"));
-  pqPipelineSource* mesh = loadMesh(client, utf8(caseFolder));
-  vtkSMProxy* representation = mesh ? show(client, mesh, this->panel) : nullptr;
-  if (representation)
-  {
-    vtkSMPropertyHelper(representation, "Representation").Set("Surface With Edges");
-    representation->UpdateVTKObjects();
-  }
+  pqPipelineSource* mesh = showMeshSource(client, utf8(caseFolder), this->panel);
   double bounds[6] = { 1, -1, 1, -1, 1, -1 };
   if (mesh)
   {
@@ -461,13 +478,7 @@ void pqPellunorPipeline::showSolutions(const QString& caseFolder)
   }
   const pqKeepActiveSource keepActive;
   BEGIN_UNDO_SET(tr("Show Flow Solutions"));
-  pqPipelineSource* mesh = loadMesh(client, utf8(caseFolder));
-  vtkSMProxy* representation = mesh ? show(client, mesh, this->panel) : nullptr;
-  if (representation)
-  {
-    vtkSMPropertyHelper(representation, "Representation").Set("Surface With Edges");
-    representation->UpdateVTKObjects();
-  }
+  pqPipelineSource* mesh = showMeshSource(client, utf8(caseFolder), this->panel);
   END_UNDO_SET();
   if (!mesh)
   {

@@ -3,9 +3,8 @@
 // nothing at all from a file that is not a box.
 #include "ffd/pvFFDBox.h"
 #include "ffd/pvFFDBoxPoints.h"
+#include "pvGenFFDRun.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,18 +42,9 @@ void pvFFDBoxPointsTest::writtenAndRescaledBox()
 {
   // The 5 x 2 x 2 box of the default request, written by genFFD.py itself.
   QTemporaryDir dir;
-  QFile program(dir.filePath("genFFD.py"));
-  QVERIFY(program.open(QIODevice::WriteOnly));
-  program.write(QByteArray::fromStdString(pvGenFFDText(pvFFDLatticeFor(20))));
-  program.close();
-  QProcess python;
-  python.setWorkingDirectory(dir.path());
-  python.start("/usr/bin/python3", { "genFFD.py" });
-  QVERIFY(python.waitForFinished(60000));
-  QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-  QFile box(dir.filePath("wingFFD.xyz"));
-  QVERIFY(box.open(QIODevice::ReadOnly));
-  const std::string text = box.readAll().toStdString();
+  QString error;
+  const std::string text = pvRunGenFFD(dir.path(), pvFFDLatticeFor(20), error).toStdString();
+  QVERIFY2(error.isEmpty(), qPrintable(error));
 
   // After a rescale by 2 the file ends in extra empty lines; the points follow the factor.
   for (const double factor : { 1.0, 2.0 })

@@ -1,6 +1,7 @@
 // The FFD box: lattice size from the requested count, the program that
 // writes the box, and the rewrite of the box with a chord ratio.
 #include "ffd/pvFFDBox.h"
+#include "pvGenFFDRun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -90,23 +91,12 @@ void pvFFDBoxTest::programWritesBox()
   QFETCH(int, ny);
 
   QTemporaryDir dir;
-  QFile program(dir.filePath("genFFD.py"));
-  QVERIFY(program.open(QIODevice::WriteOnly));
   pvFFDLattice lattice;
   lattice.nx = nx;
   lattice.ny = ny;
-  program.write(QByteArray::fromStdString(pvGenFFDText(lattice)));
-  program.close();
-
-  QProcess python;
-  python.setWorkingDirectory(dir.path());
-  python.start("/usr/bin/python3", { "genFFD.py" });
-  QVERIFY(python.waitForFinished(60000));
-  QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-
-  QFile box(dir.filePath("wingFFD.xyz"));
-  QVERIFY(box.open(QIODevice::ReadOnly));
-  const QByteArray text = box.readAll();
+  QString error;
+  const QByteArray text = pvRunGenFFD(dir.path(), lattice, error);
+  QVERIFY2(error.isEmpty(), qPrintable(error));
   QVERIFY(!text.endsWith('\n'));
   const QList<QByteArray> lines = text.split('\n');
   QCOMPARE(lines.size(), 5);
