@@ -1,6 +1,7 @@
 #ifndef pqPellunor_h
 #define pqPellunor_h
 
+#include "pqPellunorPipeline.h"
 #include "pqPropertyWidget.h"
 
 #include "case/pvFreeStream.h"
@@ -201,6 +202,8 @@ protected:
   QComboBox* solverCombo = nullptr;
   QComboBox* optimizerCombo = nullptr;
   QComboBox* runTypeCombo = nullptr;
+  /// The case's profiles, mesh, design box and solutions in the client.
+  pqPellunorPipeline* const pipeline = new pqPellunorPipeline(this);
 
 private:
   /// Which panel state a widget's enabled state follows.

@@ -94,6 +94,7 @@ void pqPellunor::selectUpperSurface()
   this->setUpperProfile(QFileDialog::getOpenFileName(
     this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
   this->takeChosenProfile(this->upperProfilePath);
+  this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
 
 //-----------------------------------------------------------------------------
@@ -102,6 +103,7 @@ void pqPellunor::selectLowerSurface()
   this->setLowerProfile(QFileDialog::getOpenFileName(
     this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
   this->takeChosenProfile(this->lowerProfilePath);
+  this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
 
 //-----------------------------------------------------------------------------
@@ -151,4 +153,5 @@ void pqPellunor::aboutMessage()
 void pqPellunor::reloadPipeline()
 {
   qDebug("reload");
+  this->pipeline->showMesh(this->caseFolder);
 }

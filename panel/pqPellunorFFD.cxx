@@ -43,6 +43,7 @@ bool pqPellunor::generateFFDBox()
     return false;
   }
   this->ffdBoxRatio = 1.0;
+  this->pipeline->showDesignBox(this->caseFolder);
   return true;
 }
 
@@ -69,4 +70,5 @@ void pqPellunor::scaleFFDPoints()
   pvRemoveFile(boxPath);
   pvWriteTextFile(boxPath, pvRescaledFFDText(box, ratio / this->ffdBoxRatio));
   this->ffdBoxRatio = ratio;
+  this->pipeline->showDesignBox(this->caseFolder);
 }

@@ -214,6 +214,7 @@ void pqPellunor::scaleMesh()
     {
       this->scaleFactor = scale;
       this->chordLength *= scale;
+      this->pipeline->showMesh(this->caseFolder);
       if (this->runScriptWritten)
       {
         this->scaleFFDPoints();

@@ -29,6 +29,7 @@ void pqPellunor::postProcessHandler()
   {
     return;
   }
+  this->pipeline->showSolutions(this->caseFolder);
   // Each call opens one more monitor window; nothing waits for it.
   pvJob::start(pvMonitorCommand(this->monitorScriptPath,
     pvCasePath(this->caseDir, this->logFileName), this->runLaunched, this->caseSettings()));

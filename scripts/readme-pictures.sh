@@ -11,8 +11,13 @@ docs=$source_dir/docs
 bash "$source_dir/scripts/client-screenshot.sh" "$source_dir/tests/host/apply-filter.py" "$docs/panel.png"
 bash "${road[@]}" mesh-box 0 "$docs/mesh-box.png"
 bash "${road[@]}" run-box FFD/wingFFD.xyz "$docs/run-box.png"
-PELLUNOR_ROAD_SCREENSHOT="$docs/monitor.png" bash "${road[@]}"
+# The case in the pipeline: the outline and the mesh with the client around
+# them; the design box and the solutions as the render view shows them (the
+# monitor window covers the client by then), saved along the whole road.
+bash "${road[@]}" outline ../checks/outline "$docs/pipeline-outline.png"
+bash "${road[@]}" mesh ../checks/mesh "$docs/pipeline-mesh.png"
+PELLUNOR_VIEW_PICTURES="$docs" PELLUNOR_ROAD_SCREENSHOT="$docs/monitor.png" bash "${road[@]}"
 # The client opens at 1152x762 on the 1600x1000 screen: keep that part.
-for picture in mesh-box run-box monitor; do
+for picture in mesh-box run-box pipeline-outline pipeline-mesh monitor; do
   convert "$docs/$picture.png" -crop 1152x762+0+0 +repage "$docs/$picture.png"
 done

@@ -1,6 +1,7 @@
 // The FFD box: lattice size from the requested count, the program that
 // writes the box, and the rewrite of the box with a chord ratio.
 #include "ffd/pvFFDBox.h"
+#include "pvGenFFDRun.h"
 
 #include "pvTestSupport.h"
 
@@ -94,27 +95,16 @@ namespace
 QByteArray boxWrittenBy(int nx, int ny, double chord)
 {
   QTemporaryDir dir;
-  QFile program(dir.filePath("genFFD.py"));
-  if (!program.open(QIODevice::WriteOnly))
-  {
-    return QByteArray();
-  }
   pvFFDLattice lattice;
   lattice.nx = nx;
   lattice.ny = ny;
-  program.write(QByteArray::fromStdString(pvGenFFDText(lattice, chord)));
-  program.close();
-
-  QProcess python;
-  python.setWorkingDirectory(dir.path());
-  python.start(pvTest::python(), { "genFFD.py" });
-  if (!python.waitForFinished(60000) || python.exitCode() != 0)
+  QString error;
+  const QByteArray box = pvRunGenFFD(dir.path(), lattice, chord, error);
+  if (!error.isEmpty())
   {
-    qWarning("%s", python.readAllStandardError().constData());
-    return QByteArray();
+    qWarning("%s", qPrintable(error));
   }
-  QFile box(dir.filePath("wingFFD.xyz"));
-  return box.open(QIODevice::ReadOnly) ? box.readAll() : QByteArray();
+  return box;
 }
 }
 

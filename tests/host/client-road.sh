@@ -3,7 +3,10 @@
 # with the stand-in engine and image: choose the folder and the profiles,
 # "Generate Mesh", Mach and Reynolds numbers (geometry scaling), "Write Run
 # Script", "Run Case". The monitor window opens on the run log, follows the run
-# to its end marker and stays open in browsing mode.
+# to its end marker and stays open in browsing mode. Along the road the
+# client's Python shell checks the case's sources in the pipeline
+# (pipeline_checks.py): the outline, the mesh, the mesh scaled, the design box
+# and, after "View Optimization Data", the solutions as time steps.
 #
 #   client-road.sh PLUGIN_DIR EVENTS.xml [STOP_MARK CASE_FILE SCREENSHOT.png]
 #
@@ -35,7 +38,7 @@ fail() { echo "FAIL: $*"; [ -f "$work/client.log" ] && tail -40 "$work/client.lo
 # OpenFOAM takes no blanks in a case path (the image mounts every case at
 # /home/korvexuser/mount, the stand-in runs the job in the folder itself).
 case_folder="$work/naca0012_case"
-mkdir -p "$case_folder/profiles" "$work/home" "$work/bin"
+mkdir -p "$case_folder/profiles" "$work/home" "$work/bin" "$work/checks"
 cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/naca0012_lower.dat" \
   "$case_folder/profiles/"
 
@@ -52,12 +55,14 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" MPLCONFIGDIR="$work/home/m
 export PV_PLUGIN_PATH="$plugin_dir"
 export PATH="$work/bin:$here/../standin/bin:/usr/bin:/bin"
 unset PELLUNOR_DOCKER_VERSION_LINE
+export PELLUNOR_CASE_FOLDER="$case_folder" PELLUNOR_PIPELINE_CHECKS="$work/checks/pipeline.txt"
 
 if [ -n "$stop_mark" ]; then
-  sed -n "0,/<!-- stop: $stop_mark -->/p" "$events" | sed "s|@CASE_FOLDER@|$case_folder|g" > "$work/events.xml"
+  sed -n "0,/<!-- stop: $stop_mark -->/p" "$events" |
+    sed -e "s|@CASE_FOLDER@|$case_folder|g" -e "s|@HERE@|$here|g" > "$work/events.xml"
   echo "</pqevents>" >> "$work/events.xml"
 else
-  sed "s|@CASE_FOLDER@|$case_folder|g" "$events" > "$work/events.xml"
+  sed -e "s|@CASE_FOLDER@|$case_folder|g" -e "s|@HERE@|$here|g" "$events" > "$work/events.xml"
 fi
 
 display=:$((200 + $$ % 500))
@@ -88,6 +93,13 @@ for _ in $(seq 300); do
   sleep 1
 done
 grep -Eq 'is finished\. Success = +true' "$work/client.log" || fail "the playback did not succeed"
+
+cat "$work/checks/pipeline.txt" 2>/dev/null
+failed=$(grep "^FAIL" "$work/checks/pipeline.txt" 2>/dev/null) && fail "pipeline: $failed"
+for stage in outline_undone outline outline_changed mesh scaled box solutions; do
+  grep -q "^ok $stage:" "$work/checks/pipeline.txt" 2>/dev/null ||
+    fail "pipeline, $stage: $(grep "^FAIL $stage:" "$work/checks/pipeline.txt" 2>/dev/null || echo "not checked")"
+done
 
 log="$case_folder/logOpt.txt"
 for _ in $(seq 300); do

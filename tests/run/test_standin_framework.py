@@ -154,6 +154,45 @@ class FrameworkTest(unittest.TestCase):
         times = [int(t) for t in re.findall(r"^Time = (\d+)$", run.log, re.M)]
         self.assertEqual(sorted(set(times))[:3], [1, 25, 50])
 
+    def assertSolutionFolders(self, count):
+        """Folders 1 to count, each with the fields of 0 and the mesh points
+        byte for byte; no other numbered folder."""
+        numbered = sorted((n for n in os.listdir(self.folder) if re.match(r"^[0-9.e+-]+$", n)),
+                          key=float)
+        self.assertEqual(numbered, ["0"] + [str(n) for n in range(1, count + 1)])
+        fields = sorted(n for n in os.listdir(os.path.join(self.folder, "0"))
+                        if os.path.isfile(os.path.join(self.folder, "0", n)))
+        with open(os.path.join(self.folder, "constant", "polyMesh", "points"), "rb") as stream:
+            points = stream.read()
+        for number in range(1, count + 1):
+            solution = os.path.join(self.folder, str(number))
+            self.assertEqual(sorted(os.listdir(solution)), sorted(fields + ["polyMesh"]))
+            self.assertEqual(os.listdir(os.path.join(solution, "polyMesh")), ["points"])
+            with open(os.path.join(solution, "polyMesh", "points"), "rb") as stream:
+                self.assertEqual(stream.read(), points)
+            with open(os.path.join(solution, "U")) as stream:
+                self.assertIn("uniform (68.6 0 0)", stream.read())
+
+    def test_each_flow_solution_leaves_a_solution_folder(self):
+        # 0 holds the copy of 0.orig that the mesh job's cp leaves there; it
+        # is no field and must not land in a solution.
+        makeCase(self.folder)
+        os.makedirs(os.path.join(self.folder, "0", "0.orig"))
+        run = Run(self.folder, self.script, "mpirun -np 1 python runScript.py --task runPrimal "
+                  "2>&1 | tee -a logOpt.txt")
+        self.assertRanToTheEnd(run)
+        self.assertSolutionFolders(1)
+        shutil.rmtree(os.path.join(self.folder, "1"))
+        run = Run(self.folder, self.script)
+        self.assertEqual(run.count("Flow Runtime:"), 8)
+        self.assertSolutionFolders(7)
+
+    def test_a_failed_flow_solution_leaves_no_solution_folder(self):
+        script = self.script.replace("    KVSolver.updateKVOption()\n", "    pass\n")
+        run = self.run_case(script)
+        self.assertLogHas(run, "updateKVOption not called")
+        self.assertSolutionFolders(0)
+
     def test_a_later_run_appends_to_the_log(self):
         first = self.run_case(job="mpirun -np 1 python runScript.py --task runPrimal 2>&1 | "
                               "tee -a logOpt.txt")

@@ -4,7 +4,7 @@ import math
 import numbers
 
 from pellunor_standin import boxed, require, say
-from korvex import case
+from korvex import case, solutions
 
 SOLVERS = ("KVSimpleFoam", "KVRhoSimpleFoam", "KVRhoSimpleCFoam")
 COMPRESSIBLE = ("KVRhoSimpleFoam", "KVRhoSimpleCFoam")
@@ -393,6 +393,7 @@ class PYKORVEX:
             iteration += 1
         say("Flow Runtime: %.2f s" % (0.01 * iteration))
         self.funcs = {"CD": cd, "CL": cl}
+        solutions.writeSolution(self.primalSolutions)
 
     def evalFunctions(self, funcs, evalFuncs=None):
         require(self.funcs is not None, "evalFunctions before a flow solution")
