@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -136,6 +137,40 @@ pqPipelineSource* createSource(
   return source;
 }
 
+std::size_t pointCount(pqPipelineSource* source)
+{
+  return vtkSMPropertyHelper(source->getProxy(), "Points").GetNumberOfElements() / 3;
+}
+
+/// The source of `role` to hold `count` points under `name`: `found` (the
+/// one there is, if any), or a new one. The point sources hand their own
+/// point list on as their output's points, and every copy downstream (the
+/// geometry the view draws, the data caches) keeps that very list, with its
+/// cells, until it runs again. Written into the same list, fewer points would
+/// leave those cells numbering points past its end, and the next render that
+/// measures them writes there: a source that is to hold fewer points is made
+/// anew. More points, or as many, leave every kept cell inside the list. A
+/// source that the user has built on stays, as the user's filters need it.
+pqPipelineSource* pointSource(const pqClient& client, pqPipelineSource* found,
+  const char* xmlName, const char* role, const QString& name, std::size_t count)
+{
+  pqPipelineSource* source = found;
+  if (source && pointCount(source) > count && source->getAllConsumers().isEmpty())
+  {
+    client.builder->destroy(source);
+    source = nullptr;
+  }
+  if (!source)
+  {
+    return createSource(client, xmlName, role, name);
+  }
+  if (source->getSMName() != name)
+  {
+    source->rename(name);
+  }
+  return source;
+}
+
 void setPoints(pqPipelineSource* source, const std::vector<pvPoint>& points)
 {
   std::vector<double> values;
@@ -149,7 +184,9 @@ void setPoints(pqPipelineSource* source, const std::vector<pvPoint>& points)
   // The sources take new coordinates for the same number of points without
   // marking themselves modified, and would go on drawing the old ones: a
   // change of the count makes them run again. The step between holds the
-  // last point twice, never fewer points than the line refers to.
+  // last point twice: the list grows and comes back to its length, and the
+  // cells kept downstream, which never number more points than it holds
+  // (see pointSource), stay inside it.
   if (!values.empty() && property.GetNumberOfElements() == values.size())
   {
     std::vector<double> longer = values;
@@ -358,18 +395,11 @@ void pqPellunorPipeline::showOutline(
   }
 
   BEGIN_UNDO_SET(tr("Show Airfoil Outline"));
+  source = pointSource(client, source, "PolyLineSource", outlineRole, name, outline.size());
   if (!source)
   {
-    source = createSource(client, "PolyLineSource", outlineRole, name);
-    if (!source)
-    {
-      END_UNDO_SET();
-      return;
-    }
-  }
-  else if (source->getSMName() != name)
-  {
-    source->rename(name);
+    END_UNDO_SET();
+    return;
   }
   // An empty closed line would still refer to a first point.
   vtkSMPropertyHelper(source->getProxy(), "Closed").Set(outline.empty() ? 0 : 1);
@@ -440,14 +470,12 @@ void pqPellunorPipeline::showDesignBox(const QString& caseFolder)
   }
 
   BEGIN_UNDO_SET(tr("Show Design Box"));
+  source = pointSource(
+    client, source, "PolyPointSource", boxRole, tr("Design Box (wingFFD.xyz)"), points.size());
   if (!source)
   {
-    source = createSource(client, "PolyPointSource", boxRole, tr("Design Box (wingFFD.xyz)"));
-    if (!source)
-    {
-      END_UNDO_SET();
-      return;
-    }
+    END_UNDO_SET();
+    return;
   }
   setPoints(source, points);
   if (vtkSMProxy* representation = show(client, source, this->panel))
