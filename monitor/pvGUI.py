@@ -286,29 +286,51 @@ class LogPass:
 
     def _flowRows(self, body, interval):
         """Whole residual reports in the order the solver prints them (U, the
-        other residuals, the forces), read one report a match; False when the
-        body holds anything else."""
-        reports = _FLOW_REPORTS.findall(b"\n" + body)
-        if not reports:
+        other residuals, the forces); False when the body holds anything else.
+
+        The reports of a flow solution print the same lines: a pattern of
+        exactly the lines of the first report reads them all, and their
+        numbers are converted column by column. Reports of mixed lines are
+        read one general report a match."""
+        text = b"\n" + body
+        first = _FLOW_REPORTS.search(text)
+        if first is None:
             return False
+        present = tuple(i for i, value in enumerate(first.groups()[3:]) if value is not None)
         markers = body.count(b"Initial residual:") + body.count(b"-part1-force:")
         # A report holds one marker for U's three numbers and one for each other value.
-        if markers != sum(len(report) - 2 - report.count(b"") for report in reports):
-            return False
+        reports = _reportPattern(present).findall(text)
+        try:
+            if markers != len(reports) * (1 + len(present)):
+                raise ValueError
+            columns = [list(map(float, column)) for column in zip(*reports)]
+        except ValueError:
+            reports = _FLOW_REPORTS.findall(text)
+            if markers != sum(len(report) - 2 - report.count(b"") for report in reports):
+                return False
+            present = tuple(i for i in range(len(_REPORT_LINES))
+                            if any(report[3 + i] for report in reports))
+            columns = [[float(value or b"0") for value in column] for column in zip(*reports)]
+            columns = columns[:3] + [columns[3 + i] for i in present]
+        count = len(reports)
+        start = self.row + 1
+        iterations = [float(row * interval) for row in range(start, start + count)]
+        if start == 0:
+            iterations[0] = 1.0
+        zeros = [0.0] * count
+        table = [iterations] + columns[:3] + [zeros] * len(_REPORT_LINES)
+        for place, line in enumerate(present):
+            table[4 + line] = columns[3 + place]
         temp = self.tempFlowVectors
-        row = self.row
-        del temp[row + 1:]
-        for report in reports:
-            row += 1
-            temp.append([1.0 if row == 0 else float(row * interval)]
-                        + [float(value or b"0") for value in report])
+        del temp[start:]
+        temp.extend(map(list, zip(*table)))
         temp.append([0.0] * FLOW_COLUMNS)
         shown = self.flowResShown
         shown[0] = shown[1] = shown[2] = 1
-        for column in range(4, FIRST_OBJ_COLUMN):
-            if not shown[column - 1] and any(report[column - 1] for report in reports):
-                shown[column - 1] = 1
-        self.row = row
+        for line in present:
+            if 4 + line < FIRST_OBJ_COLUMN:
+                shown[3 + line] = 1
+        self.row = start + count - 1
         return True
 
     def _flowBody(self, body, interval):
@@ -341,20 +363,35 @@ class LogPass:
         return True
 
     def _adjointBody(self, body, objectives):
-        """Adjoint iterations in their usual form; False when a line has another."""
-        events = _ADJOINT_EVENTS.findall(b"\n" + body)
-        if len(events) != body.count(b"Main iteration"):
-            return False
-        tempAdj = self.tempAdjointVectors
-        series = self.series
-        row = self.row
-        width = 2 * objectives
-        tempAdj, series, row = _adjointIterations(
-            tempAdj, series, row, [(it[:1] == b"0", it, value) for it, value in events],
-            objectives, width)
-        self.tempAdjointVectors = tempAdj
-        self.series = series
-        self.row = row
+        """Adjoint iterations in their usual form, read a series at a time;
+        False when a line has another."""
+        text = b"\n" + body
+        count = body.count(b"Main iteration")
+        try:
+            events = _ADJOINT_ITERATIONS.findall(text)
+            if len(events) != count:
+                raise ValueError
+            columns = [list(map(float, column)) for column in zip(*events)]
+        except ValueError:
+            events = _ADJOINT_EVENTS.findall(text)
+            if len(events) != count:
+                return False
+            columns = [list(map(float, column)) for column in zip(*events)]
+        if not events:
+            return True
+        # Every "Main iteration" starts a line here: the ones of iteration 0
+        # start the series, at the place their count gives.
+        starts = []
+        counted = position = 0
+        found = text.find(b"\nMain iteration 0")
+        while found >= 0:
+            counted += text.count(b"\nMain iteration ", position, found)
+            starts.append(counted)
+            position = found
+            found = text.find(b"\nMain iteration 0", found + 1)
+        self.tempAdjointVectors, self.series, self.row = _adjointSeries(
+            self.tempAdjointVectors, self.series, self.row, columns[0], columns[1], starts,
+            objectives)
         return True
 
     def readLines(self, lines, interval, objectives):
@@ -369,7 +406,6 @@ class LogPass:
         row = self.row
         series = self.series
         FLOW, ADJOINT = LogPass.FLOW, LogPass.ADJOINT
-        adjWidth = 2 * objectives
         findall = NUMBER.findall
         short = _SHORT_LINE
         search = _RARE.search
@@ -461,9 +497,9 @@ class LogPass:
                     numbers = findall(line)[:2] if len(line) <= short else lineNumbers(line, 2)
                     if len(numbers) < 2:
                         continue
-                    tempAdj, series, row = _adjointIterations(
-                        tempAdj, series, row, [(b"Main iteration 0" in line, numbers[0], numbers[1])],
-                        objectives, adjWidth)
+                    tempAdj, series, row = _adjointSeries(
+                        tempAdj, series, row, [float(numbers[0])], [float(numbers[1])],
+                        [0] if b"Main iteration 0" in line else [], objectives)
                 elif b"Adjoint Runtime:" in line:
                     adjointVectors.append([r[:] for r in tempAdj])
 
@@ -475,24 +511,34 @@ class LogPass:
         self.series = series
 
 
-def _adjointIterations(table, series, row, iterations, objectives, width):
-    """"Main iteration" lines as (first, iteration, residual): a first iteration
-    starts the next series (the first series a new table); the iteration and
-    residual go into the series' columns of the row. Returns the new state."""
-    for first, iteration, residual in iterations:
-        if first:
+def _adjointSeries(table, series, row, iterations, residuals, starts, objectives):
+    """Adjoint iterations and their residuals: the ones at the indexes `starts`
+    (first iterations) begin the next series (the first series a new table);
+    the iterations and residuals go into the series' columns of the rows,
+    from `row` on. Returns the new (table, series, row)."""
+    width = 2 * objectives
+    bounds = [0] + starts + [len(iterations)]
+    for index in range(len(bounds) - 1):
+        low, high = bounds[index], bounds[index + 1]
+        if index > 0:
             series += 1
             row = 0
             if series == 0:
                 table = [[0.0] * width]
-        if series < 0 or series >= objectives:
+        if low == high or series < 0 or series >= objectives:
             continue
-        while row >= len(table):
-            table.append([0.0] * width)
-        current = table[row]
-        current[2 * series] = float(iteration)
-        current[2 * series + 1] = float(residual)
-        row += 1
+        column = 2 * series
+        known = min(len(table) - row, high - low)
+        for current, iteration, residual in zip(table[row:row + known], iterations[low:high],
+                                                residuals[low:high]):
+            current[column] = iteration
+            current[column + 1] = residual
+        if known < high - low:
+            columns = [[0.0] * (high - low - known)] * width
+            columns[column] = iterations[low + known:high]
+            columns[column + 1] = residuals[low + known:high]
+            table.extend(map(list, zip(*columns)))
+        row += high - low
     return table, series, row
 
 
@@ -520,15 +566,37 @@ _FLOW_EVENTS = re.compile(
     rb"\n(?:U Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)"
     rb"|(p|he|nuTilda|k|omega|epsilon) Initial residual: (" + _NUM + rb")"
     rb"|C([DLM])-part1-force: (" + _NUM + rb"))")
-# One residual report, its lines in the solver's order, each but U optional.
-_FLOW_REPORTS = re.compile(
-    rb"\nU Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)(?=\n)"
-    + b"".join(rb"(?:\n" + name + rb" Initial residual: (" + _NUM + rb")(?=\n))?"
-               for name in (b"p", b"he", b"nuTilda", b"k", b"omega", b"epsilon"))
-    + b"".join(rb"(?:\n" + name + rb"-part1-force: (" + _NUM + rb")(?=\n))?"
-               for name in (b"CD", b"CL", b"CM")))
+# The lines of a residual report after U's, in the order the solver prints them.
+_REPORT_LINES = tuple(name + b" Initial residual: " for name in
+                      (b"p", b"he", b"nuTilda", b"k", b"omega", b"epsilon")) \
+    + tuple(name + b"-part1-force: " for name in (b"CD", b"CL", b"CM"))
+_U_REPORT = rb"\nU Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)"
+# Where every number of a report has the usual form, a quicker pattern takes
+# the characters numbers are made of: text that float() refuses is read again
+# with the full number pattern, and what float() accepts of them is a number
+# in that pattern's sense.
+_TOKEN = rb"[-+.0-9Ee]+"
+_U_TOKENS = _U_REPORT.replace(_NUM, _TOKEN)
+# One residual report, each line but U's optional.
+_FLOW_REPORTS = re.compile(_U_REPORT + rb"(?=\n)" + b"".join(
+    rb"(?:\n" + line + b"(" + _NUM + rb")(?=\n))?" for line in _REPORT_LINES))
+_REPORT_PATTERNS = {}
+
+
+def _reportPattern(present):
+    """A residual report of exactly U's line and the lines numbered `present`."""
+    pattern = _REPORT_PATTERNS.get(present)
+    if pattern is None:
+        pattern = re.compile(_U_TOKENS + b"".join(
+            rb"\n" + _REPORT_LINES[line] + b"(" + _TOKEN + b")" for line in present) + rb"(?=\n)")
+        _REPORT_PATTERNS[present] = pattern
+    return pattern
+
+
 _ADJOINT_EVENTS = re.compile(
     rb"\nMain iteration (" + _NUM + rb") KSP Residual norm (" + _NUM + rb")")
+_ADJOINT_ITERATIONS = re.compile(
+    rb"\nMain iteration (" + _TOKEN + rb") KSP Residual norm (" + _TOKEN + rb")")
 
 
 class _NextMarker:
