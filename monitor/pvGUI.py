@@ -20,6 +20,8 @@ without a solution, with a failure line (a python traceback, an OpenFOAM fatal
 error, an MPI abort).
 """
 
+import contextlib
+import gc
 import math
 import os
 import re
@@ -635,6 +637,21 @@ def _lineStart(data, low, index):
     return max(data.rfind(b"\n", low, index), data.rfind(b"\r", low, index)) + 1 or low
 
 
+@contextlib.contextmanager
+def _withoutCycleCollection():
+    """A pass makes a list for every report and iteration, and none of them
+    refers back: python's collection of reference cycles, which a pass
+    would set off hundreds of times, each time over every list made so far,
+    waits until it ends."""
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        yield
+    finally:
+        if collecting:
+            gc.enable()
+
+
 class LogReader:
     """Reads a log as a full pass would, without re-reading what it has read.
 
@@ -681,7 +698,8 @@ class LogReader:
                     self.identity = identity
                     self.settings = settings
                 self.stamp = stamp
-                return self._continue(stream, interval, objectives, follow, budget)
+                with _withoutCycleCollection():
+                    return self._continue(stream, interval, objectives, follow, budget)
             except OSError:
                 self.reset()
                 return self.state.copy()
@@ -1117,6 +1135,7 @@ try:
     from matplotlib.figure import Figure
     from matplotlib.font_manager import FontProperties
     from matplotlib.ticker import MaxNLocator, NullLocator
+    from matplotlib.transforms import offset_copy
 except ImportError:
     # Text mode and the log passes need none of them.
     tk = None
@@ -1418,6 +1437,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.setupAxes()
         self.buildValues(count)
         self.layoutKey = None
+        self.labelsPinned = False
 
     def allAxes(self):
         return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
@@ -1447,8 +1467,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         for i in range(count):
             index = count - 1 - i
             name = objFuncLabels[index] if index < len(objFuncLabels) else ""
-            self.objAxes[i].set_ylabel(name)
-            self.histAxes[i].set_ylabel(name)
+            for ax in (self.objAxes[i], self.histAxes[i]):
+                ax.set_ylabel(name)
+                # No title; a fixed place spares matplotlib looking for one.
+                ax.set_title("", y=1.0)
         self.objAxes[-1].set_xlabel("Flow Iterations")
         self.histAxes[-1].set_xlabel("Flow Solution #")
         # Every tick is a few artists drawn in every frame: fewer ticks, and
@@ -1608,6 +1630,21 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.fig.set_layout_engine("constrained")
         self.after_idle(self.drawCanvas)
 
+    def pinAxisLabels(self):
+        """Pins each x axis label where matplotlib placed it, a distance in
+        points below its axes: the tick labels below keep their height at
+        any size and value, and placing the label again on every draw costs
+        a sixth of a live frame."""
+        if self.labelsPinned:
+            return
+        points = 72.0 / self.fig.dpi
+        for ax in self.allAxes():
+            label = ax.xaxis.label
+            below = (ax.bbox.y0 - label.get_position()[1]) * points
+            ax.xaxis.set_label_coords(0.5, 0, transform=offset_copy(
+                ax.transAxes, fig=self.fig, x=0, y=-below, units="points"))
+        self.labelsPinned = True
+
     def drawCanvas(self, changed=None):
         """Draws the figure; the layout is computed once per window size and
         title. With `changed` (sub-figures) and a layout in place, only those
@@ -1620,6 +1657,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.canvas.draw()
             self.fig.set_layout_engine("none")
             self.layoutKey = key
+            if min(key[:2]) >= 50:
+                self.pinAxisLabels()
             return
         if changed is None:
             self.canvas.draw()
@@ -1695,16 +1734,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.setTitle(viewTitle())
         self.showViews()
         self.setNumbers(str(flowIt), "" if alpha == 1 or adjIt is None else str(adjIt))
-        shown = self.shownObjectives()
-        self.drawFlowPlot(tempFlowVectors, [i for i in range(len(flowResLabels)) if flowResShown[i]],
-                          untilZero)
-        self.drawAdjointPlot(tempAdjointVectors if optimizationFound else None)
-        self.drawObjectivePlot(tempFlowVectors, range(shown), untilZeroOrLast)
-        self.drawHistoryPlot(flowVectors)
-        if flowVectors:
-            self.showValues(flowVectors[-1])
-        # Only the plots whose data changed are drawn again: the flow plots
-        # while a flow solution grows, the adjoint plot while an adjoint
+        # Only the plots whose data changed are set and drawn again: the flow
+        # plots while a flow solution grows, the adjoint plot while an adjoint
         # solution does, the history when a flow solution completes.
         flowKey = (flowIt, len(tempFlowVectors),
                    tuple(tempFlowVectors[-2]) if len(tempFlowVectors) > 1 else ())
@@ -1714,6 +1745,16 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 self.histFig: (len(flowVectors), alpha)}
         changed = [sub for sub, key in keys.items() if self.liveKeys.get(sub) != key]
         self.liveKeys = keys
+        if self.flowFig in changed:
+            self.drawFlowPlot(tempFlowVectors,
+                              [i for i in range(len(flowResLabels)) if flowResShown[i]], untilZero)
+            self.drawObjectivePlot(tempFlowVectors, range(self.shownObjectives()), untilZeroOrLast)
+        if self.adjointFig in changed:
+            self.drawAdjointPlot(tempAdjointVectors if optimizationFound else None)
+        if self.histFig in changed:
+            self.drawHistoryPlot(flowVectors)
+            if flowVectors:
+                self.showValues(flowVectors[-1])
         self.drawCanvas(changed)
 
     def endLive(self):
@@ -1734,6 +1775,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         """Full redraw of the chosen flow solution n[0] and adjoint solution n[1]."""
         global currentFlowVec
         currentFlowVec = aFlowVectors if alpha == 1 else flowVectors
+        # Every plot is set here: a live frame after it sets what it changes.
+        self.liveKeys = {}
         self.setTitle(viewTitle())
         flowIndex = resolveIndex(n[0], len(currentFlowVec))
         adjointIndex = None if alpha == 1 else resolveIndex(n[1], len(adjointVectors))
@@ -1907,7 +1950,6 @@ def open_log(path=None):
     findLogInfo()
     getLog()
     settleObjectiveCount()
-    findLogInfo()
     if numObj != window.stackCount:
         window.buildPlots(numObj)
     alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
