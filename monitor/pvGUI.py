@@ -23,6 +23,7 @@ error, an MPI abort).
 import contextlib
 import gc
 import math
+import mmap
 import os
 import re
 import sys
@@ -610,16 +611,25 @@ class _NextMarker:
     def __init__(self, block):
         self.block = block
         self.places = {}
+        # For each set of markers asked for, those that the block still holds.
+        self.held = {}
 
     def find(self, markers, position):
-        """Index of the earliest marker at or after position; None when none."""
+        """Index of the earliest of a tuple of markers at or after position;
+        None when none."""
+        held = self.held.get(markers)
+        if held is None:
+            held = self.held[markers] = list(markers)
+        places = self.places
         best = None
-        for marker in markers:
-            place = self.places.get(marker, -2)
-            if place != -1 and place < position:
+        for marker in tuple(held):
+            place = places.get(marker, -2)
+            if -1 < place < position or place == -2:
                 place = self.block.find(marker, position)
-                self.places[marker] = place
-            if place >= 0 and (best is None or place < best):
+                places[marker] = place
+            if place == -1:
+                held.remove(marker)
+            elif best is None or place < best:
                 best = place
         return best
 
@@ -836,8 +846,20 @@ def readLogInfo(path, start=0):
     info = LogInfo()
     with stream:
         try:
-            stream.seek(start)
-            _readInfo(stream.read(), info)
+            # Mapped, the file is searched where it lies instead of copied first.
+            data = mmap.mmap(stream.fileno(), 0, access=mmap.ACCESS_READ)
+        except ValueError:
+            # An empty file, which cannot be mapped, holds no information.
+            return info
+        except OSError:
+            data = None
+        try:
+            if data is None:
+                stream.seek(start)
+                _readInfo(stream.read(), info)
+            else:
+                with data:
+                    _readInfo(data, info, start)
         except (OSError, ValueError, MemoryError):
             pass
     return info
@@ -865,8 +887,9 @@ def _sameLineValue(rest):
     return numbers[0] if numbers else None
 
 
-def _readInfo(data, info):
-    """Treats each line of the log by the first information rule that matches.
+def _readInfo(data, info, start=0):
+    """Treats each line of the log from byte `start` by the first information
+    rule that matches.
 
     Most lines of a long log match no rule: between the blocks and searches
     that need every line, the pass jumps from one marker line to the next."""
@@ -877,7 +900,7 @@ def _readInfo(data, info):
     parts = 0
     turbulenceFound = evaluationFound = intervalFound = False
     seekAngle = seekTarget = False
-    position = 0
+    position = start
     size = len(data)
     markers = _NextMarker(data)
     done = set()
@@ -886,7 +909,7 @@ def _readInfo(data, info):
         # Markers of rules that hold for their first occurrence only are
         # looked for no more once found. The markers of a block or a search
         # are looked for only up to the next line that may end it.
-        marker = markers.find([m for m in _INFO_MARKERS if m not in done], position)
+        marker = markers.find(tuple(m for m in _INFO_MARKERS if m not in done), position)
         limit = size if marker is None else marker
         for extra in _BLOCK_MARKERS[block] + (b"alpha",) * seekAngle + (b"CL",) * seekTarget:
             found = data.find(extra, position, limit)
