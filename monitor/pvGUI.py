@@ -235,7 +235,8 @@ class LogPass:
         other.adjointVectors = self.adjointVectors[:]
         other.tempFlowVectors = [row[:] for row in self.tempFlowVectors]
         other.tempAdjointVectors = [row[:] for row in self.tempAdjointVectors]
-        other.relation = [entry[:] for entry in self.relation]
+        # Only the last entry of the relation grows.
+        other.relation = self.relation[:-1] + [entry[:] for entry in self.relation[-1:]]
         other.flowResShown = self.flowResShown[:]
         return other
 
