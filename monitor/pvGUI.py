@@ -23,7 +23,6 @@ error, an MPI abort).
 import contextlib
 import gc
 import math
-import mmap
 import os
 import re
 import sys
@@ -847,20 +846,8 @@ def readLogInfo(path, start=0):
     info = LogInfo()
     with stream:
         try:
-            # Mapped, the file is searched where it lies instead of copied first.
-            data = mmap.mmap(stream.fileno(), 0, access=mmap.ACCESS_READ)
-        except ValueError:
-            # An empty file, which cannot be mapped, holds no information.
-            return info
-        except OSError:
-            data = None
-        try:
-            if data is None:
-                stream.seek(start)
-                _readInfo(stream.read(), info)
-            else:
-                with data:
-                    _readInfo(data, info, start)
+            stream.seek(start)
+            _readInfo(stream.read(), info)
         except (OSError, ValueError, MemoryError):
             pass
     return info
@@ -888,9 +875,8 @@ def _sameLineValue(rest):
     return numbers[0] if numbers else None
 
 
-def _readInfo(data, info, start=0):
-    """Treats each line of the log from byte `start` by the first information
-    rule that matches.
+def _readInfo(data, info):
+    """Treats each line of the log by the first information rule that matches.
 
     Most lines of a long log match no rule: between the blocks and searches
     that need every line, the pass jumps from one marker line to the next."""
@@ -901,7 +887,7 @@ def _readInfo(data, info, start=0):
     parts = 0
     turbulenceFound = evaluationFound = intervalFound = False
     seekAngle = seekTarget = False
-    position = start
+    position = 0
     size = len(data)
     markers = _NextMarker(data)
     done = set()
