@@ -20,6 +20,8 @@ without a solution, with a failure line (a python traceback, an OpenFOAM fatal
 error, an MPI abort).
 """
 
+import contextlib
+import gc
 import math
 import os
 import re
@@ -232,7 +234,8 @@ class LogPass:
         other.adjointVectors = self.adjointVectors[:]
         other.tempFlowVectors = [row[:] for row in self.tempFlowVectors]
         other.tempAdjointVectors = [row[:] for row in self.tempAdjointVectors]
-        other.relation = [entry[:] for entry in self.relation]
+        # Only the last entry of the relation grows.
+        other.relation = self.relation[:-1] + [entry[:] for entry in self.relation[-1:]]
         other.flowResShown = self.flowResShown[:]
         return other
 
@@ -286,29 +289,51 @@ class LogPass:
 
     def _flowRows(self, body, interval):
         """Whole residual reports in the order the solver prints them (U, the
-        other residuals, the forces), read one report a match; False when the
-        body holds anything else."""
-        reports = _FLOW_REPORTS.findall(b"\n" + body)
-        if not reports:
+        other residuals, the forces); False when the body holds anything else.
+
+        The reports of a flow solution print the same lines: a pattern of
+        exactly the lines of the first report reads them all, and their
+        numbers are converted column by column. Reports of mixed lines are
+        read one general report a match."""
+        text = b"\n" + body
+        first = _FLOW_REPORTS.search(text)
+        if first is None:
             return False
+        present = tuple(i for i, value in enumerate(first.groups()[3:]) if value is not None)
         markers = body.count(b"Initial residual:") + body.count(b"-part1-force:")
         # A report holds one marker for U's three numbers and one for each other value.
-        if markers != sum(len(report) - 2 - report.count(b"") for report in reports):
-            return False
+        reports = _reportPattern(present).findall(text)
+        try:
+            if markers != len(reports) * (1 + len(present)):
+                raise ValueError
+            columns = [list(map(float, column)) for column in zip(*reports)]
+        except ValueError:
+            reports = _FLOW_REPORTS.findall(text)
+            if markers != sum(len(report) - 2 - report.count(b"") for report in reports):
+                return False
+            present = tuple(i for i in range(len(_REPORT_LINES))
+                            if any(report[3 + i] for report in reports))
+            columns = [[float(value or b"0") for value in column] for column in zip(*reports)]
+            columns = columns[:3] + [columns[3 + i] for i in present]
+        count = len(reports)
+        start = self.row + 1
+        iterations = [float(row * interval) for row in range(start, start + count)]
+        if start == 0:
+            iterations[0] = 1.0
+        zeros = [0.0] * count
+        table = [iterations] + columns[:3] + [zeros] * len(_REPORT_LINES)
+        for place, line in enumerate(present):
+            table[4 + line] = columns[3 + place]
         temp = self.tempFlowVectors
-        row = self.row
-        del temp[row + 1:]
-        for report in reports:
-            row += 1
-            temp.append([1.0 if row == 0 else float(row * interval)]
-                        + [float(value or b"0") for value in report])
+        del temp[start:]
+        temp.extend(map(list, zip(*table)))
         temp.append([0.0] * FLOW_COLUMNS)
         shown = self.flowResShown
         shown[0] = shown[1] = shown[2] = 1
-        for column in range(4, FIRST_OBJ_COLUMN):
-            if not shown[column - 1] and any(report[column - 1] for report in reports):
-                shown[column - 1] = 1
-        self.row = row
+        for line in present:
+            if 4 + line < FIRST_OBJ_COLUMN:
+                shown[3 + line] = 1
+        self.row = start + count - 1
         return True
 
     def _flowBody(self, body, interval):
@@ -341,20 +366,35 @@ class LogPass:
         return True
 
     def _adjointBody(self, body, objectives):
-        """Adjoint iterations in their usual form; False when a line has another."""
-        events = _ADJOINT_EVENTS.findall(b"\n" + body)
-        if len(events) != body.count(b"Main iteration"):
-            return False
-        tempAdj = self.tempAdjointVectors
-        series = self.series
-        row = self.row
-        width = 2 * objectives
-        tempAdj, series, row = _adjointIterations(
-            tempAdj, series, row, [(it[:1] == b"0", it, value) for it, value in events],
-            objectives, width)
-        self.tempAdjointVectors = tempAdj
-        self.series = series
-        self.row = row
+        """Adjoint iterations in their usual form, read a series at a time;
+        False when a line has another."""
+        text = b"\n" + body
+        count = body.count(b"Main iteration")
+        try:
+            events = _ADJOINT_ITERATIONS.findall(text)
+            if len(events) != count:
+                raise ValueError
+            columns = [list(map(float, column)) for column in zip(*events)]
+        except ValueError:
+            events = _ADJOINT_EVENTS.findall(text)
+            if len(events) != count:
+                return False
+            columns = [list(map(float, column)) for column in zip(*events)]
+        if not events:
+            return True
+        # Every "Main iteration" starts a line here: the ones of iteration 0
+        # start the series, at the place their count gives.
+        starts = []
+        counted = position = 0
+        found = text.find(b"\nMain iteration 0")
+        while found >= 0:
+            counted += text.count(b"\nMain iteration ", position, found)
+            starts.append(counted)
+            position = found
+            found = text.find(b"\nMain iteration 0", found + 1)
+        self.tempAdjointVectors, self.series, self.row = _adjointSeries(
+            self.tempAdjointVectors, self.series, self.row, columns[0], columns[1], starts,
+            objectives)
         return True
 
     def readLines(self, lines, interval, objectives):
@@ -369,7 +409,6 @@ class LogPass:
         row = self.row
         series = self.series
         FLOW, ADJOINT = LogPass.FLOW, LogPass.ADJOINT
-        adjWidth = 2 * objectives
         findall = NUMBER.findall
         short = _SHORT_LINE
         search = _RARE.search
@@ -461,9 +500,9 @@ class LogPass:
                     numbers = findall(line)[:2] if len(line) <= short else lineNumbers(line, 2)
                     if len(numbers) < 2:
                         continue
-                    tempAdj, series, row = _adjointIterations(
-                        tempAdj, series, row, [(b"Main iteration 0" in line, numbers[0], numbers[1])],
-                        objectives, adjWidth)
+                    tempAdj, series, row = _adjointSeries(
+                        tempAdj, series, row, [float(numbers[0])], [float(numbers[1])],
+                        [0] if b"Main iteration 0" in line else [], objectives)
                 elif b"Adjoint Runtime:" in line:
                     adjointVectors.append([r[:] for r in tempAdj])
 
@@ -475,24 +514,34 @@ class LogPass:
         self.series = series
 
 
-def _adjointIterations(table, series, row, iterations, objectives, width):
-    """"Main iteration" lines as (first, iteration, residual): a first iteration
-    starts the next series (the first series a new table); the iteration and
-    residual go into the series' columns of the row. Returns the new state."""
-    for first, iteration, residual in iterations:
-        if first:
+def _adjointSeries(table, series, row, iterations, residuals, starts, objectives):
+    """Adjoint iterations and their residuals: the ones at the indexes `starts`
+    (first iterations) begin the next series (the first series a new table);
+    the iterations and residuals go into the series' columns of the rows,
+    from `row` on. Returns the new (table, series, row)."""
+    width = 2 * objectives
+    bounds = [0] + starts + [len(iterations)]
+    for index in range(len(bounds) - 1):
+        low, high = bounds[index], bounds[index + 1]
+        if index > 0:
             series += 1
             row = 0
             if series == 0:
                 table = [[0.0] * width]
-        if series < 0 or series >= objectives:
+        if low == high or series < 0 or series >= objectives:
             continue
-        while row >= len(table):
-            table.append([0.0] * width)
-        current = table[row]
-        current[2 * series] = float(iteration)
-        current[2 * series + 1] = float(residual)
-        row += 1
+        column = 2 * series
+        known = min(len(table) - row, high - low)
+        for current, iteration, residual in zip(table[row:row + known], iterations[low:high],
+                                                residuals[low:high]):
+            current[column] = iteration
+            current[column + 1] = residual
+        if known < high - low:
+            columns = [[0.0] * (high - low - known)] * width
+            columns[column] = iterations[low + known:high]
+            columns[column + 1] = residuals[low + known:high]
+            table.extend(map(list, zip(*columns)))
+        row += high - low
     return table, series, row
 
 
@@ -520,15 +569,37 @@ _FLOW_EVENTS = re.compile(
     rb"\n(?:U Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)"
     rb"|(p|he|nuTilda|k|omega|epsilon) Initial residual: (" + _NUM + rb")"
     rb"|C([DLM])-part1-force: (" + _NUM + rb"))")
-# One residual report, its lines in the solver's order, each but U optional.
-_FLOW_REPORTS = re.compile(
-    rb"\nU Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)(?=\n)"
-    + b"".join(rb"(?:\n" + name + rb" Initial residual: (" + _NUM + rb")(?=\n))?"
-               for name in (b"p", b"he", b"nuTilda", b"k", b"omega", b"epsilon"))
-    + b"".join(rb"(?:\n" + name + rb"-part1-force: (" + _NUM + rb")(?=\n))?"
-               for name in (b"CD", b"CL", b"CM")))
+# The lines of a residual report after U's, in the order the solver prints them.
+_REPORT_LINES = tuple(name + b" Initial residual: " for name in
+                      (b"p", b"he", b"nuTilda", b"k", b"omega", b"epsilon")) \
+    + tuple(name + b"-part1-force: " for name in (b"CD", b"CL", b"CM"))
+_U_REPORT = rb"\nU Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)"
+# Where every number of a report has the usual form, a quicker pattern takes
+# the characters numbers are made of: text that float() refuses is read again
+# with the full number pattern, and what float() accepts of them is a number
+# in that pattern's sense.
+_TOKEN = rb"[-+.0-9Ee]+"
+_U_TOKENS = _U_REPORT.replace(_NUM, _TOKEN)
+# One residual report, each line but U's optional.
+_FLOW_REPORTS = re.compile(_U_REPORT + rb"(?=\n)" + b"".join(
+    rb"(?:\n" + line + b"(" + _NUM + rb")(?=\n))?" for line in _REPORT_LINES))
+_REPORT_PATTERNS = {}
+
+
+def _reportPattern(present):
+    """A residual report of exactly U's line and the lines numbered `present`."""
+    pattern = _REPORT_PATTERNS.get(present)
+    if pattern is None:
+        pattern = re.compile(_U_TOKENS + b"".join(
+            rb"\n" + _REPORT_LINES[line] + b"(" + _TOKEN + b")" for line in present) + rb"(?=\n)")
+        _REPORT_PATTERNS[present] = pattern
+    return pattern
+
+
 _ADJOINT_EVENTS = re.compile(
     rb"\nMain iteration (" + _NUM + rb") KSP Residual norm (" + _NUM + rb")")
+_ADJOINT_ITERATIONS = re.compile(
+    rb"\nMain iteration (" + _TOKEN + rb") KSP Residual norm (" + _TOKEN + rb")")
 
 
 class _NextMarker:
@@ -540,16 +611,25 @@ class _NextMarker:
     def __init__(self, block):
         self.block = block
         self.places = {}
+        # For each set of markers asked for, those that the block still holds.
+        self.held = {}
 
     def find(self, markers, position):
-        """Index of the earliest marker at or after position; None when none."""
+        """Index of the earliest of a tuple of markers at or after position;
+        None when none."""
+        held = self.held.get(markers)
+        if held is None:
+            held = self.held[markers] = list(markers)
+        places = self.places
         best = None
-        for marker in markers:
-            place = self.places.get(marker, -2)
-            if place != -1 and place < position:
+        for marker in tuple(held):
+            place = places.get(marker, -2)
+            if -1 < place < position or place == -2:
                 place = self.block.find(marker, position)
-                self.places[marker] = place
-            if place >= 0 and (best is None or place < best):
+                places[marker] = place
+            if place == -1:
+                held.remove(marker)
+            elif best is None or place < best:
                 best = place
         return best
 
@@ -565,6 +645,21 @@ _LINE_BREAK = re.compile(rb"[\r\n]")
 def _lineStart(data, low, index):
     """Start of the line that holds data[index], not before low."""
     return max(data.rfind(b"\n", low, index), data.rfind(b"\r", low, index)) + 1 or low
+
+
+@contextlib.contextmanager
+def _withoutCycleCollection():
+    """A pass makes a list for every report and iteration, and none of them
+    refers back: python's collection of reference cycles, which a pass
+    would set off hundreds of times, each time over every list made so far,
+    waits until it ends."""
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        yield
+    finally:
+        if collecting:
+            gc.enable()
 
 
 class LogReader:
@@ -613,7 +708,8 @@ class LogReader:
                     self.identity = identity
                     self.settings = settings
                 self.stamp = stamp
-                return self._continue(stream, interval, objectives, follow, budget)
+                with _withoutCycleCollection():
+                    return self._continue(stream, interval, objectives, follow, budget)
             except OSError:
                 self.reset()
                 return self.state.copy()
@@ -800,7 +896,7 @@ def _readInfo(data, info):
         # Markers of rules that hold for their first occurrence only are
         # looked for no more once found. The markers of a block or a search
         # are looked for only up to the next line that may end it.
-        marker = markers.find([m for m in _INFO_MARKERS if m not in done], position)
+        marker = markers.find(tuple(m for m in _INFO_MARKERS if m not in done), position)
         limit = size if marker is None else marker
         for extra in _BLOCK_MARKERS[block] + (b"alpha",) * seekAngle + (b"CL",) * seekTarget:
             found = data.find(extra, position, limit)
@@ -1049,6 +1145,7 @@ try:
     from matplotlib.figure import Figure
     from matplotlib.font_manager import FontProperties
     from matplotlib.ticker import MaxNLocator, NullLocator
+    from matplotlib.transforms import offset_copy
 except ImportError:
     # Text mode and the log passes need none of them.
     tk = None
@@ -1350,6 +1447,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.setupAxes()
         self.buildValues(count)
         self.layoutKey = None
+        self.labelsPinned = False
 
     def allAxes(self):
         return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
@@ -1379,8 +1477,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         for i in range(count):
             index = count - 1 - i
             name = objFuncLabels[index] if index < len(objFuncLabels) else ""
-            self.objAxes[i].set_ylabel(name)
-            self.histAxes[i].set_ylabel(name)
+            for ax in (self.objAxes[i], self.histAxes[i]):
+                ax.set_ylabel(name)
+                # No title; a fixed place spares matplotlib looking for one.
+                ax.set_title("", y=1.0)
         self.objAxes[-1].set_xlabel("Flow Iterations")
         self.histAxes[-1].set_xlabel("Flow Solution #")
         # Every tick is a few artists drawn in every frame: fewer ticks, and
@@ -1540,6 +1640,21 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.fig.set_layout_engine("constrained")
         self.after_idle(self.drawCanvas)
 
+    def pinAxisLabels(self):
+        """Pins each x axis label where matplotlib placed it, a distance in
+        points below its axes: the tick labels below keep their height at
+        any size and value, and placing the label again on every draw costs
+        a sixth of a live frame."""
+        if self.labelsPinned:
+            return
+        points = 72.0 / self.fig.dpi
+        for ax in self.allAxes():
+            label = ax.xaxis.label
+            below = (ax.bbox.y0 - label.get_position()[1]) * points
+            ax.xaxis.set_label_coords(0.5, 0, transform=offset_copy(
+                ax.transAxes, fig=self.fig, x=0, y=-below, units="points"))
+        self.labelsPinned = True
+
     def drawCanvas(self, changed=None):
         """Draws the figure; the layout is computed once per window size and
         title. With `changed` (sub-figures) and a layout in place, only those
@@ -1552,6 +1667,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.canvas.draw()
             self.fig.set_layout_engine("none")
             self.layoutKey = key
+            if min(key[:2]) >= 50:
+                self.pinAxisLabels()
             return
         if changed is None:
             self.canvas.draw()
@@ -1627,16 +1744,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.setTitle(viewTitle())
         self.showViews()
         self.setNumbers(str(flowIt), "" if alpha == 1 or adjIt is None else str(adjIt))
-        shown = self.shownObjectives()
-        self.drawFlowPlot(tempFlowVectors, [i for i in range(len(flowResLabels)) if flowResShown[i]],
-                          untilZero)
-        self.drawAdjointPlot(tempAdjointVectors if optimizationFound else None)
-        self.drawObjectivePlot(tempFlowVectors, range(shown), untilZeroOrLast)
-        self.drawHistoryPlot(flowVectors)
-        if flowVectors:
-            self.showValues(flowVectors[-1])
-        # Only the plots whose data changed are drawn again: the flow plots
-        # while a flow solution grows, the adjoint plot while an adjoint
+        # Only the plots whose data changed are set and drawn again: the flow
+        # plots while a flow solution grows, the adjoint plot while an adjoint
         # solution does, the history when a flow solution completes.
         flowKey = (flowIt, len(tempFlowVectors),
                    tuple(tempFlowVectors[-2]) if len(tempFlowVectors) > 1 else ())
@@ -1646,6 +1755,16 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 self.histFig: (len(flowVectors), alpha)}
         changed = [sub for sub, key in keys.items() if self.liveKeys.get(sub) != key]
         self.liveKeys = keys
+        if self.flowFig in changed:
+            self.drawFlowPlot(tempFlowVectors,
+                              [i for i in range(len(flowResLabels)) if flowResShown[i]], untilZero)
+            self.drawObjectivePlot(tempFlowVectors, range(self.shownObjectives()), untilZeroOrLast)
+        if self.adjointFig in changed:
+            self.drawAdjointPlot(tempAdjointVectors if optimizationFound else None)
+        if self.histFig in changed:
+            self.drawHistoryPlot(flowVectors)
+            if flowVectors:
+                self.showValues(flowVectors[-1])
         self.drawCanvas(changed)
 
     def endLive(self):
@@ -1666,6 +1785,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         """Full redraw of the chosen flow solution n[0] and adjoint solution n[1]."""
         global currentFlowVec
         currentFlowVec = aFlowVectors if alpha == 1 else flowVectors
+        # Every plot is set here: a live frame after it sets what it changes.
+        self.liveKeys = {}
         self.setTitle(viewTitle())
         flowIndex = resolveIndex(n[0], len(currentFlowVec))
         adjointIndex = None if alpha == 1 else resolveIndex(n[1], len(adjointVectors))
@@ -1839,7 +1960,6 @@ def open_log(path=None):
     findLogInfo()
     getLog()
     settleObjectiveCount()
-    findLogInfo()
     if numObj != window.stackCount:
         window.buildPlots(numObj)
     alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle

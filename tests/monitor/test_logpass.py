@@ -615,7 +615,12 @@ class QuickPathEqualsRules(Fixture):
         mutations = [lambda l: "x" + l, lambda l: "7 " + l, lambda l: l.rstrip("\n") + " p Initial residual: 3\n",
                      lambda l: l.replace(" ", "  ", 1), lambda l: l.replace("\n", "\r\n"),
                      lambda l: l.replace("\n", "\r"), lambda l: l.replace("(", "( "),
-                     lambda l: l.rstrip("\n") + " Main iteration 0 1 2\n", lambda l: l[:len(l) // 2]]
+                     lambda l: l.rstrip("\n") + " Main iteration 0 1 2\n", lambda l: l[:len(l) // 2],
+                     # A line missing from a report, or numbers that are not
+                     # numbers though made of digits, dots, signs and exponents.
+                     lambda l: "", lambda l: l.replace("e-0", "e-0.", 1),
+                     lambda l: l.replace("e-0", "e", 1), lambda l: l.replace(".", ".5.", 1),
+                     lambda l: l.replace(" 0", " -+0", 1), lambda l: l.replace("0 ", "0e ", 1)]
         for trial in range(40):
             text = "".join(rng.choice(mutations)(l) if rng.random() < 0.03 else l for l in lines)
             data = text.encode()

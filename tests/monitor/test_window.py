@@ -204,8 +204,18 @@ class Window(unittest.TestCase):
         w = self.w
         seen = {"cl": False, "opt": False, "drawn": False, "idle": None}
         shot = []
+        stale = []
 
         def watch():
+            if w.live and not m.waitingForRun() and m.flowVectors:
+                # Each plot and value shows the log as far as the last frame
+                # read it, though a frame sets only the plots whose data changed.
+                shown = (len(w.flowLines[0].get_xdata()), len(w.histLines[0].get_xdata()),
+                         w.valueLabels[0].cget("text"))
+                wanted = (max(len(m.tempFlowVectors) - 1, 0), len(m.flowVectors),
+                          "%.8f" % m.objectiveValue(m.flowVectors[-1], 0))
+                if shown != wanted:
+                    stale.append((shown, wanted))
             title = w.fig._suptitle.get_text() if w.fig._suptitle else ""
             seen["cl"] |= m.alpha == 1 and title == "CL Solution\nlive"
             if seen["cl"] and len(m.flowVectors) == 4 and seen["idle"] is None:
@@ -223,6 +233,7 @@ class Window(unittest.TestCase):
             return m.optimizationRunning == 0
         self.assertTrue(self.pump(120, watch), "the live run did not end")
         self.assertEqual(seen, {"cl": True, "opt": True, "drawn": True, "idle": (True, 0)})
+        self.assertEqual(stale[:3], [])
         self.assertTrue(shot)
         self.assertFalse(w.live)
         frames = w.frames
