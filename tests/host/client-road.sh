@@ -26,7 +26,15 @@ work=$(mktemp -d)
 display_pid=
 client_pid=
 cleanup() {
-  [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null
+  if [ -n "$client_pid" ]; then
+    kill "$client_pid" 2>/dev/null
+    # A client in its crash handler does not end on TERM.
+    for _ in 1 2 3 4 5; do
+      kill -0 "$client_pid" 2>/dev/null || break
+      sleep 1
+    done
+    kill -KILL "$client_pid" 2>/dev/null
+  fi
   pkill -f "$work/" 2>/dev/null
   [ -n "$display_pid" ] && kill "$display_pid" 2>/dev/null
   wait 2>/dev/null
@@ -70,7 +78,12 @@ Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 display_pid=$!
 sleep 1
 export DISPLAY=$display
-(cd "$work" && exec paraview --dr --plugins=pvPellunor --script="$here/apply-filter.py" \
+# glibc's checking allocator marks the end of every allocation and checks the
+# mark when it is freed: a write past an allocation stops the client at the
+# step that made it, instead of corrupting the heap for a later step to trip
+# over only now and then.
+(cd "$work" && LD_PRELOAD=libc_malloc_debug.so.0 GLIBC_TUNABLES=glibc.malloc.check=3 \
+  exec paraview --dr --plugins=pvPellunor --script="$here/apply-filter.py" \
   --test-script="$work/events.xml") >"$work/client.log" 2>&1 &
 client_pid=$!
 
@@ -89,6 +102,8 @@ fi
 # run started lives on this display.
 for _ in $(seq 300); do
   grep -q "is finished\. Success" "$work/client.log" && break
+  # A client that caught a signal hangs in its crash handler.
+  grep -q "caught a signal" "$work/client.log" && break
   kill -0 "$client_pid" 2>/dev/null || break
   sleep 1
 done
