@@ -10,9 +10,12 @@
 #   start_display
 #   client_session "$startup"         # one playback that must succeed
 #
-# Everything lives below $work, and the cleanup stops only what the script
-# started, by process id: the client, the display, the host's python (the
-# monitor) and the stand-in engine's "containers", which outlive the client.
+# Everything lives below $work. The cleanup stops only what the script
+# started, by process id, and finds it by a mark in the environment that every
+# process started from here inherits: the client, the display, and the run
+# and the monitor, which outlive the client by design. Process ids noted in a
+# file are not enough: once a process has ended, the system soon gives its
+# id to another one, perhaps of another test.
 
 set -u
 
@@ -51,10 +54,15 @@ fail() {
   exit 1
 }
 
-# alive PID: the process runs (a zombie whose parent has not reaped it has
-# ended all the same).
+# ours PID: a process started from this script, by its mark.
+ours() {
+  grep -qzx "PELLUNOR_TEST_SCRATCH=$work" "/proc/$1/environ" 2>/dev/null
+}
+
+# alive PID: a process of ours runs with that id (a zombie whose parent has
+# not reaped it has ended all the same).
 alive() {
-  kill -0 "$1" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
+  ours "$1" && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
 }
 
 # wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, at most for
@@ -68,32 +76,39 @@ wait_for() {
   done
 }
 
-# target_alive PID|-PGID: the process, or any process of the group, runs.
-target_alive() {
-  local pid
-  [[ $1 != -* ]] && { alive "$1"; return; }
-  for pid in $(pgrep -g "${1#-}"); do alive "$pid" && return 0; done
-  return 1
-}
-target_gone() { ! target_alive "$1"; }
-
-# Sends TERM to each process id (a -PGID for a process group) and waits a
-# little for them to go; what stays gets KILL. Our own children are reaped
-# by the wait in the cleanup.
-stop_processes() {
-  local target
-  for target in "$@"; do kill -TERM -- "$target" 2>/dev/null; done
-  for target in "$@"; do
-    wait_for 5 target_gone "$target" || kill -KILL -- "$target" 2>/dev/null
+# Every live process of ours.
+our_processes() {
+  local file pid
+  for file in $(grep -lzx "PELLUNOR_TEST_SCRATCH=$work" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    alive "$pid" && echo "$pid"
   done
 }
 
+none_alive() {
+  local pid
+  for pid; do alive "$pid" && return 1; done
+  return 0
+}
+
+# stop_processes PID...: TERM, a little time to go, then KILL; only to those
+# still ours, as an ended one's id may already be another's.
+stop_processes() {
+  local pid
+  for pid; do alive "$pid" && kill -TERM "$pid" 2>/dev/null; done
+  wait_for 5 none_alive "$@" && return 0
+  for pid; do alive "$pid" && kill -KILL "$pid" 2>/dev/null; done
+}
+
+# Stops what is left of ours, the display last (the monitor's window is on
+# it), and removes the scratch folder.
 client_cleanup() {
-  local targets=() pid
-  [ -n "$client_pid" ] && targets+=("$client_pid")
-  for pid in $(cat "$work/host-python-pids" 2>/dev/null); do targets+=("$pid"); done
-  for pid in $(cat "$work/containers" 2>/dev/null); do targets+=("-$pid"); done
-  [ ${#targets[@]} -gt 0 ] && stop_processes "${targets[@]}"
+  local others=() pid
+  for pid in $(our_processes); do
+    [ "$pid" != "$display_pid" ] && others+=("$pid")
+  done
+  stop_processes "${others[@]}"
   [ -n "$display_pid" ] && stop_processes "$display_pid"
   wait 2>/dev/null
   rm -rf "$work"
@@ -105,6 +120,7 @@ client_cleanup() {
 open_scratch() {
   work=$(mktemp -d "/tmp/pellunor-$(basename "$0" .sh).XXXXXX")
   trap client_cleanup EXIT
+  export PELLUNOR_TEST_SCRATCH="$work"
   mkdir -p "$work/bin"
   export PV_PLUGIN_PATH="$1"
   fresh_home
