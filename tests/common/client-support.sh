@@ -54,15 +54,24 @@ fail() {
   exit 1
 }
 
-# ours PID: a process started from this script, by its mark.
+# ours PID: a process started from this script: the client, the display,
+# or one that carries the mark.
 ours() {
-  grep -qzx "PELLUNOR_TEST_SCRATCH=$work" "/proc/$1/environ" 2>/dev/null
+  [ -n "$1" ] || return 1
+  [ "$1" = "$client_pid" ] || [ "$1" = "$display_pid" ] ||
+    grep -qzxF "PELLUNOR_TEST_SCRATCH=$work" "/proc/$1/environ" 2>/dev/null
 }
 
-# alive PID: a process of ours runs with that id (a zombie whose parent has
-# not reaped it has ended all the same).
+# running PID: the process runs (a zombie whose parent has not reaped it has
+# ended all the same). Safe for our own children only: their ids stay theirs
+# until the script reaps them.
+running() {
+  kill -0 "$1" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
+}
+
+# alive PID: a process of ours runs with that id.
 alive() {
-  ours "$1" && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
+  ours "$1" && running "$1"
 }
 
 # wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, at most for
@@ -79,7 +88,7 @@ wait_for() {
 # Every live process of ours.
 our_processes() {
   local file pid
-  for file in $(grep -lzx "PELLUNOR_TEST_SCRATCH=$work" /proc/[0-9]*/environ 2>/dev/null); do
+  for file in $(grep -lzxF "PELLUNOR_TEST_SCRATCH=$work" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${file#/proc/}
     pid=${pid%/environ}
     alive "$pid" && echo "$pid"
@@ -105,7 +114,7 @@ stop_processes() {
 # it), and removes the scratch folder.
 client_cleanup() {
   local others=() pid
-  for pid in $(our_processes); do
+  for pid in $client_pid $(our_processes); do
     [ "$pid" != "$display_pid" ] && others+=("$pid")
   done
   stop_processes "${others[@]}"
@@ -149,8 +158,8 @@ make_case() {
 
 # use_standins [FOLDER...]: the host's programs of $work/bin, then FOLDER...,
 # then the stand-in engine before Debian's programs; the engine as found (its
-# default version line) and noting each "container" it starts, for the
-# cleanup and for the tests that count them.
+# default version line), noting in $work/containers the process id of each
+# "container" it starts.
 use_standins() {
   local folders=("$work/bin" "$@" "$tests_dir/standin/bin" /usr/bin /bin)
   export PATH=$(IFS=:; echo "${folders[*]}")
@@ -207,14 +216,32 @@ fill_events() {
   sed "${expressions[@]}" "$source" > "$work/events.xml"
 }
 
+# display_ours NUMBER: the display's lock names our server, which answers.
+display_ours() {
+  [ "$(tr -d ' \n' < "/tmp/.X$1-lock" 2>/dev/null)" = "$display_pid" ] &&
+    DISPLAY=":$1" xdpyinfo >/dev/null 2>&1
+}
+display_settled() { ! running "$display_pid" || display_ours "$1"; }
+
 # A virtual display of its own, which may outlive the client (the monitor a
-# run starts lives on it). Xvfb takes the first free display number and says
-# which once it accepts clients.
+# run starts lives on it). A number that another server holds, by its lock
+# file, makes Xvfb stop at once: the next number is tried.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/display.log" 2>&1 &
-  display_pid=$!
-  wait_for 30 grep -q '^[0-9]' "$work/display" || { cat "$work/display.log"; fail "no virtual display"; }
-  export DISPLAY=":$(head -1 "$work/display")"
+  local number=$((700 + $$ % 200)) attempt
+  for attempt in $(seq 20); do
+    Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >"$work/display.log" 2>&1 &
+    display_pid=$!
+    wait_for 30 display_settled "$number"
+    if running "$display_pid" && display_ours "$number"; then
+      export DISPLAY=":$number"
+      return 0
+    fi
+    stop_processes "$display_pid"
+    wait "$display_pid" 2>/dev/null
+    number=$((700 + (number - 699) % 200))
+  done
+  cat "$work/display.log"
+  fail "no virtual display"
 }
 
 # play_events STARTUP [--exit]: starts the client in $work with the plug-in,
@@ -228,7 +255,7 @@ play_events() {
   client_pid=$!
 }
 
-client_gone() { ! alive "$client_pid"; }
+client_gone() { ! running "$client_pid"; }
 playback_ended() { grep -q "is finished\. Success" "$work/client.log" || client_gone; }
 
 # Waits until the playback has ended (or the client has), at most 300 s.
