@@ -2,38 +2,28 @@
 # Chooses a case folder in the real ParaView client, with the stand-in docker
 # first on PATH, and checks the probe's box and what the folder holds after.
 #
-#   client-case-folder.sh RUN_CLIENT PLUGIN_DIR STARTUP.py EVENTS.xml found|old
-set -u
-run_client=$1
-plugin_dir=$2
-startup=$3
-events=$4
-engine=$5
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+#   client-case-folder.sh PLUGIN_DIR STARTUP.py EVENTS.xml found|old
+source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
+arguments plugin_dir startup events engine -- "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+open_scratch "$plugin_dir"
 # A name that would run a command if any shell read it as code.
-case_folder="$work/wing case \$(touch canary); \`touch canary\`"
-mkdir -p "$case_folder"
-
-unset PELLUNOR_DOCKER_VERSION_LINE
+make_case "wing case \$(touch canary); \`touch canary\`" --no-profiles
+use_standins
 if [ "$engine" = found ]; then
   text="       Docker Successfully Found       "
-  informative="Docker version 20.10.7, build f0df350\&#10;"  # \& : a literal & for sed
+  informative="Docker version 20.10.7, build f0df350&#10;"
 else
   export PELLUNOR_DOCKER_VERSION_LINE="Docker version 18.09.7, build 2d0083d"
   text="      Docker Not Found     "
   informative="Without Docker, mesh generation/transformation and running optimization is not possible"
 fi
-export PATH="$here/../standin/bin:/usr/bin:/bin"
-
-sed -e "s|@CASE_FOLDER@|$case_folder|" -e "s|@BOX_TEXT@|$text|" \
-  -e "s|@BOX_INFORMATIVE_TEXT@|$informative|" "$events" > "$work/events.xml"
-(cd "$work" && bash "$run_client" "$plugin_dir" "$startup" "$work/events.xml") || exit 1
+fill_events "$events" BOX_TEXT "$text" BOX_INFORMATIVE_TEXT "$informative"
+start_display
+client_session "$startup"
 
 status=0
-if ! cmp -s <(cat "$here/../../monitor/pvGUI.py"; echo) "$case_folder/pvGUI.py"; then
+if ! cmp -s <(cat "$tests_dir/../monitor/pvGUI.py"; echo) "$case_folder/pvGUI.py"; then
   echo "pvGUI.py in the case folder is not the monitor program plus one line break"
   status=1
 fi

@@ -2,27 +2,18 @@
 # Failing and cancelled jobs in the real ParaView client, with the stand-in
 # engine, whose transformPoints always fails.
 #
-#   client-jobs.sh RUN_CLIENT PLUGIN_DIR STARTUP.py EVENTS.xml mesh|scaling
+#   client-jobs.sh PLUGIN_DIR STARTUP.py EVENTS.xml mesh|scaling
 #
 # mesh:    a broken profile gives the failure box, and Cancel in the progress
 #          dialog stops a running mesh job, its "container" included; no mesh
 #          is left either time.
 # scaling: the events check the failure box of the geometry scaling and that
 #          the chord has not changed; the mesh is as it was.
-set -u
-run_client=$1
-plugin_dir=$2
-startup=$3
-events=$4
-mode=$5
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
+arguments plugin_dir startup events mode -- "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-case_folder="$work/mesh_case"
-mkdir -p "$case_folder/profiles"
-cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/naca0012_lower.dat" \
-  "$case_folder/profiles/"
+open_scratch "$plugin_dir"
+make_case mesh_case
 printf 'x y\nnot a profile at all\n' > "$case_folder/profiles/broken.dat"
 
 # Utilities that the "container" finds before Debian's: for a mesh job long
@@ -44,11 +35,10 @@ exit 1
 SCRIPT
 chmod +x "$work/slow/transformPoints"
 
-unset PELLUNOR_DOCKER_VERSION_LINE PELLUNOR_DOCKER_RECORD
-export PELLUNOR_DOCKER_CONTAINERS="$work/containers"
-export PATH="$here/../standin/bin:$work/slow:/usr/bin:/bin"
-sed -e "s|@CASE_FOLDER@|$case_folder|g" "$events" > "$work/events.xml"
-(cd "$work" && bash "$run_client" "$plugin_dir" "$startup" "$work/events.xml") || exit 1
+use_standins "$work/slow"
+fill_events "$events"
+start_display
+client_session "$startup"
 
 status=0
 if [ "$mode" = scaling ]; then
@@ -60,7 +50,7 @@ fi
 count=$(wc -l < "$work/containers")
 [ "$count" -eq 2 ] || { echo "$count mesh jobs reached the engine, not 2"; status=1; }
 for pid in $(cat "$work/containers"); do
-  if kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; then
+  if alive "$pid"; then
     echo "the container $pid still runs"
     status=1
   fi

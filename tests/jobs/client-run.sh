@@ -10,49 +10,19 @@
 # refused: the engine refuses the run; the events check the box that says so;
 #          no run log appears and the only monitor, opened by "View
 #          Optimization Data", has the launch flag 0.
-set -u
-plugin_dir=$1
-startup=$2
-events=$3
-mode=$4
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
+arguments plugin_dir startup events mode -- "$@"
 
-work=$(mktemp -d)
-display_pid=
-client_pid=
-cleanup() {
-  # The run and the monitor outlive the client by design: end them here, by
-  # the process ids they left.
-  [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null
-  for pid in $(cat "$work/containers" 2>/dev/null); do kill -TERM -- "-$pid" 2>/dev/null; done
-  for pid in $(cat "$work/monitor-pids" 2>/dev/null); do kill "$pid" 2>/dev/null; done
-  [ -n "$display_pid" ] && kill "$display_pid" 2>/dev/null
-  wait 2>/dev/null
-  sleep 1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/client.log" ] && tail -40 "$work/client.log"; exit 1; }
-
+open_scratch "$plugin_dir"
 # A case with the fixture mesh: no mesh job is needed before the run.
-case_folder="$work/quit_case"
-mkdir -p "$case_folder/profiles" "$case_folder/constant/polyMesh" "$work/home" "$work/bin"
-cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/naca0012_lower.dat" \
-  "$case_folder/profiles/"
-cp "$here/../run/fixtures/polyMesh/"* "$case_folder/constant/polyMesh/"
+make_case quit_case
+mkdir -p "$case_folder/constant/polyMesh"
+cp "$tests_dir/run/fixtures/polyMesh/"* "$case_folder/constant/polyMesh/"
+# The monitor's window needs Debian's python3; each monitor's process id is
+# noted in host-python-pids.
+host_python --run
 
-# The host's python: Debian's python3 (the monitor's window needs tkinter),
-# keeping the process id of each monitor.
-cat > "$work/bin/python" <<SCRIPT
-#!/bin/sh
-echo \$\$ >> "$work/monitor-pids"
-exec /usr/bin/python3 "\$@"
-SCRIPT
-chmod +x "$work/bin/python"
-
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" MPLCONFIGDIR="$work/home/mpl"
-export PV_PLUGIN_PATH="$plugin_dir"
-export PATH="$work/bin:$here/../standin/bin:/usr/bin:/bin"
+engines=()
 if [ "$mode" = refused ]; then
   # An engine that refuses the run (and only the run) the way a real one does.
   mkdir -p "$work/refusing"
@@ -61,53 +31,35 @@ if [ "$mode" = refused ]; then
 case "\$*" in
   *runScript.py*) echo "docker: Error response from daemon: no space left on device." >&2; exit 125;;
 esac
-exec "$here/../standin/bin/docker" "\$@"
+exec "$tests_dir/standin/bin/docker" "\$@"
 SCRIPT
   chmod +x "$work/refusing/docker"
-  export PATH="$work/bin:$work/refusing:$here/../standin/bin:/usr/bin:/bin"
+  engines=("$work/refusing")
 fi
-export PELLUNOR_DOCKER_CONTAINERS="$work/containers"
+use_standins "${engines[@]}"
 # A run of some minutes: every output line of the stand-in framework takes a while.
 export PELLUNOR_STANDIN_DELAY=0.3
-unset PELLUNOR_DOCKER_VERSION_LINE PELLUNOR_DOCKER_RECORD
-sed "s|@CASE_FOLDER@|$case_folder|g" "$events" > "$work/events.xml"
-
-display=:$((200 + ($$ + 250) % 500))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-display_pid=$!
-sleep 1
-export DISPLAY=$display
-(cd "$work" && exec paraview --dr --plugins=pvPellunor --script="$startup" \
-  --test-script="$work/events.xml" --exit) >"$work/client.log" 2>&1 &
-client_pid=$!
-
-for _ in $(seq 300); do
-  grep -q "is finished\. Success" "$work/client.log" && break
-  kill -0 "$client_pid" 2>/dev/null || break
-  sleep 0.2
-done
-grep -Eq 'is finished\. Success = +true' "$work/client.log" || fail "the playback did not succeed"
+fill_events "$events"
+start_display
+play_events "$startup" --exit
+wait_playback
+expect_playback_success
 finished=$(date +%s.%N)
 
 # --exit quits once the playback has ended: with the run and the monitor going.
-gone=
-for _ in $(seq 100); do
-  if ! kill -0 "$client_pid" 2>/dev/null; then gone=$(date +%s.%N); break; fi
-  sleep 0.1
-done
-[ -n "$gone" ] || fail "the client is still there 10 s after the playback ended"
+wait_for 10 client_gone || fail "the client is still there 10 s after the playback ended"
+gone=$(date +%s.%N)
 took=$(echo "$gone - $finished" | bc)
 echo "the client ended $took s after the playback"
 (( $(echo "$took < 5" | bc) )) || fail "the client took $took s to quit"
-wait "$client_pid"
-client_pid=
+wait_client_end
 
 log="$case_folder/logOpt.txt"
-monitor=$(tail -1 "$work/monitor-pids" 2>/dev/null)
-[ -n "$monitor" ] && kill -0 "$monitor" 2>/dev/null || fail "the monitor window did not outlive the client"
+monitor=$(tail -1 "$work/host-python-pids" 2>/dev/null)
+[ -n "$monitor" ] && alive "$monitor" || fail "the monitor window did not outlive the client"
 if [ "$mode" = refused ]; then
   [ -e "$log" ] && fail "a refused run wrote a log"
-  [ "$(wc -l < "$work/monitor-pids")" -eq 1 ] || fail "more than one monitor was started"
+  [ "$(wc -l < "$work/host-python-pids")" -eq 1 ] || fail "more than one monitor was started"
   mapfile -d '' -t words < "/proc/$monitor/cmdline"
   [ "${words[3]}" = 0 ] || fail "the monitor waits for a run: flag ${words[3]}"
   echo "the refused run was reported; the monitor waits for no run"
@@ -121,4 +73,3 @@ echo "the run's log: $before bytes at the quit, $after bytes 4 s later"
 [ "$after" -gt "$before" ] || fail "the run's log no longer grows"
 grep -q "Solution:" "$log" && fail "the run ended already: it is too short to tell"
 echo "quit is prompt; the run and the monitor go on"
-exit 0

@@ -3,27 +3,16 @@
 # on PATH, on the NACA 0012 profiles in the case's profiles/ folder; then
 # OpenFOAM's checkMesh must accept the mesh with the case's four patches.
 #
-#   client-generate-mesh.sh RUN_CLIENT PLUGIN_DIR STARTUP.py EVENTS.xml
-set -u
-run_client=$1
-plugin_dir=$2
-startup=$3
-events=$4
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+#   client-generate-mesh.sh PLUGIN_DIR STARTUP.py EVENTS.xml
+source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
+arguments plugin_dir startup events -- "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# OpenFOAM takes no blanks in a case path (in the image the case is always
-# mounted at /home/korvexuser/mount).
-case_folder="$work/wing_case"
-mkdir -p "$case_folder/profiles"
-cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/naca0012_lower.dat" \
-  "$case_folder/profiles/"
-
-unset PELLUNOR_DOCKER_VERSION_LINE
-export PATH="$here/../standin/bin:/usr/bin:/bin"
-sed -e "s|@CASE_FOLDER@|$case_folder|g" "$events" > "$work/events.xml"
-(cd "$work" && bash "$run_client" "$plugin_dir" "$startup" "$work/events.xml") || exit 1
+open_scratch "$plugin_dir"
+make_case wing_case
+use_standins
+fill_events "$events"
+start_display
+client_session "$startup"
 
 status=0
 for file in genAirfoilMesh.py preProcessing.sh logMeshGeneration.txt surfaceMesh.xyz \

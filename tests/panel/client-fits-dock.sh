@@ -4,31 +4,34 @@
 # panel takes for a plain source (on a virtual display without a window
 # manager the client's own panel already needs a little more than the dock).
 #
-#   client-fits-dock.sh RUN_CLIENT PLUGIN_DIR SOURCE.py FILTER.py
-set -u
-run_client=$1
-plugin_dir=$2
-source_startup=$3
-filter_startup=$4
+#   client-fits-dock.sh PLUGIN_DIR SOURCE.py FILTER.py
+source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
+arguments plugin_dir source_startup filter_startup -- "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+open_scratch "$plugin_dir"
 # The playback reports a property's value only when it differs from the one
-# expected: -1 never matches.
+# expected: -1 never matches, and the playback fails on purpose.
 cat > "$work/width.xml" <<XML
 <?xml version="1.0" ?>
 <pqevents>
   <pqcheck object="pqClientMainWindow/propertiesDock/propertiesPanel/scrollArea/qt_scrollarea_viewport/scrollAreaWidgetContents" property="width" arguments="-1" />
 </pqevents>
 XML
+fill_events "$work/width.xml"
+start_display
 
+# contents_width STARTUP VARIABLE: the width one session of the client
+# reports, in VARIABLE.
 contents_width() {
-  bash "$run_client" "$plugin_dir" "$1" "$work/width.xml" 2>&1 |
-    sed -n 's/.*scrollAreaWidgetContents property value is: \([0-9]*\)\..*/\1/p' | head -1
+  fresh_home
+  play_events "$1" --exit
+  wait_playback
+  wait_client_end
+  printf -v "$2" '%s' "$(sed -n 's/.*scrollAreaWidgetContents property value is: \([0-9]*\)\..*/\1/p' \
+    "$work/client.log" | head -1)"
 }
-plain=$(contents_width "$source_startup")
-with_panel=$(contents_width "$filter_startup")
+contents_width "$source_startup" plain
+contents_width "$filter_startup" with_panel
 echo "contents width: $plain px for a plain source, $with_panel px with the setup panel"
-[ -n "$plain" ] && [ -n "$with_panel" ] || { echo "no width reported"; exit 1; }
-[ "$with_panel" -le "$plain" ] || { echo "the setup panel widens the Properties dock"; exit 1; }
-exit 0
+[ -n "$plain" ] && [ -n "$with_panel" ] || fail "no width reported"
+[ "$with_panel" -le "$plain" ] || fail "the setup panel widens the Properties dock"

@@ -4,38 +4,27 @@
 # scales the geometry and writes the run script; the second chooses the same
 # folder, finds the form as it was, and writes the same run script and box.
 #
-#   client-restart.sh RUN_CLIENT PLUGIN_DIR STARTUP.py FIRST.xml SECOND.xml
-set -u
-run_client=$1
-plugin_dir=$2
-startup=$3
-first=$4
-second=$5
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+#   client-restart.sh PLUGIN_DIR STARTUP.py FIRST.xml SECOND.xml
+source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
+arguments plugin_dir startup first second -- "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# OpenFOAM takes no blanks in a case path.
-case_folder="$work/naca0012_case"
-mkdir -p "$case_folder/profiles"
-cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/naca0012_lower.dat" \
-  "$case_folder/profiles/"
-unset PELLUNOR_DOCKER_VERSION_LINE
-export PATH="$here/../standin/bin:/usr/bin:/bin"
+open_scratch "$plugin_dir"
+make_case naca0012_case
+use_standins
+start_display
 
-session() {
-  sed "s|@CASE_FOLDER@|$case_folder|g" "$1" > "$work/events.xml"
-  (cd "$work" && bash "$run_client" "$plugin_dir" "$startup" "$work/events.xml") || exit 1
-}
-
-session "$first"
+fill_events "$first"
+client_session "$startup"
 for file in runScript.py FFD/wingFFD.xyz caseSettings.json; do
-  [ -f "$case_folder/$file" ] || { echo "the first session left no $file"; exit 1; }
+  [ -f "$case_folder/$file" ] || fail "the first session left no $file"
 done
 cp "$case_folder/runScript.py" "$work/runScript-first.py"
 cp "$case_folder/FFD/wingFFD.xyz" "$work/wingFFD-first.xyz"
 
-session "$second"
+# The second session starts in a home of its own: only the case folder
+# carries the case over.
+fill_events "$second"
+client_session "$startup"
 status=0
 cmp "$work/runScript-first.py" "$case_folder/runScript.py" ||
   { echo "the second session wrote another run script"; status=1; }
