@@ -659,6 +659,12 @@ def _withoutCycleCollection():
         yield
     finally:
         if collecting:
+            # The youngest generation now holds every list the pass made:
+            # enabled as it is, the collector would walk them all at the next
+            # allocation. Moved to the oldest generation, they are looked at
+            # with it, as seldom as long-lived objects are.
+            gc.freeze()
+            gc.unfreeze()
             gc.enable()
 
 
