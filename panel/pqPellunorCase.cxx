@@ -7,10 +7,10 @@
 #include "case/pvConstantDictionaries.h"
 #include "case/pvFieldFiles.h"
 #include "case/pvSystemDictionaries.h"
+#include "text/pvTextFile.h"
 
 #include <QMessageBox>
 
-#include <vtksys/SystemTools.hxx>
 
 //-----------------------------------------------------------------------------
 void pqPellunor::writeOrig()
@@ -38,7 +38,7 @@ void pqPellunor::writeConstant()
 {
   pvWriteConstantDictionaries(this->caseDir, this->caseSettings());
   // Without a mesh there is no constant folder, and nothing was written.
-  if (vtksys::SystemTools::FileIsDirectory(pvCasePath(this->caseDir, "constant")))
+  if (pvIsDirectory(pvCasePath(this->caseDir, "constant")))
   {
     this->saveCaseState();
   }

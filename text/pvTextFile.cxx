@@ -106,3 +106,9 @@ bool pvIsFile(const std::string& path)
   std::error_code error;
   return fs::is_regular_file(fs::path(path), error);
 }
+
+bool pvIsDirectory(const std::string& path)
+{
+  std::error_code error;
+  return fs::is_directory(fs::path(path), error);
+}

@@ -39,6 +39,9 @@ bool pvRemoveDirectory(const std::string& path);
 /// Returns true when nothing but possibly such a folder is there afterwards.
 bool pvRemoveFile(const std::string& path);
 
+/// True when `path` names a folder (or a link to one).
+bool pvIsDirectory(const std::string& path);
+
 /// True when `path` names a regular file (or a link to one).
 bool pvIsFile(const std::string& path);
 
