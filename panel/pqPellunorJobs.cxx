@@ -53,12 +53,9 @@ void pqPellunor::reportFailedStep(const QString& step, const pvJobResult& result
   }
   detailedText += result.output;
 
-  QMessageBox box;
-  box.setIcon(QMessageBox::Warning);
-  box.setText(result.cancelled ? tr("       %1 Cancelled       ").arg(step)
-                               : tr("       %1 Failed       ").arg(step));
-  box.setInformativeText(reason + QLatin1Char(' ') + tr("Nothing in the panel has changed."));
-  box.setDetailedText(QString::fromUtf8(detailedText.c_str()));
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  this->showReport(QMessageBox::Warning,
+    result.cancelled ? tr("       %1 Cancelled       ").arg(step)
+                     : tr("       %1 Failed       ").arg(step),
+    reason + QLatin1Char(' ') + tr("Nothing in the panel has changed."),
+    QString::fromUtf8(detailedText.c_str()));
 }
