@@ -20,6 +20,7 @@ without a solution, with a failure line (a python traceback, an OpenFOAM fatal
 error, an MPI abort).
 """
 
+import collections
 import contextlib
 import gc
 import math
@@ -204,6 +205,11 @@ class LogPass:
         self.adjointVectors = []
         self.tempFlowVectors = []
         self.tempAdjointVectors = []
+        # Whether the solution being read is also the last completed one (a
+        # solution is kept when it completes, and copied only when the log
+        # goes on changing it).
+        self.flowShared = False
+        self.adjointShared = False
         self.relation = [[""]]
         self.flowResShown = [0] * len(flowResLabels)
         self.flowIt = -1
@@ -234,21 +240,23 @@ class LogPass:
         other.adjointVectors = self.adjointVectors[:]
         other.tempFlowVectors = [row[:] for row in self.tempFlowVectors]
         other.tempAdjointVectors = [row[:] for row in self.tempAdjointVectors]
+        other.flowShared = other.adjointShared = False
         # Only the last entry of the relation grows.
         other.relation = self.relation[:-1] + [entry[:] for entry in self.relation[-1:]]
         other.flowResShown = self.flowResShown[:]
         return other
 
-    def readBlock(self, block, interval, objectives, follow):
+    def readBlock(self, block, interval, objectives, follow, anchors=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
         Lines that no rule can change anything with are skipped by a search;
         the residual reports of a flow solution and the iterations of an
         adjoint solution are read in bulk while they have their usual form
-        (one marker at the start of a line), else line by line."""
+        (one marker at the start of a line), else line by line. `anchors`
+        keeps how the markers are searched from one block to the next."""
         position = 0
         size = len(block)
-        stops = _NextMarker(block)
+        stops = _NextMarker(block, anchors)
         while position < size:
             if self.inside == LogPass.FLOW:
                 stop = stops.find(_FLOW_STOPS, position)
@@ -258,13 +266,22 @@ class LogPass:
                 stop = stops.find(_OUTSIDE_STOPS, position)
             begin = size if stop is None else _lineStart(block, position, stop)
             if begin > position and self.inside != LogPass.NONE:
-                body = block[position:begin]
-                if self.inside == LogPass.FLOW:
-                    done = self._flowRows(body, interval) or self._flowBody(body, interval)
+                # The bulk patterns look for their lines after a line break:
+                # the body is read in the block where one precedes it.
+                if position > 0 and block[position - 1] == 10:
+                    text, low = block, position - 1
                 else:
-                    done = self._adjointBody(body, objectives)
+                    text, low = b"\n" + block[position:begin], 0
+                high = low + 1 + begin - position
+                if self.inside == LogPass.FLOW:
+                    markers = (text.count(b"Initial residual:", low, high)
+                               + text.count(b"-part1-force:", low, high))
+                    done = (self._flowRows(text, low, high, markers, interval)
+                            or self._flowBody(text, low, high, markers, interval))
+                else:
+                    done = self._adjointBody(text, low, high, objectives)
                 if not done:
-                    self.readLines(body.splitlines(), interval, objectives)
+                    self.readLines(text[low + 1:high].splitlines(), interval, objectives)
             if stop is None:
                 return
             found = _LINE_BREAK.search(block, begin)
@@ -287,28 +304,29 @@ class LogPass:
         # anything of its own.
         return isFailure(line) and (self.endSeen or self.failed)
 
-    def _flowRows(self, body, interval):
+    def _flowRows(self, text, low, high, markers, interval):
         """Whole residual reports in the order the solver prints them (U, the
         other residuals, the forces); False when the body holds anything else.
 
         The reports of a flow solution print the same lines: a pattern of
         exactly the lines of the first report reads them all, and their
         numbers are converted column by column. Reports of mixed lines are
-        read one general report a match."""
-        text = b"\n" + body
-        first = _FLOW_REPORTS.search(text)
+        read one general report a match.
+
+        The body is text[low + 1:high], after the line break at text[low];
+        `markers` counts the lines with a residual or force marker in it."""
+        first = _FLOW_REPORTS.search(text, low, high)
         if first is None:
             return False
         present = tuple(i for i, value in enumerate(first.groups()[3:]) if value is not None)
-        markers = body.count(b"Initial residual:") + body.count(b"-part1-force:")
         # A report holds one marker for U's three numbers and one for each other value.
-        reports = _reportPattern(present).findall(text)
+        reports = _reportPattern(present).findall(text, low, high)
         try:
             if markers != len(reports) * (1 + len(present)):
                 raise ValueError
             columns = [list(map(float, column)) for column in zip(*reports)]
         except ValueError:
-            reports = _FLOW_REPORTS.findall(text)
+            reports = _FLOW_REPORTS.findall(text, low, high)
             if markers != sum(len(report) - 2 - report.count(b"") for report in reports):
                 return False
             present = tuple(i for i in range(len(_REPORT_LINES))
@@ -324,7 +342,7 @@ class LogPass:
         table = [iterations] + columns[:3] + [zeros] * len(_REPORT_LINES)
         for place, line in enumerate(present):
             table[4 + line] = columns[3 + place]
-        temp = self.tempFlowVectors
+        temp = self._flowRowsToChange()
         del temp[start:]
         temp.extend(map(list, zip(*table)))
         temp.append([0.0] * FLOW_COLUMNS)
@@ -336,12 +354,19 @@ class LogPass:
         self.row = start + count - 1
         return True
 
-    def _flowBody(self, body, interval):
+    def _flowRowsToChange(self):
+        """The rows of the flow solution being read, to change in place."""
+        if self.flowShared:
+            self.tempFlowVectors = [row[:] for row in self.tempFlowVectors]
+            self.flowShared = False
+        return self.tempFlowVectors
+
+    def _flowBody(self, text, low, high, markers, interval):
         """Residual reports in their usual form; False when a line has another."""
-        events = _FLOW_EVENTS.findall(b"\n" + body)
-        if len(events) != body.count(b"Initial residual:") + body.count(b"-part1-force:"):
+        events = _FLOW_EVENTS.findall(text, low, high)
+        if len(events) != markers:
             return False
-        temp = self.tempFlowVectors
+        temp = self._flowRowsToChange()
         shown = self.flowResShown
         row = self.row
         for ux, uy, uz, name, value, force, forceValue in events:
@@ -365,18 +390,17 @@ class LogPass:
         self.row = row
         return True
 
-    def _adjointBody(self, body, objectives):
+    def _adjointBody(self, text, low, high, objectives):
         """Adjoint iterations in their usual form, read a series at a time;
-        False when a line has another."""
-        text = b"\n" + body
-        count = body.count(b"Main iteration")
+        False when a line has another. The body is text[low + 1:high]."""
+        count = text.count(b"Main iteration", low, high)
         try:
-            events = _ADJOINT_ITERATIONS.findall(text)
+            events = _ADJOINT_ITERATIONS.findall(text, low, high)
             if len(events) != count:
                 raise ValueError
             columns = [list(map(float, column)) for column in zip(*events)]
         except ValueError:
-            events = _ADJOINT_EVENTS.findall(text)
+            events = _ADJOINT_EVENTS.findall(text, low, high)
             if len(events) != count:
                 return False
             columns = [list(map(float, column)) for column in zip(*events)]
@@ -385,16 +409,17 @@ class LogPass:
         # Every "Main iteration" starts a line here: the ones of iteration 0
         # start the series, at the place their count gives.
         starts = []
-        counted = position = 0
-        found = text.find(b"\nMain iteration 0")
+        counted = 0
+        position = low
+        found = text.find(b"\nMain iteration 0", low, high)
         while found >= 0:
             counted += text.count(b"\nMain iteration ", position, found)
             starts.append(counted)
             position = found
-            found = text.find(b"\nMain iteration 0", found + 1)
-        self.tempAdjointVectors, self.series, self.row = _adjointSeries(
+            found = text.find(b"\nMain iteration 0", found + 1, high)
+        self.tempAdjointVectors, self.series, self.row, self.adjointShared = _adjointSeries(
             self.tempAdjointVectors, self.series, self.row, columns[0], columns[1], starts,
-            objectives)
+            objectives, self.adjointShared)
         return True
 
     def readLines(self, lines, interval, objectives):
@@ -403,6 +428,8 @@ class LogPass:
         adjointVectors = self.adjointVectors
         temp = self.tempFlowVectors
         tempAdj = self.tempAdjointVectors
+        flowShared = self.flowShared
+        adjointShared = self.adjointShared
         relation = self.relation
         shown = self.flowResShown
         inside = self.inside
@@ -443,6 +470,7 @@ class LogPass:
                     self.flowIt = number - self.searchOffset
                     self.begun = True
                     temp = [[0.0] * FLOW_COLUMNS]
+                    flowShared = False
                     row = -1
                     if not relation[-1]:
                         relation[-1].append("")
@@ -465,6 +493,9 @@ class LogPass:
                     # A residual report starts a row; the next row waits as zeros.
                     numbers = findall(line)[:3] if len(line) <= short else lineNumbers(line, 3)
                     if len(numbers) == 3:
+                        if flowShared:
+                            temp = [r[:] for r in temp]
+                            flowShared = False
                         row += 1
                         current = temp[row]
                         current[0] = 1.0 if row == 0 else float(row * interval)
@@ -490,35 +521,43 @@ class LogPass:
                         numbers = findall(line)[:needed] if len(line) <= short \
                             else lineNumbers(line, needed)
                         if len(numbers) == needed:
+                            if flowShared:
+                                temp = [r[:] for r in temp]
+                                flowShared = False
                             temp[row][column] = float(numbers[-1])
                             if column < FIRST_OBJ_COLUMN:
                                 shown[column - 1] = 1
                 elif b"Flow Runtime:" in line:
-                    flowVectors.append([r[:] for r in temp])
+                    flowVectors.append(temp)
+                    flowShared = True
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
                     numbers = findall(line)[:2] if len(line) <= short else lineNumbers(line, 2)
                     if len(numbers) < 2:
                         continue
-                    tempAdj, series, row = _adjointSeries(
+                    tempAdj, series, row, adjointShared = _adjointSeries(
                         tempAdj, series, row, [float(numbers[0])], [float(numbers[1])],
-                        [0] if b"Main iteration 0" in line else [], objectives)
+                        [0] if b"Main iteration 0" in line else [], objectives, adjointShared)
                 elif b"Adjoint Runtime:" in line:
-                    adjointVectors.append([r[:] for r in tempAdj])
+                    adjointVectors.append(tempAdj)
+                    adjointShared = True
 
         self.flowVectors = flowVectors
         self.tempFlowVectors = temp
         self.tempAdjointVectors = tempAdj
+        self.flowShared = flowShared
+        self.adjointShared = adjointShared
         self.inside = inside
         self.row = row
         self.series = series
 
 
-def _adjointSeries(table, series, row, iterations, residuals, starts, objectives):
+def _adjointSeries(table, series, row, iterations, residuals, starts, objectives, shared):
     """Adjoint iterations and their residuals: the ones at the indexes `starts`
     (first iterations) begin the next series (the first series a new table);
     the iterations and residuals go into the series' columns of the rows,
-    from `row` on. Returns the new (table, series, row)."""
+    from `row` on. A shared table (a completed solution too) is copied before
+    it is changed. Returns the new (table, series, row, shared)."""
     width = 2 * objectives
     bounds = [0] + starts + [len(iterations)]
     for index in range(len(bounds) - 1):
@@ -528,8 +567,12 @@ def _adjointSeries(table, series, row, iterations, residuals, starts, objectives
             row = 0
             if series == 0:
                 table = [[0.0] * width]
+                shared = False
         if low == high or series < 0 or series >= objectives:
             continue
+        if shared:
+            table = [r[:] for r in table]
+            shared = False
         column = 2 * series
         known = min(len(table) - row, high - low)
         for current, iteration, residual in zip(table[row:row + known], iterations[low:high],
@@ -542,7 +585,7 @@ def _adjointSeries(table, series, row, iterations, residuals, starts, objectives
             columns[column + 1] = residuals[low + known:high]
             table.extend(map(list, zip(*columns)))
         row += high - low
-    return table, series, row
+    return table, series, row, shared
 
 
 RESIDUAL_MARKERS = [
@@ -606,13 +649,78 @@ class _NextMarker:
     """Finds the next line of a block that holds one of a set of markers.
 
     Each marker's next place is kept until the search passes it, so a block
-    is scanned about once for each marker, however often it is asked."""
+    is scanned about once for each marker, however often it is asked.
 
-    def __init__(self, block):
+    A marker is looked for by the one of its bytes that the block holds
+    least often (its anchor): the search for a single byte is several times
+    quicker than the search for a string, and each place of the anchor is
+    checked for the whole marker. A marker whose bytes are all common, or
+    whose anchor turns out to be common further on, is searched as a whole."""
+
+    # The block's bytes are counted in a few slices of this size spread over it.
+    SAMPLE = 1024
+    SLICES = 8
+    # An anchor held more often than this in the sample is too common.
+    RARE = 12
+    # Blocks shorter than this (the few lines a growing log gained) keep the
+    # anchors chosen on an earlier block.
+    FRESH_ANCHORS = 1 << 20
+    # A place of the anchor that holds no marker costs about as much as a
+    # search for the whole marker over this many bytes: when they come more
+    # often (after a few), the marker is searched as a whole for the rest of
+    # the block.
+    MISS_BYTES = 8192
+    MISSES = 64
+
+    def __init__(self, block, anchors=None):
         self.block = block
         self.places = {}
         # For each set of markers asked for, those that the block still holds.
         self.held = {}
+        # For each marker its anchor (offset, byte), or None to search the
+        # whole: chosen on each long block and kept for the short ones after it.
+        self.anchors = {} if anchors is None else anchors
+        if len(block) >= self.FRESH_ANCHORS:
+            self.anchors.clear()
+        # Markers whose anchor is common in this block.
+        self.common = set()
+        self.counts = None
+
+    def _anchor(self, marker):
+        counts = self.counts
+        if counts is None:
+            block = self.block
+            step = max(len(block) // self.SLICES, self.SAMPLE)
+            counts = self.counts = collections.Counter(b"".join(
+                block[start:start + self.SAMPLE] for start in range(0, len(block), step)))
+        count, offset = min((counts[byte], offset) for offset, byte in enumerate(marker))
+        anchor = (offset, marker[offset:offset + 1]) if count <= self.RARE else None
+        self.anchors[marker] = anchor
+        return anchor
+
+    def _search(self, marker, position):
+        anchor = self.anchors.get(marker, False)
+        if anchor is False:
+            anchor = self._anchor(marker)
+        block = self.block
+        if anchor is None or marker in self.common:
+            return block.find(marker, position)
+        offset, byte = anchor
+        find = block.find
+        startswith = block.startswith
+        misses = 0
+        place = find(byte, position + offset)
+        while place >= 0:
+            start = place - offset
+            if startswith(marker, start):
+                return start
+            misses += 1
+            if misses > self.MISSES and place - position < misses * self.MISS_BYTES:
+                # Every start before this one was checked.
+                self.common.add(marker)
+                return find(marker, start + 1)
+            place = find(byte, place + 1)
+        return -1
 
     def find(self, markers, position):
         """Index of the earliest of a tuple of markers at or after position;
@@ -625,7 +733,7 @@ class _NextMarker:
         for marker in tuple(held):
             place = places.get(marker, -2)
             if -1 < place < position or place == -2:
-                place = self.block.find(marker, position)
+                place = self._search(marker, position)
                 places[marker] = place
             if place == -1:
                 held.remove(marker)
@@ -687,6 +795,7 @@ class LogReader:
 
     def reset(self):
         self.state = LogPass()
+        self.anchors = {}
         self.identity = None
         self.settings = None
         self.stamp = (None, None)
@@ -738,7 +847,7 @@ class LogReader:
         self.caughtUp = True
         for block in _readLines(stream, budget):
             if block and _lineEnd(block) == len(block):
-                state.readBlock(block, interval, objectives, follow)
+                state.readBlock(block, interval, objectives, follow, self.anchors)
                 state.byteOffset += len(block)
                 if len(self.head) < self.KEEP:
                     self.head = (self.head + block)[:self.KEEP]
@@ -749,7 +858,7 @@ class LogReader:
                 self.caughtUp = state.byteOffset >= os.fstat(stream.fileno()).st_size
         result = state.copy()
         if partial:
-            result.readBlock(partial, interval, objectives, follow)
+            result.readBlock(partial, interval, objectives, follow, self.anchors)
         return result
 
 

@@ -4,7 +4,7 @@
 For generated logs of 10^4, 10^5 and 10^6 lines it prints, side by side, the
 time of a full pass (log and information passes together, from a fresh start)
 and its floor, a bare python loop over the same file that tests one marker per
-line; and the time of a live frame's pass after 1,000 new lines (the median of
+line (the two measured in turns; the ratio is the median of adjacent pairs'); and the time of a live frame's pass after 1,000 new lines (the median of
 five frames). Targets: a full pass within 3 times the bare loop; a frame after
 1,000 new lines costs the same within a factor of 2 at 10^4 and at 10^6 lines.
 The exit status is 1 when a target is missed (never with --smoke).
@@ -28,7 +28,8 @@ from monitorsupport import freshMonitor  # noqa: E402
 FRAME_LINES = 1000
 FRAMES = 5
 REPORTS = 60  # residual reports per flow solution: 600 solver iterations
-REPEATS = 3
+REPEATS = 5
+MEASURED_SECONDS = 1.0
 
 
 def bareLoop(path):
@@ -59,9 +60,12 @@ def measure(monitor, folder, size):
     with open(log, "w") as stream:
         stream.writelines(lines[:size])
 
-    # Interleaved, so that a busy machine slows both alike; the best of each.
+    # Interleaved, so that a busy machine slows both alike: the ratio is the
+    # median of the ratios of adjacent pairs, the times the medians. Small logs are read more often, so that a figure of a few milliseconds
+    # is not one moment's noise.
     bare, full = [], []
-    for _ in range(REPEATS):
+    while len(bare) < REPEATS or (sum(bare) + sum(full) < MEASURED_SECONDS
+                                  and len(bare) < 100):
         bare.append(bareLoop(log))
         full.append(fullPass(monitor, log))
 
@@ -78,7 +82,9 @@ def measure(monitor, folder, size):
         frames.append(time.perf_counter() - started)
     solutions = len(monitor.aFlowVectors) + len(monitor.flowVectors)
     os.remove(log)
-    return min(full), min(bare), statistics.median(frames), solutions
+    ratio = statistics.median(f / b for f, b in zip(full, bare))
+    return statistics.median(full), statistics.median(bare), ratio, \
+        statistics.median(frames), solutions
 
 
 def main(argv):
@@ -95,21 +101,21 @@ def main(argv):
                                             "frame ms", "flow sol."))
     with tempfile.TemporaryDirectory(prefix="monitor-bench-") as folder:
         for size in args.sizes:
-            full, bare, frame, solutions = measure(monitor, folder, size)
-            results[size] = (full, bare, frame)
-            print("%10d %12.3f %14.3f %8.2f %12.2f %10d" % (size, full, bare, full / bare,
+            full, bare, ratio, frame, solutions = measure(monitor, folder, size)
+            results[size] = (ratio, frame)
+            print("%10d %12.3f %14.3f %8.2f %12.2f %10d" % (size, full, bare, ratio,
                                                            frame * 1000, solutions))
             sys.stdout.flush()
 
     ok = True
     largest = max(results)
-    full, bare, _ = results[largest]
+    ratio = results[largest][0]
     print("full pass at %d lines: %.2f x the bare loop (target 3): %s"
-          % (largest, full / bare, "met" if full <= 3 * bare else "MISSED"))
-    ok &= full <= 3 * bare
+          % (largest, ratio, "met" if ratio <= 3 else "MISSED"))
+    ok &= ratio <= 3
     if len(results) > 1:
         small = min(results)
-        ratio = results[largest][2] / results[small][2]
+        ratio = results[largest][1] / results[small][1]
         print("frame after %d new lines at %d vs %d lines: factor %.2f (target 2): %s"
               % (FRAME_LINES, largest, small, ratio, "met" if ratio <= 2 else "MISSED"))
         ok &= ratio <= 2

@@ -226,6 +226,44 @@ class LogPassRules(Fixture):
         self.assertEqual(m.adjointVectors, [[[0, 4.0, 0, 8.0], [1, 2.0, 1, 3.0], [0, 0, 2, 1.0]]])
         self.assertEqual(m.adjIt, 0)
 
+    def test_a_completed_solution_keeps_its_rows(self):
+        # Reports and iterations after a solution's runtime line change the
+        # solution being read, never the one already completed.
+        text = (FLOW_HEAD + report(0.9, 0.03) + report(0.5, 0.02) + "Flow Runtime: 1\n"
+                + report(0.1, 0.01) + "p Initial residual: 0.75\nFlow Runtime: 2\n"
+                + "Evaluating Objective Function Sensitivities 0\n"
+                "Main iteration 0 KSP Residual norm 4.0\nAdjoint Runtime: 1\n"
+                "Main iteration 1 KSP Residual norm 2.0\nMain iteration 0 KSP Residual norm 8.0\n"
+                "Adjoint Runtime: 2\n")
+        firstFlow = [[1.0, 0.9], [10.0, 0.5], [0.0, 0.0]]
+        secondFlow = [[1.0, 0.9], [10.0, 0.5], [20.0, 0.1], [0.0, 0.0]]
+        expected = ([firstFlow, secondFlow], [[[0.0, 4.0, 0.0, 0.0]], [[0.0, 4.0, 0.0, 8.0], [1.0, 2.0, 0.0, 0.0]]])
+        data = text.encode()
+
+        def seen(state):
+            return ([[row[:2] for row in solution] for solution in state.flowVectors],
+                    state.adjointVectors)
+
+        m = freshMonitor()
+        bulk = m.LogPass()
+        bulk.readBlock(data, 10, 2, False)
+        single = m.LogPass()
+        single.readLines(data.splitlines(), 10, 2)
+        self.assertEqual(seen(bulk), expected)
+        self.assertEqual(seen(single), expected)
+        self.assertEqual(bulk.flowVectors[0][1][4], 0.25)
+        self.assertEqual(bulk.flowVectors[1][2][4], 0.75)
+        # Read in two passes, cut after each line.
+        for cut in range(len(data)):
+            if data[cut - 1:cut] != b"\n":
+                continue
+            with self.subTest(cut=cut):
+                writeBytes(self.log, data[:cut])
+                reader = m.LogReader()
+                reader.read(self.log, 10, 2)
+                writeBytes(self.log, data[cut:], mode="ab")
+                self.assertEqual(seen(reader.read(self.log, 10, 2)), expected)
+
     def test_the_end_marker_switches_to_browsing(self):
         for flag, expected in [("0", 0), ("t", "t")]:
             with self.subTest(flag=flag):
@@ -602,6 +640,63 @@ class ReaderWithoutTk(Fixture):
                   % (sample("optimization"), MONITOR))
         run = subprocess.run([PYTHON, "-c", script], capture_output=True, text=True, timeout=60)
         self.assertEqual((run.stdout, run.returncode), ("5 flow iterations\n", 0), run.stderr)
+
+
+class MarkerSearch(unittest.TestCase):
+    """The search for the next marker line finds what a plain search finds,
+    however the bytes of the markers are spread over the block."""
+
+    def test_against_plain_search(self):
+        m = freshMonitor()
+        rng = random.Random(3)
+        markers = (b"zzq", b"Flow Runtime:", b"FOAM FATAL", b"Solution:", b"MPI_ABORT", b"xAA")
+        # Lines now and then, some holding a marker after a byte like its first.
+        rare = markers + (b"zzzq", b"xxAA")
+        filler = [b"U Initial residual: (0.5 0.25 0)\n", b"Time = 10\n", b"wA_ORT\n",
+                  b"FOAM FATA\n", b"Solution\n", b"xA" * 20 + b"\n", b"x" * 40 + b"\n",
+                  b"zz\n"]
+        fellBack = anchored = 0
+        for trial in range(30):
+            with self.subTest(trial=trial):
+                # Stretches where some marker bytes are rare and others where
+                # they are common, so that the sample misleads now and then.
+                pieces = []
+                for _ in range(rng.randrange(1, 6)):
+                    common = rng.sample(filler, rng.randrange(1, 4))
+                    for _ in range(rng.randrange(0, 1500)):
+                        pieces.append(rng.choice(common) if rng.random() < 0.995
+                                      else rng.choice(rare) + b"\n")
+                block = b"".join(pieces)
+                search = m._NextMarker(block, {} if trial % 2 else None)
+                wanted = markers[:rng.randrange(1, len(markers) + 1)]
+                position = 0
+                while True:
+                    places = [p for p in (block.find(w, position) for w in wanted) if p >= 0]
+                    expected = min(places) if places else None
+                    self.assertEqual(search.find(wanted, position), expected, position)
+                    if expected is None:
+                        break
+                    position = expected + rng.randrange(1, 3)
+                fellBack += len(search.common)
+                anchored += sum(1 for anchor in search.anchors.values() if anchor)
+        # The trials took both ways of searching, and gave up an anchor.
+        self.assertTrue(fellBack and anchored, (fellBack, anchored))
+
+    def test_a_marker_right_after_a_miss(self):
+        m = freshMonitor()
+        many = m._NextMarker.MISSES
+        cases = [
+            # The anchor's place before the marker's holds no marker.
+            (b"abzzzq\n", 3),
+            # The miss that gives up the anchor is one byte before the marker.
+            (b"z\n" * many + b"zzzq\n", 2 * many + 1),
+            (b"z\n" * (many - 1) + b"zzzq\n", 2 * many - 1),
+            (b"z\n" * many, None),
+        ]
+        for block, expected in cases:
+            with self.subTest(block=block[-12:], length=len(block)):
+                search = m._NextMarker(block, {b"zzq": (0, b"z")})
+                self.assertEqual(search.find((b"zzq",), 0), expected)
 
 
 class QuickPathEqualsRules(Fixture):
