@@ -873,9 +873,9 @@ def resetLogReader():
 def getLog(budget=None):
     """The log pass: the flow and adjoint solutions of the log.
 
-    A live monitor reads the last run of the log. With a budget the pass reads about that many new bytes and
-    returns whether it has reached the end of the log; the program state then
-    shows the log up to where it got."""
+    A live monitor reads the last run of the log. With a budget the pass
+    reads about that many new bytes and returns whether it has reached the
+    end of the log; the program state then shows the log up to where it got."""
     global flowVectors, aFlowVectors, adjointVectors, tempFlowVectors, tempAdjointVectors
     global iterationRelation, flowResShown, flowIt, adjIt, currentFlowVec, alpha
     global alphaFound, optimizationFound, solveAlphaFound, solvingFlow, optimizationRunning
@@ -962,7 +962,7 @@ def readLogInfo(path, start=0):
     with stream:
         try:
             stream.seek(start)
-            _readInfo(stream.read(), info)
+            _readInfo(_readLines(stream), info)
         except (OSError, ValueError, MemoryError):
             pass
     return info
@@ -990,8 +990,9 @@ def _sameLineValue(rest):
     return numbers[0] if numbers else None
 
 
-def _readInfo(data, info):
-    """Treats each line of the log by the first information rule that matches.
+def _readInfo(blocks, info):
+    """Treats each line of the log, given as blocks of whole lines, by the
+    first information rule that matches.
 
     Most lines of a long log match no rule: between the blocks and searches
     that need every line, the pass jumps from one marker line to the next."""
@@ -1002,106 +1003,109 @@ def _readInfo(data, info):
     parts = 0
     turbulenceFound = evaluationFound = intervalFound = False
     seekAngle = seekTarget = False
-    position = 0
-    size = len(data)
-    markers = _NextMarker(data)
     done = set()
+    anchors = {}
 
-    while position < size:
-        # Markers of rules that hold for their first occurrence only are
-        # looked for no more once found. The markers of a block or a search
-        # are looked for only up to the next line that may end it.
-        marker = markers.find(tuple(m for m in _INFO_MARKERS if m not in done), position)
-        limit = size if marker is None else marker
-        for extra in _BLOCK_MARKERS[block] + (b"alpha",) * seekAngle + (b"CL",) * seekTarget:
-            found = data.find(extra, position, limit)
-            if found >= 0:
-                limit = found
-        if limit < size:
-            marker = limit
-        if marker is None:
-            break
-        begin = _lineStart(data, position, marker)
-        found = _LINE_BREAK.search(data, begin)
-        end = found.start() if found else size
-        line = data[begin:end]
-        position = end + 1
+    for data in blocks:
+        position = 0
+        size = len(data)
+        markers = _NextMarker(data, anchors)
+        while position < size:
+            # Markers of rules that hold for their first occurrence only are
+            # looked for no more once found. The markers of a block or a search
+            # are looked for only up to the next line that may end it.
+            marker = markers.find(tuple(m for m in _INFO_MARKERS if m not in done), position)
+            limit = size if marker is None else marker
+            for extra in _BLOCK_MARKERS[block] + (b"alpha",) * seekAngle + (b"CL",) * seekTarget:
+                found = data.find(extra, position, limit)
+                if found >= 0:
+                    limit = found
+            if limit < size:
+                marker = limit
+            if marker is None:
+                break
+            begin = _lineStart(data, position, marker)
+            found = _LINE_BREAK.search(data, begin)
+            end = found.start() if found else size
+            line = data[begin:end]
+            position = end + 1
 
-        if not turbulenceFound and b"Selecting RAS turbulence model" in line:
-            word = lineWord(line, 4)
-            if word is not None:
-                info.turbulence = word
-                turbulenceFound = True
-                done.add(b"Selecting RAS turbulence model")
-        elif b"Global Cells:" in line:
-            numbers = lineNumbers(line, 1)
-            if numbers and wholeNumber(numbers[0]) is not None:
-                info.cells = wholeNumber(numbers[0])
-        elif b"solverName" in line:
-            word = lineWord(line, 1)
-            if word is not None:
-                info.solver = word[:-1] if word.endswith(";") else word
-        elif b"primalBC" in line:
-            block = BC
-            speed = temperature = viscosity = pressureScale = 0.0
-            entry = None
-        elif b"normalizeStates" in line:
-            block = NORM
-        elif parts == 0 and b"objFunc" in line:
-            block = OBJ
-            info.mach = machNumber(speed, temperature)
-            info.reynolds = reynoldsNumber(speed, pressureScale, viscosity)
-        elif not evaluationFound and b"Evaluating Objective Functions" in line:
-            evaluationFound = True
-            block = NONE
-            seekAngle = True
-            done.add(b"Evaluating Objective Functions")
-        elif not intervalFound and b"printInterval" in line:
-            numbers = lineNumbers(line, 1)
-            if numbers and wholeNumber(numbers[0], LARGEST_INTERVAL) is not None:
-                info.printInterval = wholeNumber(numbers[0])
-                intervalFound = True
-                done.add(b"printInterval")
-        elif b"Objective Function: calcObjFuncValues" in line:
-            seekTarget = True
-        elif block == BC and (_BC_KEYS.search(line) or (entry is not None and b"value" in line)):
-            key = _BC_KEYS.search(line)
-            if key is not None:
-                # The key as the rule tests them: U0, then T0, then nuTilda0.
-                name = next(k for k in ("U0", "T0", "nuTilda0") if k.encode() in line)
-                value = _sameLineValue(line[line.find(name.encode()) + len(name):])
-                entry = name
-            else:
-                numbers = lineNumbers(line, 2)
-                value = numbers[1] if len(numbers) == 2 else None
-            if value is not None and entry is not None:
-                if entry == "U0":
-                    speed = value
-                elif entry == "T0":
-                    temperature = value
-                else:
-                    viscosity = value / 10
+            if not turbulenceFound and b"Selecting RAS turbulence model" in line:
+                word = lineWord(line, 4)
+                if word is not None:
+                    info.turbulence = word
+                    turbulenceFound = True
+                    done.add(b"Selecting RAS turbulence model")
+            elif b"Global Cells:" in line:
+                numbers = lineNumbers(line, 1)
+                if numbers and wholeNumber(numbers[0]) is not None:
+                    info.cells = wholeNumber(numbers[0])
+            elif b"solverName" in line:
+                word = lineWord(line, 1)
+                if word is not None:
+                    info.solver = word[:-1] if word.endswith(";") else word
+            elif b"primalBC" in line:
+                block = BC
+                speed = temperature = viscosity = pressureScale = 0.0
                 entry = None
-        elif block == NORM and b"p_rgh" in line:
-            numbers = lineNumbers(line, 1)
-            if numbers:
-                pressureScale = numbers[0]
-        elif block == OBJ and (b"part1" in line or b"designVar" in line):
-            if b"part1" in line:
-                parts += 1
-                done.add(b"objFunc")
-            else:
-                info.numObj = min(parts, len(objFuncLabels))
-        elif seekAngle and b"alpha" in line:
-            numbers = lineNumbers(line, 1)
-            if numbers:
-                info.angle = numbers[0]
-                seekAngle = False
-        elif seekTarget and b"CL" in line:
-            numbers = lineNumbers(line, 2)
-            if len(numbers) == 2:
-                info.targetCL = numbers[1]
-                seekTarget = False
+            elif b"normalizeStates" in line:
+                block = NORM
+            elif parts == 0 and b"objFunc" in line:
+                block = OBJ
+                info.mach = machNumber(speed, temperature)
+                info.reynolds = reynoldsNumber(speed, pressureScale, viscosity)
+            elif not evaluationFound and b"Evaluating Objective Functions" in line:
+                evaluationFound = True
+                block = NONE
+                seekAngle = True
+                done.add(b"Evaluating Objective Functions")
+            elif not intervalFound and b"printInterval" in line:
+                numbers = lineNumbers(line, 1)
+                if numbers and wholeNumber(numbers[0], LARGEST_INTERVAL) is not None:
+                    info.printInterval = wholeNumber(numbers[0])
+                    intervalFound = True
+                    done.add(b"printInterval")
+            elif b"Objective Function: calcObjFuncValues" in line:
+                seekTarget = True
+            elif block == BC and (_BC_KEYS.search(line)
+                                  or (entry is not None and b"value" in line)):
+                key = _BC_KEYS.search(line)
+                if key is not None:
+                    # The key as the rule tests them: U0, then T0, then nuTilda0.
+                    name = next(k for k in ("U0", "T0", "nuTilda0") if k.encode() in line)
+                    value = _sameLineValue(line[line.find(name.encode()) + len(name):])
+                    entry = name
+                else:
+                    numbers = lineNumbers(line, 2)
+                    value = numbers[1] if len(numbers) == 2 else None
+                if value is not None and entry is not None:
+                    if entry == "U0":
+                        speed = value
+                    elif entry == "T0":
+                        temperature = value
+                    else:
+                        viscosity = value / 10
+                    entry = None
+            elif block == NORM and b"p_rgh" in line:
+                numbers = lineNumbers(line, 1)
+                if numbers:
+                    pressureScale = numbers[0]
+            elif block == OBJ and (b"part1" in line or b"designVar" in line):
+                if b"part1" in line:
+                    parts += 1
+                    done.add(b"objFunc")
+                else:
+                    info.numObj = min(parts, len(objFuncLabels))
+            elif seekAngle and b"alpha" in line:
+                numbers = lineNumbers(line, 1)
+                if numbers:
+                    info.angle = numbers[0]
+                    seekAngle = False
+            elif seekTarget and b"CL" in line:
+                numbers = lineNumbers(line, 2)
+                if len(numbers) == 2:
+                    info.targetCL = numbers[1]
+                    seekTarget = False
 
 
 def machNumber(speed, temperature):

@@ -237,7 +237,8 @@ class LogPassRules(Fixture):
                 "Adjoint Runtime: 2\n")
         firstFlow = [[1.0, 0.9], [10.0, 0.5], [0.0, 0.0]]
         secondFlow = [[1.0, 0.9], [10.0, 0.5], [20.0, 0.1], [0.0, 0.0]]
-        expected = ([firstFlow, secondFlow], [[[0.0, 4.0, 0.0, 0.0]], [[0.0, 4.0, 0.0, 8.0], [1.0, 2.0, 0.0, 0.0]]])
+        adjoint = [[[0.0, 4.0, 0.0, 0.0]], [[0.0, 4.0, 0.0, 8.0], [1.0, 2.0, 0.0, 0.0]]]
+        expected = ([firstFlow, secondFlow], adjoint)
         data = text.encode()
 
         def seen(state):
