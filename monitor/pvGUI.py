@@ -1260,6 +1260,7 @@ try:
     import matplotlib
     matplotlib.use("TkAgg")
     import matplotlib.pyplot as plt
+    from matplotlib.backends.backend_agg import RendererAgg
     from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg, NavigationToolbar2Tk
     from matplotlib.figure import Figure
     from matplotlib.font_manager import FontProperties
@@ -1464,6 +1465,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.layoutKey = None
         self.title = None
         self.messageShown = False
+        # For each axes with a legend: the legend as last drawn, as pixels.
+        self.legendImages = {}
         self.frames = 0
         self.draws = 0
         self.stackCount = 0
@@ -1608,6 +1611,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             ax.yaxis.set_minor_locator(NullLocator())
         for ax in self.allAxes():
             ax.grid(True)
+            # No axis has minor ticks: nothing to weed out of them, and the
+            # major ticks are not computed a second time for it in each draw.
+            ax.xaxis.remove_overlapping_locs = False
+            ax.yaxis.remove_overlapping_locs = False
             ax.xaxis.set_major_locator(MaxNLocator(5))
             if ax not in (self.flowAxes, self.adjointAxes):
                 ax.yaxis.set_major_locator(MaxNLocator(4))
@@ -1794,8 +1801,70 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             return
         renderer = self.canvas.get_renderer()
         for sub in changed:
-            sub.draw(renderer)
+            self.drawSubfigure(sub, renderer)
+        if self.outgrown(changed, renderer):
+            # The layout gives the labels their room again.
+            self.layoutKey = None
+            self.drawCanvas()
+            return
+        for sub in changed:
             self.canvas.blit(sub.bbox)
+
+    @staticmethod
+    def outgrown(subfigures, renderer):
+        """Whether an axis label of the sub-figures reaches out of its
+        sub-figure: wider tick labels than at the last layout push it out,
+        and a sub-figure drawn on its own would leave its old pixels there."""
+        for sub in subfigures:
+            for ax in sub.axes:
+                label = ax.yaxis.label
+                if label.get_visible() and label.get_text() and \
+                        label.get_window_extent(renderer).x0 < sub.bbox.x0:
+                    return True
+        return False
+
+    def legendImage(self, ax, legend):
+        """The pixels of an axes' legend where it is drawn, with their place:
+        kept while the legend and the axes' place stay the same."""
+        key = (legend, tuple(ax.bbox.bounds), self.fig.dpi)
+        kept = self.legendImages.get(ax)
+        if kept is not None and kept[0] == key:
+            return kept[1:]
+        width, height = int(self.fig.bbox.width), int(self.fig.bbox.height)
+        renderer = RendererAgg(width, height, self.fig.dpi)
+        legend.draw(renderer)
+        box = legend.get_window_extent(renderer)
+        # Whole pixels, and a margin for the smoothed edges.
+        x0, y0 = max(int(math.floor(box.x0)) - 2, 0), max(int(math.floor(box.y0)) - 2, 0)
+        x1 = min(int(math.ceil(box.x1)) + 2, width)
+        y1 = min(int(math.ceil(box.y1)) + 2, height)
+        pixels = np.asarray(renderer.buffer_rgba())[height - y1:height - y0, x0:x1]
+        # Rows from the bottom up, as the renderer places an image.
+        image = np.ascontiguousarray(pixels[::-1])
+        self.legendImages[ax] = (key, x0, y0, image)
+        return x0, y0, image
+
+    def drawSubfigure(self, sub, renderer):
+        """Draws a sub-figure again on its own. Its legends are drawn as the
+        pixels they gave when last drawn: a legend is laid out and drawn
+        anew, a third of a plot's time, only when it or its axes changed."""
+        legends = [(ax, ax.get_legend()) for ax in sub.axes]
+        legends = [(ax, legend) for ax, legend in legends
+                   if legend is not None and legend.get_visible()]
+        images = [self.legendImage(ax, legend) for ax, legend in legends]
+        for _, legend in legends:
+            legend.set_visible(False)
+        try:
+            sub.draw(renderer)
+        finally:
+            for _, legend in legends:
+                legend.set_visible(True)
+        gc = renderer.new_gc()
+        try:
+            for x0, y0, image in images:
+                renderer.draw_image(gc, x0, y0, image)
+        finally:
+            gc.restore()
 
     # -- live mode -------------------------------------------------------------
 

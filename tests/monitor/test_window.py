@@ -252,6 +252,50 @@ class Window(unittest.TestCase):
         self.assertFalse(w.messageShown)
         screenshot("monitor-live-ended")
 
+    def test_a_live_frame_shows_what_a_whole_drawing_shows(self):
+        # A live frame draws only the plots whose data changed, and their
+        # legends as the pixels they gave before: the canvas must still be
+        # what drawing the whole figure gives.
+        import numpy as np
+        resume = os.path.join(self.dir.name, "resume")
+        self.follow("optimization", 0.004, ["--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
+        m = self.open(self.log, "1", ("CL Solution\nlive", "Optimization\nlive"))
+        w = self.w
+        partial = []
+        original = w.drawCanvas
+
+        def drawCanvas(changed=None):
+            partial.append(changed is not None and w.layoutKey is not None)
+            original(changed)
+        w.drawCanvas = drawCanvas
+        compared = []
+
+        def compare():
+            renderer = w.canvas.get_renderer()
+            frame = np.asarray(renderer.buffer_rgba()).astype(int)
+            w.canvas.draw()
+            whole = np.asarray(w.canvas.get_renderer().buffer_rgba()).astype(int)
+            differ = np.abs(frame - whole).max(axis=2)
+            compared.append((int(differ.max()), int((differ > 0).sum())))
+
+        def watch():
+            # Compared once while a flow solution grows, once at the pause.
+            if not compared and partial[-1:] == [True] and m.flowVectors \
+                    and w.flowAxes.get_legend() is not None:
+                compare()
+            return len(m.flowVectors) == 4 and m.alpha == 1
+        self.assertTrue(self.pump(120, watch), "the log did not reach its pause")
+        self.pump(1.5)
+        self.assertEqual(partial[-1], True)
+        compare()
+        open(resume, "w").close()
+        self.assertEqual(len(compared), 2)
+        for largest, count in compared:
+            # Blending a kept legend gives the same pixels, or one level off.
+            self.assertLessEqual(largest, 2, compared)
+            self.assertLess(count, 2000, compared)
+
     def test_a_run_that_dies(self):
         """The window opens while the log is empty, says it waits, and shows the traceback."""
         writeBytes(self.log, b"")
