@@ -1461,10 +1461,15 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.timer = None
         self.titleText = ""
         self.titleFont = FontProperties()
+        self.titleKey = None
+        self.fitted = None
+        self.numbers = None
         self.logStamp = None
         self.layoutKey = None
         self.title = None
         self.messageShown = False
+        self.drawing = False
+        self.labelsPinned = False
         # For each axes with a legend: the legend as last drawn, as pixels.
         self.legendImages = {}
         self.frames = 0
@@ -1480,6 +1485,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.canvas.get_tk_widget().grid(column=0, row=0, columnspan=3, rowspan=19,
                                          sticky="nsew")
         self.canvas.mpl_connect("resize_event", lambda event: self.relayout())
+        self.canvas.mpl_connect("draw_event", self.afterDraw)
         self.toolbar = NavigationToolbar2Tk(self.canvas, self, pack_toolbar=False)
         self.toolbar.grid(column=0, row=19)
         self.message = tk.Label(self, font="TkFixedFont", justify="left", anchor="nw",
@@ -1544,6 +1550,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         """The four plot areas with `count` axes in each stack, and their lines."""
         self.stackCount = count
         self.legends = {}
+        self.numbers = None
         self.liveKeys = {}
         self.fig.clear()
         self.fig.set_layout_engine("constrained")
@@ -1570,6 +1577,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.buildValues(count)
         self.layoutKey = None
         self.labelsPinned = False
+        # For each axes the width its y tick labels had when its label was
+        # pinned; the widths of tick label texts measured so far.
+        self.labelRoom = {}
+        self.textWidths = {}
 
     def allAxes(self):
         return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
@@ -1621,6 +1632,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.setNumbers("", "")
 
     def setNumbers(self, flowNumber, adjointNumber):
+        if (flowNumber, adjointNumber) == self.numbers:
+            return
+        self.numbers = (flowNumber, adjointNumber)
         # A fixed title height spares matplotlib placing it on every draw.
         self.flowAxes.set_title("Flow Solution # " + flowNumber, fontsize="large", y=1.0)
         self.adjointAxes.set_title("Adjoint Solution # " + adjointNumber, fontsize="large", y=1.0)
@@ -1737,7 +1751,12 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if width < 50 or height < 50:
             # Not shown yet: its geometry, as the window will give it.
             width, height = 720, 600
-        fitted = fitTitle(text, width, height, self.measureText)
+        key = (text, width, height)
+        if key != self.titleKey:
+            # Measured once per title and canvas size.
+            self.titleKey = key
+            self.fitted = fitTitle(text, width, height, self.measureText)
+        fitted = self.fitted
         if fitted != self.title:
             self.title = fitted
             self.fig.suptitle(fitted[0], fontsize=fitted[1])
@@ -1767,19 +1786,60 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.after_idle(self.drawCanvas)
 
     def pinAxisLabels(self):
-        """Pins each x axis label where matplotlib placed it, a distance in
-        points below its axes: the tick labels below keep their height at
-        any size and value, and placing the label again on every draw costs
-        a sixth of a live frame."""
-        if self.labelsPinned:
-            return
+        """Pins each axis label at a distance in points from its axes, where
+        matplotlib would place it now: placing the labels again on every
+        draw measures every tick label twice and costs a third of a plot.
+
+        An x label sits below tick labels whose height never changes. A y
+        label sits left of the widest tick label its axis has now; the width
+        is kept, and wider tick labels later (see labelsOutgrown) pin the
+        labels again and lay the figure out anew."""
+        renderer = self.canvas.get_renderer()
         points = 72.0 / self.fig.dpi
         for ax in self.allAxes():
-            label = ax.xaxis.label
-            below = (ax.bbox.y0 - label.get_position()[1]) * points
-            ax.xaxis.set_label_coords(0.5, 0, transform=offset_copy(
-                ax.transAxes, fig=self.fig, x=0, y=-below, units="points"))
+            if not self.labelsPinned:
+                label = ax.xaxis.label
+                below = (ax.bbox.y0 - label.get_position()[1]) * points
+                ax.xaxis.set_label_coords(0.5, 0, transform=offset_copy(
+                    ax.transAxes, fig=self.fig, x=0, y=-below, units="points"))
+            width, right = self.tickLabelRoom(ax, renderer)
+            self.labelRoom[ax] = width
+            left = min(right - width, ax.bbox.x0) - ax.yaxis.labelpad / points
+            ax.yaxis.set_label_coords(0, 0.5, transform=offset_copy(
+                ax.transAxes, fig=self.fig, x=(left - ax.bbox.x0) * points, y=0,
+                units="points"))
         self.labelsPinned = True
+
+    def tickLabelRoom(self, ax, renderer):
+        """The width in pixels of the widest y tick label of an axes (of every
+        tick its locator gives, shown or not) and the x where they end."""
+        axis = ax.yaxis
+        width = 0.0
+        right = ax.bbox.x0
+        for tick in axis.get_major_ticks(len(axis.get_majorticklocs())):
+            label = tick.label1
+            text = label.get_text()
+            if not (label.get_visible() and text):
+                continue
+            key = (text, label.get_fontsize())
+            measured = self.textWidths.get(key)
+            if measured is None:
+                box = label.get_window_extent(renderer)
+                measured = self.textWidths[key] = box.width
+                right = box.x1
+            elif right == ax.bbox.x0:
+                right = label.get_window_extent(renderer).x1
+            width = max(width, measured)
+        return width, right
+
+    def labelsOutgrown(self, axesList, renderer):
+        """Whether a y axis of these has tick labels wider than when its
+        label was pinned (the label would lie over them)."""
+        for ax in axesList:
+            room = self.labelRoom.get(ax)
+            if room is not None and self.tickLabelRoom(ax, renderer)[0] > room + 0.5:
+                return True
+        return False
 
     def drawCanvas(self, changed=None):
         """Draws the figure; the layout is computed once per window size and
@@ -1788,33 +1848,61 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         widget = self.canvas.get_tk_widget()
         key = (widget.winfo_width(), widget.winfo_height(), self.title, self.stackCount)
         self.draws += 1
+        self.drawing = True
+        try:
+            self.drawFigure(key, changed)
+        finally:
+            self.drawing = False
+
+    def drawFigure(self, key, changed):
         if key != self.layoutKey:
-            self.fig.set_layout_engine("constrained")
-            self.canvas.draw()
-            self.fig.set_layout_engine("none")
-            self.layoutKey = key
-            if min(key[:2]) >= 50:
+            for _ in range(2):
+                self.fig.set_layout_engine("constrained")
+                self.canvas.draw()
+                self.fig.set_layout_engine("none")
+                self.layoutKey = key
+                if min(key[:2]) < 50:
+                    return
+                # Labels pinned further out than the layout gave them room:
+                # once more, with the labels where they are now.
                 self.pinAxisLabels()
-            return
-        if changed is None:
-            self.canvas.draw()
+                if not self.outgrown([self.flowFig, self.adjointFig, self.objFig,
+                                      self.histFig], self.canvas.get_renderer()):
+                    return
             return
         renderer = self.canvas.get_renderer()
-        for sub in changed:
-            self.drawSubfigure(sub, renderer)
-        if self.outgrown(changed, renderer):
+        if changed is None:
+            self.canvas.draw()
+            axesList = self.allAxes()
+        else:
+            for sub in changed:
+                self.drawSubfigure(sub, renderer)
+            axesList = [ax for sub in changed for ax in sub.axes]
+        if self.labelsPinned and (self.labelsOutgrown(axesList, renderer)
+                                  or changed and self.outgrown(changed, renderer)):
             # The layout gives the labels their room again.
+            self.pinAxisLabels()
             self.layoutKey = None
-            self.drawCanvas()
+            self.drawFigure(key, None)
             return
-        for sub in changed:
+        for sub in changed or ():
             self.canvas.blit(sub.bbox)
+
+    def afterDraw(self, event):
+        """A draw of matplotlib's own (the toolbar's zoom and pan): wider tick
+        labels than the pinned labels left room for lay the figure out anew."""
+        if self.drawing or not self.labelsPinned:
+            return
+        if self.labelsOutgrown(self.allAxes(), self.canvas.get_renderer()):
+            self.pinAxisLabels()
+            self.layoutKey = None
+            self.after_idle(self.drawCanvas)
 
     @staticmethod
     def outgrown(subfigures, renderer):
         """Whether an axis label of the sub-figures reaches out of its
-        sub-figure: wider tick labels than at the last layout push it out,
-        and a sub-figure drawn on its own would leave its old pixels there."""
+        sub-figure: a sub-figure drawn on its own would leave its old
+        pixels there."""
         for sub in subfigures:
             for ax in sub.axes:
                 label = ax.yaxis.label

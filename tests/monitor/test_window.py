@@ -153,6 +153,48 @@ class Window(unittest.TestCase):
                 self.assertGreaterEqual(w.fig._suptitle.get_fontsize(), low)
         screenshot("monitor-browse-large")
 
+    def test_axis_labels_keep_clear_of_wider_tick_labels(self):
+        # The axis labels stay where the layout put them while tick labels
+        # keep their width; wider tick labels, in a live frame, a browsing
+        # redraw or a zoom of the toolbar, give them room again.
+        m = self.open(sample("optimization"), "0", ("CL Solution\ngiven", "Optimization\ngiven"))
+        w = self.w
+
+        def clear():
+            renderer = w.canvas.get_renderer()
+            faults = []
+            for sub in (w.flowFig, w.adjointFig, w.objFig, w.histFig):
+                for ax in sub.axes:
+                    label = ax.yaxis.label.get_window_extent(renderer)
+                    ticks = [t.get_window_extent(renderer) for t in ax.get_yticklabels()
+                             if t.get_visible() and t.get_text()]
+                    if ticks and label.x1 > min(t.x0 for t in ticks):
+                        faults.append((ax.get_ylabel(), "over its tick labels"))
+                    if label.x0 < sub.bbox.x0:
+                        faults.append((ax.get_ylabel(), "out of its plot"))
+            return faults
+
+        self.assertEqual(clear(), [])
+        # Each way meets labels wider than the last.
+        ways = [("live frame", lambda: w.drawCanvas([w.objFig]), 1000),
+                ("browsing redraw", lambda: w.drawCanvas(), 10000),
+                ("toolbar", lambda: w.canvas.draw(), 100000)]
+        for name, draw, wide in ways:
+            with self.subTest(way=name):
+                room = w.labelRoom[w.objAxes[0]]
+                w.objAxes[0].set_ylim(-wide, wide)
+                draw()
+                self.pump(0.5)
+                self.assertEqual(clear(), [])
+                self.assertGreater(w.labelRoom[w.objAxes[0]], room)
+                # Back to narrow labels: the room stays, nothing is laid out.
+                w.objAxes[0].set_ylim(0.3, 0.4)
+                w.drawCanvas([w.objFig])
+                pins = dict(w.labelRoom)
+                w.drawCanvas([w.objFig])
+                self.assertEqual(w.labelRoom, pins)
+                self.assertEqual(clear(), [])
+
     def test_open_file_lists_what_the_log_holds(self):
         m = self.open(sample("optimization"), "0", ("CL Solution\ngiven", "Optimization\ngiven"))
         w = self.w
