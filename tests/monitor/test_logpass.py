@@ -358,6 +358,24 @@ class InformationPass(Fixture):
         self.assertEqual(m.printInterval, 20)
         self.assertIn("Mesh Cells: 0, Solver: , Turbulence Model: SpalartAllmaras", m.searchOptTitle)
 
+    def test_a_log_read_in_blocks_gives_what_it_gives_whole(self):
+        # A long log is read in blocks: the options print-out, a boundary
+        # block or a search can go on in the next block.
+        m = freshMonitor()
+        text = OPTIONS + FLOW_HEAD + "Design Variables: {'alpha': array([2.75])}\n" \
+            + "Objective Function: calcObjFuncValues\n  0  CL  e  4.5E-01  0.0\n"
+        for name, data in [("options", text.encode()), ("optimization", open(
+                sample("optimization"), "rb").read()[:12000])]:
+            whole = m.LogInfo()
+            m._readInfo([data], whole)
+            cuts = [i + 1 for i, byte in enumerate(data) if byte == 10]
+            for cut in cuts[:-1]:
+                with self.subTest(log=name, cut=cut):
+                    blocks = m.LogInfo()
+                    m._readInfo([data[:cut], data[cut:]], blocks)
+                    self.assertEqual(vars(blocks), vars(whole))
+            self.assertNotEqual(whole.numObj, None)
+
 
 
 
