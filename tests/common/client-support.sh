@@ -260,7 +260,13 @@ playback_ended() { grep -q "is finished\. Success" "$work/client.log" || client_
 
 # Waits until the playback has ended (or the client has), at most 300 s.
 wait_playback() {
-  wait_for 300 playback_ended
+  wait_for 300 playback_ended && return 0
+  # A playback that hangs waits for something on the screen: say what is there.
+  echo "the playback has not ended; the windows on the display:"
+  DISPLAY=$DISPLAY xwininfo -root -tree 2>/dev/null | grep -o '"[^"]*"' | sort | uniq -c
+  grep -v -e '^ *[0-9][0-9]* ' -e '^ *$' "$work/client.log" | grep -i -e error -e warn -e fail \
+    -e playback | head -20
+  return 1
 }
 
 expect_playback_success() {
