@@ -1581,6 +1581,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         # pinned; the widths of tick label texts measured so far.
         self.labelRoom = {}
         self.textWidths = {}
+        self.legendImages = {}
 
     def allAxes(self):
         return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
