@@ -83,10 +83,11 @@ void pqPellunor::writeRunScript()
   {
     // The run goes on by itself, in a process of its own that the client
     // never waits for; only its standard error is kept, for the case that it
-    // ends at once (the engine refuses it, say).
+    // ends at once (the engine refuses it, say). A run that has already
+    // ended well (a small case) has run: its monitor shows its log.
     const pvJob run = pvJob::start(
       pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)), pvJob::Capture::Errors);
-    if (run.waitFor(500))
+    if (run.waitFor(500) && run.result().exitStatus != 0)
     {
       refused = true;
       const pvJobResult result = run.result();

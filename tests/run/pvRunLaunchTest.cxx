@@ -53,6 +53,7 @@ class pvRunLaunchTest : public QObject
 private Q_SLOTS:
   void closedWithOkStartsNothing();
   void runCaseStartsTheRunAndTheMonitorFollowsIt();
+  void aRunThatEndsWellAtOnceIsLaunched();
   void everyVariantRunsToTheEnd_data();
   void everyVariantRunsToTheEnd();
   void withoutDockerNothingRuns();
@@ -170,6 +171,41 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   QCOMPARE(textModeCount(QString::fromStdString(panel.monitorScriptPath), folder.file("logOpt.txt")),
     QString("4 flow iterations\n"));
   QCOMPARE(answerer.unexpected, 0);
+}
+
+void pvRunLaunchTest::aRunThatEndsWellAtOnceIsLaunched()
+{
+  // A small case can run to its end within the half second the slot waits:
+  // it has run, and its monitor shows the log; nothing reports a failure.
+  // Here the engine writes a whole run's log at once and ends well.
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  const QString bin = folder.scratch("quick-docker");
+  const QString sample = pvTest::sourcePath("tests/monitor/samples/optimization.log");
+  QDir().mkpath(bin);
+  writeFile(bin + "/docker",
+    QString("#!/bin/sh\ncase \"$*\" in *runScript.py*) cat '%1' >> '%2'; exit 0;; esac\n"
+            "exec %3/docker \"$@\"\n")
+      .arg(sample, folder.file("logOpt.txt"), pvTest::standinBin())
+      .toUtf8());
+  QFile::setPermissions(bin + "/docker", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  pvTest::usePath({ pvTest::sourcePath("tests/run/host"), bin });
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+
+  writeRunScript(panel, answerer, "Run Case");
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 2);
+  QCOMPARE(answerer.boxes.last().text, QString("       Write Run Script Complete       "));
+  QVERIFY(panel.runLaunched);
+  QCOMPARE(monitorStarts(records).size(), 1);
+  QCOMPARE(readFile(folder.file("logOpt.txt")), readFile(sample));
+  const QList<QJsonObject> outcomes = monitorOutcomes(records);
+  QCOMPARE(outcomes.size(), 1);
+  QVERIFY(outcomes[0]["ended"].toBool());
+  QCOMPARE(outcomes[0]["textMode"].toString(), QString("5 flow iterations\n"));
 }
 
 void pvRunLaunchTest::everyVariantRunsToTheEnd_data()
