@@ -1586,6 +1586,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
     def allAxes(self):
         return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
 
+    def allSubfigures(self):
+        return [self.flowFig, self.adjointFig, self.objFig, self.histFig]
+
     def allLines(self):
         return self.flowLines + self.adjointLines + self.objLines + self.histLines
 
@@ -1867,8 +1870,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 # Labels pinned further out than the layout gave them room:
                 # once more, with the labels where they are now.
                 self.pinAxisLabels()
-                if not self.outgrown([self.flowFig, self.adjointFig, self.objFig,
-                                      self.histFig], self.canvas.get_renderer()):
+                if not self.outgrown(self.allSubfigures(), self.canvas.get_renderer()):
                     return
             return
         renderer = self.canvas.get_renderer()
@@ -1879,8 +1881,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             for sub in changed:
                 self.drawSubfigure(sub, renderer)
             axesList = [ax for sub in changed for ax in sub.axes]
-        if self.labelsPinned and (self.labelsOutgrown(axesList, renderer)
-                                  or changed and self.outgrown(changed, renderer)):
+        # Pinned labels move only with a new layout, which gives them their
+        # room: only wider tick labels can crowd them now.
+        if self.labelsPinned and self.labelsOutgrown(axesList, renderer):
             # The layout gives the labels their room again.
             self.pinAxisLabels()
             self.layoutKey = None

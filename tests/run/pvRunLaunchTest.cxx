@@ -29,20 +29,28 @@ void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const Cas
   panel.edit("machEdit")->setText("0.2");
 }
 
-/// An engine that refuses the container jobs whose words hold `refused` (as
-/// one refuses a job it cannot run), with the message a user would see, and
-/// passes every other job to the stand-in engine. Goes first on PATH.
-void refuseJobsWith(const CaseFolder& folder, const QString& refused)
+/// Puts first on PATH an engine that answers the container jobs whose words
+/// hold `job` with the shell commands `answer` and passes every other job to
+/// the stand-in engine.
+void useEngineAnswering(const CaseFolder& folder, const QString& job, const QString& answer)
 {
-  const QString bin = folder.scratch("refusing-docker");
+  const QString bin = folder.scratch("answering-docker");
   QDir().mkpath(bin);
   writeFile(bin + "/docker",
-    QString("#!/bin/sh\ncase \"$*\" in *%1*) echo 'docker: Error response from daemon: no "
-            "space left on device.' >&2; exit 125;; esac\nexec %2/docker \"$@\"\n")
-      .arg(refused, pvTest::standinBin())
+    QString("#!/bin/sh\ncase \"$*\" in *%1*) %2;; esac\nexec %3/docker \"$@\"\n")
+      .arg(job, answer, pvTest::standinBin())
       .toUtf8());
   QFile::setPermissions(bin + "/docker", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   pvTest::usePath({ pvTest::sourcePath("tests/run/host"), bin });
+}
+
+/// An engine that refuses the container jobs whose words hold `refused` (as
+/// one refuses a job it cannot run), with the message a user would see, and
+/// passes every other job to the stand-in engine.
+void refuseJobsWith(const CaseFolder& folder, const QString& refused)
+{
+  useEngineAnswering(folder, refused,
+    "echo 'docker: Error response from daemon: no space left on device.' >&2; exit 125");
 }
 }
 
@@ -180,16 +188,9 @@ void pvRunLaunchTest::aRunThatEndsWellAtOnceIsLaunched()
   // Here the engine writes a whole run's log at once and ends well.
   MeshedCase folder;
   const Records records = useStandins(folder);
-  const QString bin = folder.scratch("quick-docker");
   const QString sample = pvTest::sourcePath("tests/monitor/samples/optimization.log");
-  QDir().mkpath(bin);
-  writeFile(bin + "/docker",
-    QString("#!/bin/sh\ncase \"$*\" in *runScript.py*) cat '%1' >> '%2'; exit 0;; esac\n"
-            "exec %3/docker \"$@\"\n")
-      .arg(sample, folder.file("logOpt.txt"), pvTest::standinBin())
-      .toUtf8());
-  QFile::setPermissions(bin + "/docker", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  pvTest::usePath({ pvTest::sourcePath("tests/run/host"), bin });
+  useEngineAnswering(folder, "runScript.py",
+    QString("cat '%1' >> '%2'; exit 0").arg(sample, folder.file("logOpt.txt")));
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
   chooseCase(panel, answerer, folder);
