@@ -1178,7 +1178,9 @@ def readArguments(argv):
     global optLog, optimizationRunning, alphaTitle, optTitle, simTitle
     global searchAlphaTitle, searchOptTitle, searchSimTitle
 
-    args = argv[1:]
+    # The panel's options ("--from=...", "--job=...", "--beside=...") come
+    # after the titles; the titles are counted without them.
+    args = argv[1:3] + [arg for arg in argv[3:] if not arg.startswith("--")]
     optLog = args[0] if len(args) > 0 else ""
     optimizationRunning = 0
     if len(args) > 1:

@@ -5,6 +5,10 @@
 #include "mesh/pvMeshSize.h"
 #include "text/pvNumberText.h"
 
+#include "pqApplicationCore.h"
+#include "pqMainWindowEventManager.h"
+
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -27,6 +32,7 @@ struct pqPellunor::FormRow
     Buttons,
     Field,
     Combo,
+    Note, ///< a line of text that the panel keeps current, across the form
   };
   /// How a field's end of editing reaches its handler.
   enum class Handling
@@ -43,6 +49,7 @@ struct pqPellunor::FormRow
   Slot handler = nullptr;      ///< editingFinished, currentIndexChanged or clicked
   QLineEdit* pqPellunor::*edit = nullptr;
   QComboBox* pqPellunor::*combo = nullptr;
+  QLabel* pqPellunor::*note = nullptr;
   QString pvCaseSettings::*setting = nullptr;
   const char* text = "";
   QString (*initialText)(const pqPellunor&) = nullptr; ///< instead of `text`
@@ -85,6 +92,13 @@ struct pqPellunor::FormRow
     row.text = text;
     row.rule = rule;
     row.handling = handling;
+    return row;
+  }
+
+  static FormRow noteRow(QLabel* pqPellunor::*note, const char* name)
+  {
+    FormRow row = make(Kind::Note, name, nullptr, nullptr);
+    row.note = note;
     return row;
   }
 
@@ -332,6 +346,10 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
     FormRow::buttons("writeRunScriptButton", QT_TR_NOOP("Write Run Script"),
       &pqPellunor::writeRunScript, "viewOptimizationDataButton",
       QT_TR_NOOP("View Optimization Data"), &pqPellunor::postProcessHandler),
+    // The run of the written case, and whether it is going.
+    FormRow::buttons("runCaseButton", QT_TR_NOOP("Run Case"), &pqPellunor::runCase,
+      "stopRunButton", QT_TR_NOOP("Stop Run"), &pqPellunor::stopRun),
+    FormRow::noteRow(&pqPellunor::runStateLabel, "runStateLabel"),
   };
   return rows;
 }
@@ -365,6 +383,15 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
         grid->addWidget(right, row, 1);
         QObject::connect(right, &QPushButton::clicked, this, entry.rightHandler);
       }
+      ++row;
+      continue;
+    }
+    if (entry.kind == FormRow::Kind::Note)
+    {
+      QLabel* note = newLabel(this, QString());
+      note->setObjectName(QLatin1String(entry.name));
+      this->*entry.note = note;
+      grid->addWidget(note, row, 0, 1, 2);
       ++row;
       continue;
     }
@@ -415,6 +442,19 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   this->calculateAdvancedSettings();
   this->caseSpecificParameters();
   this->advancedRunscript();
+
+  this->runWatch = new QTimer(this);
+  this->runWatch->setInterval(1000);
+  QObject::connect(this->runWatch, &QTimer::timeout, this, &pqPellunor::showRunState);
+  // Quitting the client leaves a run going; the user is told so.
+  if (pqApplicationCore* core = pqApplicationCore::instance())
+  {
+    if (pqMainWindowEventManager* events = core->getMainWindowEventManager())
+    {
+      QObject::connect(events, &pqMainWindowEventManager::close, this, &pqPellunor::warnRunGoesOn);
+    }
+  }
+  this->showRunState();
 }
 
 //-----------------------------------------------------------------------------

@@ -10,12 +10,17 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <chrono>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
+class QCloseEvent;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QTimer;
 class vtkSMProperty;
 class vtkSMProxy;
 struct pvCaseSettings;
@@ -68,6 +73,8 @@ protected Q_SLOTS:
   std::vector<double> extractDoubles(std::string text);
   void writePythonGUI();
   void postProcessHandler();
+  void runCase();
+  void stopRun();
 
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
@@ -134,6 +141,29 @@ protected:
   /// told and ffdBoxRatio kept, when no new box file came out of the job.
   bool generateFFDBox();
 
+  /// Starts the run of the case as it was last written, in a container named
+  /// after the case, and keeps its job: this panel then knows whether its run
+  /// still runs. False, with the user told why, when no run started (one of
+  /// this panel is going already, or the job ended badly at once).
+  bool launchRun();
+
+  /// A run job that this panel started is still running.
+  bool runGoing() const;
+
+  /// The monitor of the current case folder: the one this panel opened
+  /// already, raised, or a new one. `forNewRun` (after "Run Case") always
+  /// opens one that follows the run just launched, closing an earlier one of
+  /// the same case, which would show the previous run.
+  void openMonitor(bool forNewRun);
+
+  /// Shows in the form whether a run of this panel is going, and lets the
+  /// stop button act only then.
+  void showRunState();
+
+  /// Told when the client's main window is asked to close: with a run going,
+  /// says that the run and its monitor go on and how to follow them later.
+  void warnRunGoesOn(QCloseEvent* event);
+
   /// Writes genAirfoilMesh.py into the case folder. False, with nothing
   /// written, when no case folder is chosen or when a point count of the form
   /// holds no whole number (the user is told which).
@@ -146,7 +176,27 @@ protected:
   bool advancedMeshShown = false;
   bool advancedTurbulenceShown = false;
   bool advancedRunscriptShown = false;
+  /// A run was launched from this case at some time (saved with the
+  /// settings). It says nothing of whether a run is going: see runGoing().
   bool runLaunched = false;
+  /// The run this panel started last (a handle to no job before that), the
+  /// case folder it runs in, its container, and the log's size before it.
+  pvJob runJob;
+  std::string runCaseDir;
+  std::string runContainer;
+  long long runLogOffset = -1;
+  /// The run was ended by "Stop Run".
+  bool runStopped = false;
+  /// The monitor windows this panel opened, one per case folder.
+  struct OpenMonitor
+  {
+    pvJob job;
+    std::chrono::steady_clock::time_point started;
+  };
+  std::map<std::string, OpenMonitor> monitors;
+  QLabel* runStateLabel = nullptr;
+  /// Looks now and then whether the run is still going, while it is.
+  QTimer* runWatch = nullptr;
   double chordLength = 1.0;
   /// The chord ratio to which the FFD box file was last scaled (1 for a box
   /// fresh from genFFDPoints).

@@ -7,6 +7,7 @@ import os
 import shlex
 import subprocess
 import tempfile
+import time
 import unittest
 
 SOURCE = os.environ.get("PELLUNOR_SOURCE_DIR",
@@ -36,6 +37,7 @@ class StandinDockerTest(unittest.TestCase):
         self.env = dict(os.environ)
         self.env["PATH"] = os.path.dirname(DOCKER) + ":/usr/bin:/bin"
         self.env["PELLUNOR_DOCKER_RECORD"] = self.record
+        self.env["PELLUNOR_DOCKER_STATE"] = os.path.join(self.root.name, "engine")
         for name in ("PELLUNOR_DOCKER_VERSION_LINE", "WM_PROJECT", "WM_PROJECT_DIR"):
             self.env.pop(name, None)
 
@@ -133,6 +135,55 @@ class StandinDockerTest(unittest.TestCase):
                 self.assertEqual(self.recorded(), [])
         self.assertEqual(self.docker(*good).returncode, 0)
         self.assertTrue(os.path.exists(canary))
+
+
+    def test_named_containers_stop_and_free_their_name(self):
+        """A named container is refused a second time while it runs, ends on
+        "docker stop" (the job's output stops there), and frees its name."""
+        words = container_words(mount(self.case), "echo started >> log; sleep 60; echo done >> log")
+        named = words[:3] + ["--name", "pellunor-run-case-0123abcd"] + words[3:]
+        first = subprocess.Popen([DOCKER] + named, env=self.env, cwd=self.root.name,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 stdin=subprocess.DEVNULL)
+        try:
+            log = os.path.join(self.case, "log")
+            for _ in range(600):
+                if os.path.exists(log):
+                    break
+                time.sleep(0.05)
+            second = self.docker(*named)
+            self.assertEqual(second.returncode, 125)
+            self.assertIn(b'Conflict. The container name "/pellunor-run-case-0123abcd" is already '
+                          b"in use", second.stderr)
+            unknown = self.docker("stop", "pellunor-run-other")
+            self.assertEqual(unknown.returncode, 1)
+            self.assertIn(b"No such container: pellunor-run-other", unknown.stderr)
+            self.assertTrue(first.poll() is None)
+
+            stopped = self.docker("stop", "pellunor-run-case-0123abcd")
+            self.assertEqual(stopped.returncode, 0, stopped.stderr)
+            self.assertEqual(stopped.stdout, b"pellunor-run-case-0123abcd\n")
+            # The client ends with its container, by the signal that ended it.
+            self.assertEqual(first.wait(timeout=30), 128 + 15)
+            with open(log) as f:
+                self.assertEqual(f.read(), "started\n")
+        finally:
+            if first.poll() is None:
+                first.kill()
+                first.wait()
+        again = self.docker(*(named[:-1] + [ENVIRONMENT + "echo again"]))
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(again.stdout, b"again\n")
+        self.assertEqual(self.docker("kill", "pellunor-run-case-0123abcd").returncode, 1)
+        self.assertEqual([r[4:6] for r in self.recorded()],
+                         [["--name", "pellunor-run-case-0123abcd"]] * 2)
+
+    def test_bad_names_are_refused(self):
+        words = container_words(mount(self.case), "true")
+        for name in ("-x", "a b", "é", ""):
+            result = self.docker(*(words[:3] + ["--name", name] + words[3:]))
+            self.assertEqual(result.returncode, 125, name)
+        self.assertEqual(self.recorded(), [])
 
 
 if __name__ == "__main__":

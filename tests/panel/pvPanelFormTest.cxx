@@ -131,7 +131,7 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
   auto* grid = qobject_cast<QGridLayout*>(panel.layout());
   QVERIFY(grid);
   QCOMPARE(grid->columnCount(), 2);
-  QCOMPARE(grid->rowCount(), 44);
+  QCOMPARE(grid->rowCount(), 46);
   QCOMPARE(grid->columnStretch(0), 0);
   QCOMPARE(grid->columnStretch(1), 1);
   QCOMPARE(grid->horizontalSpacing(), 4);
