@@ -1,13 +1,14 @@
 #include "case/pvCaseStateFile.h"
 
 #include "case/pvCaseFolder.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -307,6 +308,36 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
     numberOf(state, entry) = numberFrom(value);
   }
 
+  // Written since custom options are confirmed; a file without it has
+  // options nobody confirmed.
+  const auto confirmed = group.constFind(QLatin1String("customOptionsConfirmed"));
+  state.customOptionsConfirmed = false;
+  if (confirmed != group.constEnd())
+  {
+    if (!confirmed.value().isBool())
+    {
+      reading.problem = pvCaseStateProblem::WrongType;
+      reading.entry = QStringLiteral("state/customOptionsConfirmed");
+      reading.expected = pvCaseStateValue::Flag;
+      return false;
+    }
+    state.customOptionsConfirmed = confirmed.value().toBool();
+  }
+
+  // The number fields reach the run script and the dictionaries as the
+  // numbers they read; custom options are python text, not a number.
+  for (const TextEntry& entry : fieldEntries)
+  {
+    const QString& text = state.form.*entry.member;
+    if (entry.member != &pvCaseSettings::customOptions && !pvIsUsableFieldNumber(text))
+    {
+      reading.problem = pvCaseStateProblem::NotFinite;
+      reading.entry = QStringLiteral("fields/") + QLatin1String(entry.key);
+      reading.detail = text;
+      return false;
+    }
+  }
+
   if (!reader.group(root, "profiles", group))
   {
     return false;
@@ -318,7 +349,18 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
     {
       return false;
     }
-    state.form.*profile.second = resolvedProfilePath(value.toString(), caseFolder);
+    const QString path = resolvedProfilePath(value.toString(), caseFolder);
+    // Reading a FIFO would block the client; a folder or a device is no
+    // profile either. A missing profile is the user's to choose again.
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.exists() && !info.isFile())
+    {
+      reading.problem = pvCaseStateProblem::NotRegularProfile;
+      reading.entry = QStringLiteral("profiles/") + QLatin1String(profile.first);
+      reading.detail = path;
+      return false;
+    }
+    state.form.*profile.second = path;
   }
   return true;
 }
@@ -350,6 +392,7 @@ QJsonObject flagGroup(const FlagEntry (&entries)[N], const pvCaseState& state)
 QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder)
 {
   QJsonObject stateGroup = flagGroup(stateFlagEntries, state);
+  stateGroup.insert("customOptionsConfirmed", state.customOptionsConfirmed);
   for (const NumberEntry& entry : numberEntries)
   {
     stateGroup.insert(QLatin1String(entry.key), numberValue(numberOf(state, entry)));
@@ -418,19 +461,8 @@ std::string pvCaseStatePath(const std::string& caseDir)
 //-----------------------------------------------------------------------------
 bool pvWriteCaseState(const std::string& caseDir, const pvCaseState& state)
 {
-  QSaveFile file(QString::fromStdString(pvCaseStatePath(caseDir)));
-  if (!file.open(QIODevice::WriteOnly))
-  {
-    return false;
-  }
   const QByteArray text = pvCaseStateJson(state, QString::fromStdString(caseDir));
-  // QSaveFile's commit can miss a write that failed halfway (a full disk):
-  // the flush reports it, and the old file is then kept.
-  if (file.write(text) != text.size() || !file.flush())
-  {
-    file.cancelWriting();
-  }
-  return file.commit();
+  return pvWriteTextFile(pvCaseStatePath(caseDir), text.toStdString());
 }
 
 //-----------------------------------------------------------------------------
@@ -449,6 +481,11 @@ pvCaseStateReading pvReadCaseState(const std::string& caseDir)
   if (!info.isFile())
   {
     reading.problem = pvCaseStateProblem::Unreadable;
+    // A FIFO is never opened: that would wait for a writer for ever.
+    if (info.exists())
+    {
+      reading.detail = QStringLiteral("it is not a regular file");
+    }
     return reading;
   }
   if (!file.open(QIODevice::ReadOnly))

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 namespace
 {
@@ -38,13 +37,59 @@ std::string trimmed(const std::string& text)
   return text.substr(begin, text.find_last_not_of(Blanks) - begin + 1);
 }
 
-// The decimal forms python's float takes for a coordinate. Hexadecimal,
-// infinities and NaN are refused: strtod would take them, the mesh program
-// would not, or would make no outline of them.
+bool isDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// The decimal forms python's float takes for a coordinate: an optional sign,
+// digits with an optional decimal point (at least one digit on either side),
+// an optional exponent. Hexadecimal, infinities and NaN are refused: strtod
+// would take them, the mesh program would not, or would make no outline of
+// them. One pass over the token, whatever its length (a line may hold a
+// number of thousands of digits).
 bool isNumber(const std::string& token)
 {
-  static const std::regex decimal("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?");
-  return std::regex_match(token, decimal);
+  const std::size_t n = token.size();
+  std::size_t i = 0;
+  if (i < n && (token[i] == '+' || token[i] == '-'))
+  {
+    ++i;
+  }
+  std::size_t digits = 0;
+  for (; i < n && isDigit(token[i]); ++i)
+  {
+    ++digits;
+  }
+  if (i < n && token[i] == '.')
+  {
+    for (++i; i < n && isDigit(token[i]); ++i)
+    {
+      ++digits;
+    }
+  }
+  if (digits == 0)
+  {
+    return false;
+  }
+  if (i < n && (token[i] == 'e' || token[i] == 'E'))
+  {
+    ++i;
+    if (i < n && (token[i] == '+' || token[i] == '-'))
+    {
+      ++i;
+    }
+    std::size_t exponentDigits = 0;
+    for (; i < n && isDigit(token[i]); ++i)
+    {
+      ++exponentDigits;
+    }
+    if (exponentDigits == 0)
+    {
+      return false;
+    }
+  }
+  return i == n;
 }
 
 std::vector<FileLine> splitLines(const std::string& text)

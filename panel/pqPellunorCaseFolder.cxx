@@ -5,6 +5,7 @@
 #include "jobs/pvDockerProbe.h"
 #include "jobs/pvShell.h"
 #include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -91,8 +92,13 @@ bool pqPellunor::ensureCaseFolder()
 //-----------------------------------------------------------------------------
 void pqPellunor::selectUpperSurface()
 {
-  this->setUpperProfile(QFileDialog::getOpenFileName(
-    this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+  const QString chosen = QFileDialog::getOpenFileName(
+    this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str()));
+  if (this->refuseIrregularProfile(chosen))
+  {
+    return;
+  }
+  this->setUpperProfile(chosen);
   this->takeChosenProfile(this->upperProfilePath);
   this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
@@ -100,8 +106,13 @@ void pqPellunor::selectUpperSurface()
 //-----------------------------------------------------------------------------
 void pqPellunor::selectLowerSurface()
 {
-  this->setLowerProfile(QFileDialog::getOpenFileName(
-    this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+  const QString chosen = QFileDialog::getOpenFileName(
+    this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str()));
+  if (this->refuseIrregularProfile(chosen))
+  {
+    return;
+  }
+  this->setLowerProfile(chosen);
   this->takeChosenProfile(this->lowerProfilePath);
   this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
@@ -115,6 +126,8 @@ void pqPellunor::checkDocker()
   if (pvIsChosen(this->caseFolder))
   {
     const std::string probePath = pvCasePath(this->caseDir, "checkDocker.txt");
+    // The shell's redirection would write through a link planted there.
+    pvRemoveFile(probePath);
     this->executeSystemCmd(pvDockerProbeCommand(probePath));
     probe = pvReadDockerProbe(probePath);
   }
