@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <limits>
@@ -309,19 +312,20 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
   }
 
   // Written since custom options are confirmed; a file without it has
-  // options nobody confirmed.
-  const auto confirmed = group.constFind(QLatin1String("customOptionsConfirmed"));
+  // options nobody here confirmed.
+  const auto seal = group.constFind(QLatin1String("customOptionsSeal"));
   state.customOptionsConfirmed = false;
-  if (confirmed != group.constEnd())
+  if (seal != group.constEnd())
   {
-    if (!confirmed.value().isBool())
+    if (!seal.value().isString())
     {
       reading.problem = pvCaseStateProblem::WrongType;
-      reading.entry = QStringLiteral("state/customOptionsConfirmed");
-      reading.expected = pvCaseStateValue::Flag;
+      reading.entry = QStringLiteral("state/customOptionsSeal");
+      reading.expected = pvCaseStateValue::Text;
       return false;
     }
-    state.customOptionsConfirmed = confirmed.value().toBool();
+    const QString expected = pvCustomOptionsSeal(state.form.customOptions);
+    state.customOptionsConfirmed = !expected.isEmpty() && seal.value().toString() == expected;
   }
 
   // The number fields reach the run script and the dictionaries as the
@@ -392,7 +396,8 @@ QJsonObject flagGroup(const FlagEntry (&entries)[N], const pvCaseState& state)
 QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder)
 {
   QJsonObject stateGroup = flagGroup(stateFlagEntries, state);
-  stateGroup.insert("customOptionsConfirmed", state.customOptionsConfirmed);
+  stateGroup.insert("customOptionsSeal",
+    state.customOptionsConfirmed ? pvCustomOptionsSeal(state.form.customOptions) : QString());
   for (const NumberEntry& entry : numberEntries)
   {
     stateGroup.insert(QLatin1String(entry.key), numberValue(numberOf(state, entry)));
@@ -450,6 +455,32 @@ pvCaseStateReading pvParseCaseState(const QByteArray& json, const QString& caseF
     reading.state = state;
   }
   return reading;
+}
+
+//-----------------------------------------------------------------------------
+QString pvCustomOptionsSeal(const QString& options)
+{
+  const QString folder =
+    QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pvPellunor";
+  const std::string keyPath = (folder + "/confirmation.key").toStdString();
+  std::string key;
+  if (!pvReadTextFile(keyPath, key) || key.size() < 32)
+  {
+    // Made once per user; from then on every seal of this user uses it.
+    QByteArray fresh(32, '\0');
+    QRandomGenerator::system()->generate(fresh.begin(), fresh.end());
+    const std::string hex = fresh.toHex().toStdString();
+    if (!pvMakeDirectory(folder.toStdString()) || !pvWriteTextFile(keyPath, hex) ||
+      !QFile::setPermissions(QString::fromStdString(keyPath),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      !pvReadTextFile(keyPath, key) || key != hex)
+    {
+      return QString();
+    }
+  }
+  return QString::fromLatin1(QMessageAuthenticationCode::hash(
+    options.toUtf8(), QByteArray::fromStdString(key), QCryptographicHash::Sha256)
+                               .toHex());
 }
 
 //-----------------------------------------------------------------------------

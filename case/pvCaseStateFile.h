@@ -33,8 +33,11 @@ struct pvCaseState
   /// The custom options of the form are the user's own: typed in this
   /// panel, or shown to the user and kept. Custom options are python code
   /// that the run script runs; those of a case received from someone else
-  /// are shown before they go into a run script. A file without the entry
-  /// (written before it existed) counts as not confirmed.
+  /// are shown before they go into a run script. The file keeps this as a
+  /// seal of the options made with a key of the user's own (in the user's
+  /// configuration folder), so that a file from someone else, whatever it
+  /// says, never counts as confirmed here; nor does a file without a seal
+  /// (written before there was one), or one whose options changed since.
   bool customOptionsConfirmed = true;
 };
 
@@ -84,7 +87,7 @@ QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder);
 
 /// Reads a settings text; relative profile paths are resolved against
 /// `caseFolder`. Every entry must be there with its kind of value (but
-/// "state/customOptionsConfirmed", which older files lack); entries this
+/// "state/customOptionsSeal", which older files lack); entries this
 /// build does not know are passed over. A number field whose text reads as
 /// not-a-number, an infinity or a negative zero, and a profile path that
 /// names something other than a regular file (a FIFO, a device, a folder)
@@ -93,6 +96,12 @@ pvCaseStateReading pvParseCaseState(const QByteArray& json, const QString& caseF
 
 /// The path of the settings file of the case folder `caseDir`.
 std::string pvCaseStatePath(const std::string& caseDir);
+
+/// The seal of confirmed custom options `options`: a keyed digest (HMAC
+/// SHA-256, hexadecimal) with the user's confirmation key, which is made on
+/// first use in <configuration folder>/pvPellunor/confirmation.key, readable
+/// by the user alone. Empty when there is no key and none can be made.
+QString pvCustomOptionsSeal(const QString& options);
 
 /// Writes the settings file into `caseDir` atomically: the old file is
 /// replaced only by a completely written new one, and a link in its place is

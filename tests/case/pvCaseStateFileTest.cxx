@@ -287,9 +287,9 @@ void pvCaseStateFileTest::damagedFilesGiveNothing_data()
                                << G;
   QTest::newRow("a profile path as a number")
     << with("profiles/lower", 1) << P << "profiles/lower" << pvCaseStateValue::Text;
-  QTest::newRow("the confirmation as text")
-    << with("state/customOptionsConfirmed", "yes") << P << "state/customOptionsConfirmed"
-    << pvCaseStateValue::Flag;
+  QTest::newRow("the seal as a flag")
+    << with("state/customOptionsSeal", true) << P << "state/customOptionsSeal"
+    << pvCaseStateValue::Text;
 
   // Number fields whose texts would reach the run script as bare names.
   const auto F = pvCaseStateProblem::NotFinite;
@@ -393,23 +393,56 @@ void pvCaseStateFileTest::aFailedWriteLeavesTheOldFileWhole()
 
 void pvCaseStateFileTest::customOptionsAreConfirmedOnlyWhenTheFileSaysSo()
 {
+  QTemporaryDir user;
+  QTemporaryDir sender;
+  const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", user.path().toLocal8Bit());
+
   // Written by a build before the confirmation existed: the options may be
   // anyone's, and the file is still read.
   const QJsonObject old =
-    withEntry(savedObject("/data/case"), "state/customOptionsConfirmed", QJsonValue::Undefined);
+    withEntry(savedObject("/data/case"), "state/customOptionsSeal", QJsonValue::Undefined);
   const pvCaseStateReading reading = pvParseCaseState(QJsonDocument(old).toJson(), "/data/case");
   QVERIFY(reading.ok());
   QVERIFY(!reading.state.customOptionsConfirmed);
   QCOMPARE(reading.state.form.customOptions, unusualState("/data/case").form.customOptions);
 
+  pvCaseState state = unusualState("/data/case");
   for (const bool confirmed : { true, false })
   {
-    pvCaseState state = unusualState("/data/case");
     state.customOptionsConfirmed = confirmed;
     const pvCaseStateReading back = pvParseCaseState(pvCaseStateJson(state, "/data/case"), "/data/case");
     QVERIFY(back.ok());
     QCOMPARE(back.state.customOptionsConfirmed, confirmed);
   }
+  // The key is the user's alone.
+  const QFileInfo key(user.path() + "/pvPellunor/confirmation.key");
+  QVERIFY(key.isFile());
+  QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+  // Confirmed options changed by hand since are not confirmed.
+  state.customOptionsConfirmed = true;
+  const QJsonObject confirmed = QJsonDocument::fromJson(pvCaseStateJson(state, "/data/case")).object();
+  const QJsonObject edited = withEntry(confirmed, "fields/customOptions", "'os': __import__('os')");
+  QVERIFY(!pvParseCaseState(QJsonDocument(edited).toJson(), "/data/case").state.customOptionsConfirmed);
+
+  // Someone else's confirmation, made with their own key, counts for nothing
+  // here, and neither does a seal copied from elsewhere or made up.
+  qputenv("XDG_CONFIG_HOME", sender.path().toLocal8Bit());
+  const QByteArray received = pvCaseStateJson(state, "/data/case");
+  qputenv("XDG_CONFIG_HOME", user.path().toLocal8Bit());
+  const pvCaseStateReading foreign = pvParseCaseState(received, "/data/case");
+  QVERIFY(foreign.ok());
+  QVERIFY(!foreign.state.customOptionsConfirmed);
+  for (const QJsonValue& seal : { QJsonValue("true"), QJsonValue("") })
+  {
+    const QJsonObject madeUp = withEntry(confirmed, "state/customOptionsSeal", seal);
+    QVERIFY(!pvParseCaseState(QJsonDocument(madeUp).toJson(), "/data/case").state.customOptionsConfirmed);
+  }
+  const QJsonObject mistyped = withEntry(confirmed, "state/customOptionsSeal", true);
+  QCOMPARE(pvParseCaseState(QJsonDocument(mistyped).toJson(), "/data/case").problem,
+    pvCaseStateProblem::WrongType);
+  qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 void pvCaseStateFileTest::wordsAndEmptyFieldsAreNoNonFiniteNumbers()
