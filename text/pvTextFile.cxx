@@ -118,6 +118,11 @@ bool pvReadTextFile(const std::string& path, std::string& text)
   {
     return false;
   }
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0)
+  {
+    text.reserve(static_cast<std::size_t>(info.st_size));
+  }
   char buffer[1 << 16];
   bool ok = true;
   for (;;)

@@ -40,6 +40,8 @@ private Q_SLOTS:
   void customOptionsThatAreNoPythonStartNoJob();
   void anEngineThatEndsWellWithoutARunIsNoLaunch();
   void aClientEndedBySignalLeavesTheRunToTheMonitor();
+  void aBoxFileWithoutItsWholeLatticeStopsTheWrite_data();
+  void aBoxFileWithoutItsWholeLatticeStopsTheWrite();
   void launchesAreJudgedByTheirEndAndTheLog_data();
   void launchesAreJudgedByTheirEndAndTheLog();
 };
@@ -176,6 +178,47 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
     QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 120000);
   }
   qunsetenv("PELLUNOR_DOCKER_CONTAINERS");
+}
+
+void pvRunLaunchChecksTest::aBoxFileWithoutItsWholeLatticeStopsTheWrite_data()
+{
+  // What the box job leaves after it ended well, made from its own file.
+  QTest::addColumn<QString>("damage");
+  QTest::newRow("cut in half") << "head -c $(( $(wc -c < wingFFD.xyz) / 2 )) wingFFD.xyz";
+  QTest::newRow("cut inside the last number") << "head -c -4 wingFFD.xyz";
+  QTest::newRow("a lattice of other sizes") << "sed '2s/.*/4 2 2 /' wingFFD.xyz";
+  QTest::newRow("a number garbled") << "sed '3s/0\\.[0-9]*/0.1x/' wingFFD.xyz";
+}
+
+void pvRunLaunchChecksTest::aBoxFileWithoutItsWholeLatticeStopsTheWrite()
+{
+  QFETCH(QString, damage);
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  useEngineAnswering(folder, "genFFD.py",
+    QString("%1/docker \"$@\"; s=$?; cd %2 && %3 > cut && mv cut wingFFD.xyz; exit $s")
+      .arg(pvTest::standinBin(), folder.file("FFD"), damage));
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  panel.ffdBoxRatio = 1.5;
+
+  answerer.clickInNextBox("OK");
+  panel.click("writeRunScriptButton");
+  QVERIFY(jobsEnded());
+  QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+  QCOMPARE(answerer.boxes.size(), 2);
+  const pvShownBox& box = answerer.boxes[1];
+  QCOMPARE(box.text, QString("       FFD Box Generation Failed       "));
+  QCOMPARE(box.informativeText,
+    QString("The job left FFD/wingFFD.xyz without the whole 5 x 2 x 2 lattice: the file is cut "
+            "short or garbled. Nothing in the panel has changed."));
+  // Neither rescaled nor run: the case stays as it was.
+  QCOMPARE(panel.ffdBoxRatio, 1.5);
+  QVERIFY(!panel.runScriptWritten);
+  QVERIFY(!panel.runLaunched);
+  QCOMPARE(recordedDockerWords(records.docker), QList<QStringList>{ ffdJobWords(folder) });
+  QVERIFY(!folder.exists("0"));
 }
 
 void pvRunLaunchChecksTest::launchesAreJudgedByTheirEndAndTheLog_data()
