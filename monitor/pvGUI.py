@@ -384,63 +384,77 @@ class LogPass:
     def _flowBody(self, text, low, high, interval):
         """The residual and force lines of a body of a flow solution, read in
         bulk; False (nothing read) when a line is out of the forms the bulk
-        reading takes. The body is text[low + 1:high].
+        reading takes. The body is text[low + 1:high], after a line break.
 
-        Each marker line is matched once, with the numbers after its marker
-        (its first numbers when no digit precedes the marker). When every
-        marker of the body is in a matched line, the match holds for each
-        line what the rules make of it. Reports that repeat one sequence of
-        lines, in whatever order the solver prints them, are then converted a
-        column at a time; other sequences an event at a time."""
+        Each marker line is matched with the numbers after its marker, which
+        are its first numbers as no digit precedes the marker (for a force the
+        second, after the "1" of "part1"). When every marker of the body is in
+        a matched line, the matches hold for each line what the rules make of
+        it. The reports, from the first U line on, are matched a report at a
+        time by a pattern of the sequence of lines the first one prints (in
+        whatever order, with whatever lines between), and their numbers
+        converted a column at a time; what precedes the first report and a
+        last report that differs from the first are read an event at a time."""
         markers = text.count(b"Initial residual:", low, high) \
             + text.count(b"-part1-force:", low, high)
         if not markers:
             return True
-        events = _FLOW_LINES.findall(text, low, high)
-        if len(events) != markers:
-            return False
-        count = len(events)
-        uKeys, ux, uy, uz, names, values, forces, forceValues = zip(*events)
-        first = uKeys.index(b"U") if b"U" in uKeys else count
-        reports = uKeys.count(b"U")
-        period = full = 0
-        columns = {}
         try:
-            if reports:
-                period = uKeys.index(b"U", first + 1) - first if reports > 1 else count - first
-                # Reports start every `period` events, the last one maybe shorter.
-                if (reports - 1) * period < count - first <= reports * period:
-                    full = reports if count - first == reports * period else reports - 1
-                for offset in range(1, period if full else 0):
-                    where = slice(first + offset, first + full * period, period)
-                    kinds = names[where]
-                    kind = kinds[0]
-                    if kind:
-                        numbers = values[where]
-                    else:
-                        kinds = forces[where]
-                        kind = kinds[0]
-                        numbers = forceValues[where]
-                    if kinds.count(kind) != full:
-                        full = 0
-                        break
-                    columns[_EVENT_COLUMNS[kind]] = array.array("d", map(float, numbers))
-                if full:
-                    where = slice(first, first + full * period, period)
-                    for column, numbers in ((1, ux), (2, uy), (3, uz)):
-                        columns[column] = array.array("d", map(float, numbers[where]))
-                else:
-                    columns = {}
-            end = first + full * period
-            leading = _eventOps(events[:first] if full else events)
-            trailing = _eventOps(events[end:]) if full else []
+            plan = self._flowPlan(text, low, high, markers)
         except ValueError:
             return False
-        self._applyOps(leading, interval)
-        if full:
-            self._appendReports(full, columns, interval)
-        self._applyOps(trailing, interval)
+        if plan is None:
+            return False
+        for step in plan:
+            if step[0] == "ops":
+                self._applyOps(step[1], interval)
+            else:
+                self._appendReports(step[1], step[2], interval)
         return True
+
+    def _flowPlan(self, text, low, high, markers):
+        """How to read a flow body: steps ("ops", events) and ("reports",
+        count, columns); None when the bulk reading cannot take the body.
+        Raises ValueError for numbers that float() refuses."""
+        first = text.find(_U_MARKER, low, high)
+        if first < 0 or not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
+            return _eventPlan(text, low, high, markers)
+        start = _lineStart(text, low, first)
+        second = text.find(_U_MARKER, first + 1, high)
+        secondStart = high if second < 0 else _lineStart(text, low, second)
+        # The first report gives the sequence of lines of a report.
+        events = _FLOW_LINES.findall(text, start - 1, secondStart)
+        if not events or not events[0][0]:
+            return _eventPlan(text, low, high, markers)
+        shape = tuple(name or force for _, _, _, _, name, _, force, _ in events[1:])
+        head = _eventPlan(text, low, start, None)
+        if head is None:
+            return None
+        headMarkers = sum(len(step[1]) for step in head)
+        reports = text.count(_U_MARKER, first, high)
+        pattern = _reportPattern(shape)
+        matched = pattern.findall(text, first, high)
+        tail = []
+        if len(matched) != reports or markers - headMarkers != reports * (1 + len(shape)):
+            # The last report may be shorter (the body ends inside it) or other.
+            last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
+            if last == start:
+                return _eventPlan(text, low, high, markers)
+            matched = pattern.findall(text, first, last)
+            inside = text.count(b"Initial residual:", start, last) \
+                + text.count(b"-part1-force:", start, last)
+            if len(matched) != reports - 1 or inside != (reports - 1) * (1 + len(shape)):
+                return _eventPlan(text, low, high, markers)
+            tail = _eventPlan(text, last - 1, high, markers - headMarkers - inside)
+            if tail is None:
+                return None
+        columns = list(zip(*matched))
+        table = {}
+        for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape),
+                                  columns):
+            # A kind printed twice in a report: its last line holds.
+            table[column] = array.array("d", map(float, values))
+        return head + [("reports", len(matched), table)] + tail
 
     def _applyOps(self, ops, interval):
         """Residual and force values, an event at a time (see _eventOps)."""
@@ -492,9 +506,11 @@ class LogPass:
         """Adjoint iterations of a body, read in bulk a series at a time;
         False (nothing read) when a line is out of the forms the bulk reading
         takes. The body is text[low + 1:high]."""
-        count = text.count(b"Main iteration", low, high)
+        count = text.count(_ITERATION_MARKER, low, high)
         if not count:
             return True
+        if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
+            return False
         events = _ADJOINT_LINES.findall(text, low, high)
         if len(events) != count:
             return False
@@ -644,6 +660,32 @@ class LogPass:
         self.series = series
 
 
+def _markersLead(text, low, high, marker, digitBefore):
+    """Whether no digit precedes a marker in its line (so that the numbers
+    after the marker are the line's first numbers)."""
+    count = text.count(marker, low, high)
+    if text.count(b"\n" + marker, low, high) + text.count(b"\r" + marker, low, high) == count:
+        return True
+    # Searched backwards: from each marker to the start of its line.
+    return digitBefore.search(text[low:high][::-1]) is None
+
+
+def _eventPlan(text, low, high, markers):
+    """A flow body (text[low + 1:high]) read an event at a time: [("ops",
+    events)], [] without markers, None when a marker line is out of the forms
+    the bulk reading takes. `markers` is the count of markers in the body
+    (None: counted here)."""
+    if markers is None:
+        markers = text.count(b"Initial residual:", low, high) \
+            + text.count(b"-part1-force:", low, high)
+    if not markers:
+        return []
+    events = _FLOW_LINES.findall(text, low, high)
+    if len(events) != markers:
+        return None
+    return [("ops", _eventOps(events))]
+
+
 def _eventOps(events):
     """Matched flow lines as (column, values...): column 1 for U's three
     numbers, else the column of the residual or force and its value."""
@@ -716,17 +758,45 @@ _EVENT_COLUMNS = dict([(marker.split()[0], column) for marker, column in RESIDUA
 # number. A number is taken as the characters numbers are made of: text that
 # float() refuses makes the reading fall back to the full number pattern, line
 # by line, and what float() accepts of them is one number in that pattern's
-# sense.
+# sense. The rest of the line is taken too, so that a line is matched once.
 _PREFIX = rb"[\r\n][^0-9\r\n]*?"
 _BETWEEN = rb"[^-+.0-9\r\n]*+"
 _TOKEN = rb"([-+.0-9Ee]++)"
+_REST = rb"[^\r\n]*+"
 _FLOW_LINES = re.compile(
     _PREFIX + rb"(?:(U) Initial residual:" + (_BETWEEN + _TOKEN) * 3
     + rb"|(p|he|nuTilda|k|omega|epsilon) Initial residual:" + _BETWEEN + _TOKEN
-    + rb"|C([DLM])-part1-force:" + _BETWEEN + _TOKEN + rb")")
-# The first group tells whether the line holds "Main iteration 0".
+    + rb"|C([DLM])-part1-force:" + _BETWEEN + _TOKEN + rb")" + _REST)
+_U_MARKER = b"U Initial residual:"
+_ITERATION_MARKER = b"Main iteration"
+# Searched in the reversed text: a digit between a marker and its line's start.
+_DIGIT_BEFORE_U = re.compile(re.escape(_U_MARKER[::-1]) + rb"[^0-9\r\n]*+[0-9]")
+_DIGIT_BEFORE_ITERATION = re.compile(re.escape(_ITERATION_MARKER[::-1]) + rb"[^0-9\r\n]*+[0-9]")
+# Searched from the marker on (the lines were checked to hold no digit before
+# it). The first group tells whether the line holds "Main iteration 0".
 _ADJOINT_LINES = re.compile(
-    _PREFIX + rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2)
+    rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2 + _REST)
+# Up to this many lines may stand between two lines of a report.
+_REPORT_GAP = 8
+_REPORT_PATTERNS = {}
+
+
+def _markerOf(kind):
+    return kind + b" Initial residual:" if len(kind) > 1 or kind in b"pk" \
+        else b"C" + kind + b"-part1-force:"
+
+
+def _reportPattern(shape):
+    """A residual report: U's line, then a line of each kind of `shape` (a
+    residual's name or a force's letter), in that order, each after at most
+    a few other lines."""
+    pattern = _REPORT_PATTERNS.get(shape)
+    if pattern is None:
+        pattern = re.compile(re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3 + _REST + b"".join(
+            rb"(?:[\r\n][^\r\n]*+){0,%d}?[\r\n][^0-9\r\n]*?" % _REPORT_GAP
+            + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST for kind in shape))
+        _REPORT_PATTERNS[shape] = pattern
+    return pattern
 
 
 class _NextMarker:
