@@ -1124,7 +1124,8 @@ def readLogInfo(path, start=0):
 
 _INFO_MARKERS = (b"Selecting RAS turbulence model", b"Global Cells:", b"solverName", b"primalBC",
                  b"normalizeStates", b"objFunc", b"Evaluating Objective Functions",
-                 b"printInterval", b"Objective Function: calcObjFuncValues")
+                 b"printInterval", b"Objective Function: calcObjFuncValues") \
+    + FAILURE_MARKERS + (BANNER,)
 # Inside a block of the options print-out, lines with these markers count too.
 _BLOCK_MARKERS = ((), (b"U0", b"T0", b"nuTilda0", b"value"), (b"p_rgh",), (b"part1", b"designVar"))
 _BC_KEYS = re.compile(rb"U0|T0|nuTilda0")
@@ -1157,6 +1158,7 @@ def _readInfo(blocks, info):
     parts = 0
     turbulenceFound = evaluationFound = intervalFound = False
     seekAngle = seekTarget = False
+    failed = False
     done = set()
     anchors = {}
 
@@ -1184,6 +1186,14 @@ def _readInfo(blocks, info):
             line = data[begin:end]
             position = end + 1
 
+            # A failure report is no print-out of the options, though a
+            # traceback may name one ("KeyError: 'solverName'"): its lines
+            # count for nothing until the next run's banner.
+            if BANNER in line:
+                failed = False
+            elif failed or isFailure(line):
+                failed = True
+                continue
             if not turbulenceFound and b"Selecting RAS turbulence model" in line:
                 word = lineWord(line, 4)
                 if word is not None:
