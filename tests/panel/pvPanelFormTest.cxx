@@ -61,6 +61,7 @@ const FieldRow fieldRows[] = {
   { 40, "Minimum Relative Volume", "minVolumeEdit", "1.0", false },
   { 41, "Maximum Relative Volume", "maxVolumeEdit", "3.0", false },
   { 42, "Custom KvOptions - Comma Seperated", "customOptionsEdit", "", false },
+  { 44, "Number of Cores", "coresEdit", "1", true },
 };
 
 struct ButtonRow
@@ -131,7 +132,7 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
   auto* grid = qobject_cast<QGridLayout*>(panel.layout());
   QVERIFY(grid);
   QCOMPARE(grid->columnCount(), 2);
-  QCOMPARE(grid->rowCount(), 44);
+  QCOMPARE(grid->rowCount(), 45);
   QCOMPARE(grid->columnStretch(0), 0);
   QCOMPARE(grid->columnStretch(1), 1);
   QCOMPARE(grid->horizontalSpacing(), 4);
@@ -593,6 +594,7 @@ const SettingOfField settingsOfFields[] = {
   { &pvCaseSettings::minVolume, "minVolumeEdit" },
   { &pvCaseSettings::maxVolume, "maxVolumeEdit" },
   { &pvCaseSettings::customOptions, "customOptionsEdit" },
+  { &pvCaseSettings::cores, "coresEdit" },
 };
 
 // A choice other than index 0 in every combo.
