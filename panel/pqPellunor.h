@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTimer;
 class vtkSMProperty;
 class vtkSMProxy;
 struct pvCaseSettings;
@@ -68,6 +69,11 @@ protected Q_SLOTS:
   std::vector<double> extractDoubles(std::string text);
   void writePythonGUI();
   void postProcessHandler();
+  /// Writes submitJob.sh, the case's batch job for a SLURM cluster, and
+  /// offers to submit it when sbatch is at hand.
+  void writeClusterJob();
+  /// Cancels the cluster job this panel submitted (scancel).
+  void cancelClusterJob();
 
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
@@ -133,6 +139,20 @@ protected:
   /// Generates the FFD box (the body of genFFDPoints). False, with the user
   /// told and ffdBoxRatio kept, when no new box file came out of the job.
   bool generateFFDBox();
+
+  /// Before a run on `cores` cores: asks whether to go on when the machine
+  /// has fewer; then removes the parts of any earlier decomposition and, for
+  /// more than one core, decomposes the case in the container. False, with
+  /// the user told, when the run must not start.
+  bool prepareCores(int cores);
+
+  /// The form's number of cores; 0, with the user told that `notWritten`
+  /// was not written, when the field holds no whole number from 1 up.
+  int coresOrWarn(const QString& notWritten);
+
+  /// Follows the cluster job this panel submitted: a job that has left the
+  /// queue without completing is reported, once.
+  void watchClusterJob();
 
   /// Writes genAirfoilMesh.py into the case folder. False, with nothing
   /// written, when no case folder is chosen or when a point count of the form
@@ -225,6 +245,14 @@ protected:
   QLineEdit* maxOptIterEdit = nullptr;
   QLineEdit* maxFlowIterEdit = nullptr;
   QLineEdit* customOptionsEdit = nullptr;
+  QLineEdit* coresEdit = nullptr;
+  QLineEdit* clusterTimeLimitEdit = nullptr;
+  QLineEdit* clusterPartitionEdit = nullptr;
+  QComboBox* clusterRunnerCombo = nullptr;
+  /// The cluster job submitted from this panel ("" when none), and the timer
+  /// that looks at it while it is queued or running.
+  QString clusterJobId;
+  QTimer* clusterJobWatch = nullptr;
   QComboBox* turbulenceCombo = nullptr;
   QComboBox* solverCombo = nullptr;
   QComboBox* optimizerCombo = nullptr;

@@ -61,6 +61,9 @@ const FieldRow fieldRows[] = {
   { 40, "Minimum Relative Volume", "minVolumeEdit", "1.0", false },
   { 41, "Maximum Relative Volume", "maxVolumeEdit", "3.0", false },
   { 42, "Custom KvOptions - Comma Seperated", "customOptionsEdit", "", false },
+  { 44, "Number of Cores", "coresEdit", "1", true },
+  { 45, "Cluster Time Limit", "clusterTimeLimitEdit", "24:00:00", true },
+  { 46, "Cluster Partition", "clusterPartitionEdit", "", true },
 };
 
 struct ButtonRow
@@ -78,6 +81,7 @@ const ButtonRow buttonRows[] = {
   { 26, "Toggle Advanced Turbulence Settings", nullptr },
   { 33, "Toggle Advanced Runscript Settings", nullptr },
   { 43, "Write Run Script", "View Optimization Data" },
+  { 48, "Write Cluster Job", "Cancel Cluster Job" },
 };
 
 struct ComboRow
@@ -131,7 +135,7 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
   auto* grid = qobject_cast<QGridLayout*>(panel.layout());
   QVERIFY(grid);
   QCOMPARE(grid->columnCount(), 2);
-  QCOMPARE(grid->rowCount(), 44);
+  QCOMPARE(grid->rowCount(), 49);
   QCOMPARE(grid->columnStretch(0), 0);
   QCOMPARE(grid->columnStretch(1), 1);
   QCOMPARE(grid->horizontalSpacing(), 4);
@@ -177,6 +181,8 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
     { 17, "Optimizer", "optimizerCombo", { "ipopt", "slsqp", "snopt" } },
     { 25, "Turbulence Model", "turbulenceCombo",
       { "Spalart Allmaras", "k-omega SST", "k epsilon" } },
+    { 47, "Cluster Container Runner", "clusterRunnerCombo",
+      { "docker", "podman", "apptainer", "singularity" } },
   };
   for (const ComboRow& row : comboRows)
   {
@@ -592,6 +598,9 @@ const SettingOfField settingsOfFields[] = {
   { &pvCaseSettings::minVolume, "minVolumeEdit" },
   { &pvCaseSettings::maxVolume, "maxVolumeEdit" },
   { &pvCaseSettings::customOptions, "customOptionsEdit" },
+  { &pvCaseSettings::cores, "coresEdit" },
+  { &pvCaseSettings::clusterTimeLimit, "clusterTimeLimitEdit" },
+  { &pvCaseSettings::clusterPartition, "clusterPartitionEdit" },
 };
 
 // A choice other than index 0 in every combo.
@@ -607,6 +616,7 @@ const ComboChoice comboChoices[] = {
   { &pvCaseSettings::runTypeText, "runTypeCombo", "Solve Flow" },
   { &pvCaseSettings::optimizerText, "optimizerCombo", "snopt" },
   { &pvCaseSettings::turbulenceText, "turbulenceCombo", "k epsilon" },
+  { &pvCaseSettings::clusterRunnerText, "clusterRunnerCombo", "singularity" },
 };
 }
 
