@@ -15,6 +15,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class vtkSMProperty;
 class vtkSMProxy;
@@ -139,6 +140,12 @@ protected:
   /// holds no whole number (the user is told which).
   bool writeMeshProgram();
 
+  // Each path is held twice, as Qt string and as UTF-8 bytes; these set both,
+  // and show the path in the form.
+  void setCaseFolder(const QString& folder);
+  void setUpperProfile(const QString& path);
+  void setLowerProfile(const QString& path);
+
   bool dockerFound = false;
   bool meshGenerated = false;
   bool runScriptWritten = false;
@@ -202,6 +209,11 @@ protected:
   QComboBox* solverCombo = nullptr;
   QComboBox* optimizerCombo = nullptr;
   QComboBox* runTypeCombo = nullptr;
+  /// What is chosen: the case folder's and the profiles' names, each with its
+  /// whole path as tool tip.
+  QLabel* caseFolderLabel = nullptr;
+  QLabel* upperProfileLabel = nullptr;
+  QLabel* lowerProfileLabel = nullptr;
   /// The case's profiles, mesh, design box and solutions in the client.
   pqPellunorPipeline* const pipeline = new pqPellunorPipeline(this);
 
@@ -226,11 +238,9 @@ private:
   bool holds(EnabledRule rule) const;
   /// Gives each widget of the form that follows one of `rules` its state.
   void applyEnabledRules(std::initializer_list<EnabledRule> rules);
+  /// Shows the chosen case folder and profiles in the form.
+  void showChosenPaths();
 
-  // Each path is held twice, as Qt string and as UTF-8 bytes; these set both.
-  void setCaseFolder(const QString& folder);
-  void setUpperProfile(const QString& path);
-  void setLowerProfile(const QString& path);
 
   Q_DISABLE_COPY(pqPellunor)
 };
