@@ -67,6 +67,15 @@ const TextEntry comboEntries[] = {
   { "runType", &pvCaseSettings::runTypeText },
 };
 
+// Where the run goes. Settings files written before these rows existed have
+// no such group; their cases keep the form's defaults for them.
+const TextEntry runEntries[] = {
+  { "cores", &pvCaseSettings::cores },
+  { "clusterTimeLimit", &pvCaseSettings::clusterTimeLimit },
+  { "clusterPartition", &pvCaseSettings::clusterPartition },
+  { "clusterRunner", &pvCaseSettings::clusterRunnerText },
+};
+
 struct FlagEntry
 {
   const char* key;
@@ -234,6 +243,20 @@ public:
     return true;
   }
 
+  /// As take(), but an entry that is not there is no problem: false, and
+  /// the reading stays as it was.
+  bool takeIfThere(const QJsonObject& group, const QString& groupPath, const char* key,
+    pvCaseStateValue kind, QJsonValue& value, bool& ok)
+  {
+    ok = true;
+    if (!group.contains(QLatin1String(key)))
+    {
+      return false;
+    }
+    ok = this->take(group, groupPath, key, kind, value);
+    return ok;
+  }
+
   bool group(const QJsonObject& root, const char* key, QJsonObject& group)
   {
     QJsonValue value;
@@ -311,6 +334,29 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
   {
     return false;
   }
+  const QJsonObject profiles = group;
+
+  bool ok = true;
+  if (reader.takeIfThere(root, QString(), "run", pvCaseStateValue::Group, value, ok))
+  {
+    const QJsonObject run = value.toObject();
+    for (const TextEntry& entry : runEntries)
+    {
+      if (reader.takeIfThere(run, QStringLiteral("run"), entry.key, pvCaseStateValue::Text, value, ok))
+      {
+        state.form.*entry.member = value.toString();
+      }
+      if (!ok)
+      {
+        return false;
+      }
+    }
+  }
+  if (!ok)
+  {
+    return false;
+  }
+  group = profiles;
   for (const auto& profile : { std::make_pair("upper", &pvCaseSettings::upperProfilePath),
          std::make_pair("lower", &pvCaseSettings::lowerProfilePath) })
   {
@@ -365,6 +411,7 @@ QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder)
   root.insert("toggles", flagGroup(toggleEntries, state));
   root.insert("state", stateGroup);
   root.insert("profiles", profiles);
+  root.insert("run", textGroup(runEntries, state.form));
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -331,6 +331,9 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
     FormRow::buttons("writeRunScriptButton", QT_TR_NOOP("Write Run Script"),
       &pqPellunor::writeRunScript, "viewOptimizationDataButton",
       QT_TR_NOOP("View Optimization Data"), &pqPellunor::postProcessHandler),
+
+    // Where the run goes: this machine's cores, or a batch job for a cluster.
+    PV_FIELD(cores, QT_TR_NOOP("Number of Cores"), "1", Rule::Always),
   };
   return rows;
 }

@@ -135,6 +135,16 @@ protected:
   /// told and ffdBoxRatio kept, when no new box file came out of the job.
   bool generateFFDBox();
 
+  /// Before a run on `cores` cores: asks whether to go on when the machine
+  /// has fewer; then removes the parts of any earlier decomposition and, for
+  /// more than one core, decomposes the case in the container. False, with
+  /// the user told, when the run must not start.
+  bool prepareCores(int cores);
+
+  /// The form's number of cores; 0, with the user told that `notWritten`
+  /// was not written, when the field holds no whole number from 1 up.
+  int coresOrWarn(const QString& notWritten);
+
   /// Writes genAirfoilMesh.py into the case folder. False, with nothing
   /// written, when no case folder is chosen or when a point count of the form
   /// holds no whole number (the user is told which).
@@ -205,6 +215,7 @@ protected:
   QLineEdit* maxOptIterEdit = nullptr;
   QLineEdit* maxFlowIterEdit = nullptr;
   QLineEdit* customOptionsEdit = nullptr;
+  QLineEdit* coresEdit = nullptr;
   QComboBox* turbulenceCombo = nullptr;
   QComboBox* solverCombo = nullptr;
   QComboBox* optimizerCombo = nullptr;

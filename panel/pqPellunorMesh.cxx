@@ -3,6 +3,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
+#include "case/pvDecomposition.h"
 #include "jobs/pvShell.h"
 #include "mesh/pvChord.h"
 #include "mesh/pvMeshJob.h"
@@ -214,6 +215,8 @@ void pqPellunor::scaleMesh()
     {
       this->scaleFactor = scale;
       this->chordLength *= scale;
+      // The parts of an earlier decomposition hold the mesh before scaling.
+      pvRemoveProcessorFolders(this->caseDir);
       this->pipeline->showMesh(this->caseFolder);
       if (this->runScriptWritten)
       {

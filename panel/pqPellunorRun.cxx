@@ -4,13 +4,16 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
+#include "case/pvDecomposition.h"
 #include "jobs/pvJob.h"
+#include "jobs/pvMachineCores.h"
 #include "jobs/pvShell.h"
 #include "run/pvRunScript.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 
 //-----------------------------------------------------------------------------
@@ -42,6 +45,11 @@ void pqPellunor::writeRunScript()
       tr("Maximum Flow Iterations"), tr("flow iterations"), settings.maxFlowIter, pvRunScriptName);
     return;
   }
+  const int cores = this->coresOrWarn(pvRunScriptName);
+  if (cores == 0)
+  {
+    return;
+  }
   this->referenceArea = script.referenceArea;
   const std::string scriptPath = pvCasePath(this->caseDir, pvRunScriptName);
   pvWriteTextFile(scriptPath, script.text);
@@ -67,6 +75,10 @@ void pqPellunor::writeRunScript()
   }
   this->writeConstant();
   this->writeSystem();
+  if (cores > 1)
+  {
+    pvWriteDecomposeParDict(this->caseDir, cores);
+  }
 
   std::string written;
   const bool readBack = pvReadTextFile(scriptPath, written);
@@ -74,19 +86,25 @@ void pqPellunor::writeRunScript()
     readBack ? QMessageBox::Information : QMessageBox::Warning,
     readBack ? tr("       Write Run Script Complete       ")
              : tr("       Error -- No Output File       "),
-    this->dockerFound ? tr("click 'Run Case' to run with one core")
-                      : tr("Docker not Found -- Run Optimization Disabled"),
+    !this->dockerFound ? tr("Docker not Found -- Run Optimization Disabled")
+      : cores == 1     ? tr("click 'Run Case' to run with one core")
+                       : tr("click 'Run Case' to run with %1 cores").arg(cores),
     QString::fromStdString(written), tr("Run Case"));
 
   bool refused = false;
-  if (runChosen && this->dockerFound)
+  if (runChosen && this->dockerFound && !this->prepareCores(cores))
+  {
+    refused = true;
+  }
+  else if (runChosen && this->dockerFound)
   {
     // The run goes on by itself, in a process of its own that the client
     // never waits for; only its standard error is kept, for the case that it
     // ends at once (the engine refuses it, say). A run that has already
     // ended well (a small case) has run: its monitor shows its log.
     const pvJob run = pvJob::start(
-      pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)), pvJob::Capture::Errors);
+      pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName, cores)),
+      pvJob::Capture::Errors);
     if (run.waitFor(500) && run.result().exitStatus != 0)
     {
       refused = true;
@@ -106,4 +124,60 @@ void pqPellunor::writeRunScript()
   {
     this->postProcessHandler();
   }
+}
+
+//-----------------------------------------------------------------------------
+int pqPellunor::coresOrWarn(const QString& notWritten)
+{
+  int cores = 0;
+  if (!pvReadCores(this->coresEdit->text(), cores))
+  {
+    this->showWarning(tr("       Number of Cores is not a whole number       "),
+      tr("\"%1\" is no number of cores. Enter a whole number from 1 up in Number of Cores; "
+         "%2 was not written.")
+        .arg(this->coresEdit->text(), notWritten));
+    return 0;
+  }
+  return cores;
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::prepareCores(int cores)
+{
+  const int machineCores = pvMachineCores();
+  if (cores > machineCores &&
+    !this->showReport(QMessageBox::Warning, tr("       More Cores than this Machine Has       "),
+      tr("The run asks for %1 cores; this machine has %2. MPI ranks beyond the machine's cores "
+         "busy-wait for each other and can make the run many times slower. Press 'Run Anyway' "
+         "to start it all the same, or OK to start nothing.")
+        .arg(cores)
+        .arg(machineCores),
+      QString(), tr("Run Anyway")))
+  {
+    return false;
+  }
+
+  // The parts of an earlier decomposition belong to the mesh and fields they
+  // were cut from; left in place they would also be what the client reads.
+  pvRemoveProcessorFolders(this->caseDir);
+  if (cores == 1)
+  {
+    return true;
+  }
+  const std::string logPath = pvCasePath(this->caseDir, pvDecomposeLogName);
+  pvRemoveFile(logPath);
+  const pvJobResult job =
+    this->runWaitedJob(tr("Decomposing the case for %1 cores in the container").arg(cores),
+      pvContainerCommand(this->caseDir, pvDecomposeJobLine()), logPath);
+  std::string log;
+  pvReadTextFile(logPath, log);
+  if (!job.succeeded() || !pvHasDecomposition(this->caseDir, cores))
+  {
+    // Half-written parts are no decomposition.
+    pvRemoveProcessorFolders(this->caseDir);
+    this->reportFailedStep(tr("Decomposition"), job,
+      tr("the parts processor0 to processor%1").arg(cores - 1), log);
+    return false;
+  }
+  return true;
 }

@@ -44,6 +44,10 @@ pvCaseState unusualState(const QString& caseFolder)
     *text = QString("%1.25e-%2").arg(++n).arg(n % 7);
   }
   s.form.customOptions = QString::fromUtf8("\"a\": 1,\t'b': [2]\n\\ ε");
+  s.form.cores = "12";
+  s.form.clusterTimeLimit = "2-00:00:00";
+  s.form.clusterPartition = "short ε";
+  s.form.clusterRunnerText = "apptainer";
   s.form.solverText = "KVRhoSimpleCFoam";
   s.form.turbulenceText = "k-omega SST";
   s.form.optimizerText = "snopt";
@@ -74,7 +78,8 @@ QStringList describe(const pvCaseState& s)
          f.marchDistance, f.mach, f.reynolds, f.pressure, f.density, f.temperature, f.viscosity,
          f.alpha, f.eddyViscosityRatio, f.turbulentIntensity, f.targetCl, f.ffdPoints,
          f.maxOptIter, f.maxFlowIter, f.flowTol, f.adjointTol, f.feasibilityTol, f.optimalityTol,
-         f.minThickness, f.maxThickness, f.minVolume, f.maxVolume, f.customOptions, f.solverText,
+         f.minThickness, f.maxThickness, f.minVolume, f.maxVolume, f.customOptions, f.cores,
+         f.clusterTimeLimit, f.clusterPartition, f.clusterRunnerText, f.solverText,
          f.turbulenceText, f.optimizerText, f.runTypeText, f.upperProfilePath,
          f.lowerProfilePath })
   {
@@ -122,6 +127,7 @@ private Q_SLOTS:
   void damagedFilesGiveNothing_data();
   void damagedFilesGiveNothing();
   void entriesOfLaterBuildsArePassedOver();
+  void aCaseFromBeforeTheRunRowsKeepsTheirDefaults();
   void folderWithoutOrWithUnreadableFile();
   void aFailedWriteLeavesTheOldFileWhole();
 };
@@ -161,7 +167,9 @@ void pvCaseStateFileTest::theFileReadsAsPlainJson()
   QVERIFY(text.contains("\n        \"ffdBoxRatio\": \"inf\",\n"));
   const QJsonObject root = QJsonDocument::fromJson(text).object();
   QCOMPARE(root.keys(),
-    QStringList({ "combos", "fields", "profiles", "state", "toggles", "version" }));
+    QStringList({ "combos", "fields", "profiles", "run", "state", "toggles", "version" }));
+  QCOMPARE(root["run"].toObject().keys(),
+    QStringList({ "clusterPartition", "clusterRunner", "clusterTimeLimit", "cores" }));
   QCOMPARE(root["fields"].toObject().size(), 33);
   QCOMPARE(root["toggles"].toObject().keys(),
     QStringList({ "advancedMesh", "advancedRunscript", "advancedTurbulence" }));
@@ -274,6 +282,9 @@ void pvCaseStateFileTest::damagedFilesGiveNothing_data()
                                << G;
   QTest::newRow("a profile path as a number")
     << with("profiles/lower", 1) << P << "profiles/lower" << pvCaseStateValue::Text;
+  QTest::newRow("the run group as a list") << with("run", QJsonArray()) << P << "run" << G;
+  QTest::newRow("the cores as a number")
+    << with("run/cores", 4) << P << "run/cores" << pvCaseStateValue::Text;
 }
 
 void pvCaseStateFileTest::damagedFilesGiveNothing()
@@ -315,6 +326,25 @@ void pvCaseStateFileTest::entriesOfLaterBuildsArePassedOver()
     pvParseCaseState(QJsonDocument(extended).toJson(), "/data/case");
   QVERIFY(reading.ok());
   QCOMPARE(describe(reading.state), describe(unusualState("/data/case")));
+}
+
+void pvCaseStateFileTest::aCaseFromBeforeTheRunRowsKeepsTheirDefaults()
+{
+  // Cases saved before the cores and cluster rows existed have no run group
+  // (or only part of it): the rest of the file comes back, those rows get
+  // the form's defaults.
+  const pvCaseState unusual = unusualState("/data/case");
+  for (const char* removed : { "run", "run/cores" })
+  {
+    const QJsonObject older = withEntry(savedObject("/data/case"), removed, QJsonValue::Undefined);
+    const pvCaseStateReading reading = pvParseCaseState(QJsonDocument(older).toJson(), "/data/case");
+    QVERIFY2(reading.ok(), removed);
+    QCOMPARE(reading.state.form.cores, QString("1"));
+    QCOMPARE(reading.state.form.mach, unusual.form.mach);
+    QCOMPARE(reading.state.form.lowerProfilePath, unusual.form.lowerProfilePath);
+    QCOMPARE(reading.state.form.clusterRunnerText,
+      QString(removed == QString("run") ? "docker" : "apptainer"));
+  }
 }
 
 void pvCaseStateFileTest::folderWithoutOrWithUnreadableFile()

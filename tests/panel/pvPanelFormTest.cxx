@@ -66,6 +66,7 @@ const FieldRow fieldRows[] = {
   { 40, "Minimum Relative Volume", "minVolumeEdit", "1.0", false },
   { 41, "Maximum Relative Volume", "maxVolumeEdit", "3.0", false },
   { 42, "Custom KvOptions - Comma Seperated", "customOptionsEdit", "", false },
+  { 44, "Number of Cores", "coresEdit", "1", true },
 };
 
 struct ButtonRow
@@ -243,6 +244,7 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
     "section Run",
     "buttons Write Run Script (writeRunScriptButton) | View Optimization Data "
     "(viewOptimizationDataButton)",
+    "Number of Cores: coresEdit",
   };
   const QStringList rows = formRows(panel);
   int next = 0;
@@ -701,6 +703,7 @@ const SettingOfField settingsOfFields[] = {
   { &pvCaseSettings::minVolume, "minVolumeEdit" },
   { &pvCaseSettings::maxVolume, "maxVolumeEdit" },
   { &pvCaseSettings::customOptions, "customOptionsEdit" },
+  { &pvCaseSettings::cores, "coresEdit" },
 };
 
 // A choice other than index 0 in every combo.
