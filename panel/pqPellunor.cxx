@@ -334,6 +334,15 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
 
     // Where the run goes: this machine's cores, or a batch job for a cluster.
     PV_FIELD(cores, QT_TR_NOOP("Number of Cores"), "1", Rule::Always),
+    PV_FIELD(clusterTimeLimit, QT_TR_NOOP("Cluster Time Limit"), "24:00:00", Rule::Always),
+    PV_FIELD(clusterPartition, QT_TR_NOOP("Cluster Partition"), "", Rule::Always),
+    PV_COMBO(clusterRunner, QT_TR_NOOP("Cluster Container Runner"),
+      { QT_TR_NOOP("docker"), QT_TR_NOOP("podman"), QT_TR_NOOP("apptainer"),
+        QT_TR_NOOP("singularity") },
+      Rule::Always),
+    FormRow::buttons("clusterJobButton", QT_TR_NOOP("Write Cluster Job"),
+      &pqPellunor::writeClusterJob, "cancelClusterJobButton", QT_TR_NOOP("Cancel Cluster Job"),
+      &pqPellunor::cancelClusterJob),
   };
   return rows;
 }

@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class vtkSMProperty;
 class vtkSMProxy;
 struct pvCaseSettings;
@@ -69,6 +70,11 @@ protected Q_SLOTS:
   std::vector<double> extractDoubles(std::string text);
   void writePythonGUI();
   void postProcessHandler();
+  /// Writes submitJob.sh, the case's batch job for a SLURM cluster, and
+  /// offers to submit it when sbatch is at hand.
+  void writeClusterJob();
+  /// Cancels the cluster job this panel submitted (scancel).
+  void cancelClusterJob();
 
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
@@ -145,6 +151,10 @@ protected:
   /// was not written, when the field holds no whole number from 1 up.
   int coresOrWarn(const QString& notWritten);
 
+  /// Follows the cluster job this panel submitted: a job that has left the
+  /// queue without completing is reported, once.
+  void watchClusterJob();
+
   /// Writes genAirfoilMesh.py into the case folder. False, with nothing
   /// written, when no case folder is chosen or when a point count of the form
   /// holds no whole number (the user is told which).
@@ -216,6 +226,13 @@ protected:
   QLineEdit* maxFlowIterEdit = nullptr;
   QLineEdit* customOptionsEdit = nullptr;
   QLineEdit* coresEdit = nullptr;
+  QLineEdit* clusterTimeLimitEdit = nullptr;
+  QLineEdit* clusterPartitionEdit = nullptr;
+  QComboBox* clusterRunnerCombo = nullptr;
+  /// The cluster job submitted from this panel ("" when none), and the timer
+  /// that looks at it while it is queued or running.
+  QString clusterJobId;
+  QTimer* clusterJobWatch = nullptr;
   QComboBox* turbulenceCombo = nullptr;
   QComboBox* solverCombo = nullptr;
   QComboBox* optimizerCombo = nullptr;

@@ -67,6 +67,8 @@ const FieldRow fieldRows[] = {
   { 41, "Maximum Relative Volume", "maxVolumeEdit", "3.0", false },
   { 42, "Custom KvOptions - Comma Seperated", "customOptionsEdit", "", false },
   { 44, "Number of Cores", "coresEdit", "1", true },
+  { 45, "Cluster Time Limit", "clusterTimeLimitEdit", "24:00:00", true },
+  { 46, "Cluster Partition", "clusterPartitionEdit", "", true },
 };
 
 struct ButtonRow
@@ -84,6 +86,7 @@ const ButtonRow buttonRows[] = {
   { 26, "Toggle Advanced Turbulence Settings", nullptr },
   { 33, "Toggle Advanced Runscript Settings", nullptr },
   { 43, "Write Run Script", "View Optimization Data" },
+  { 48, "Write Cluster Job", "Cancel Cluster Job" },
 };
 
 struct ComboRow
@@ -291,6 +294,8 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
     { 17, "Optimizer", "optimizerCombo", { "ipopt", "slsqp", "snopt" } },
     { 25, "Turbulence Model", "turbulenceCombo",
       { "Spalart Allmaras", "k-omega SST", "k epsilon" } },
+    { 47, "Cluster Container Runner", "clusterRunnerCombo",
+      { "docker", "podman", "apptainer", "singularity" } },
   };
   for (const ComboRow& row : comboRows)
   {
@@ -704,6 +709,8 @@ const SettingOfField settingsOfFields[] = {
   { &pvCaseSettings::maxVolume, "maxVolumeEdit" },
   { &pvCaseSettings::customOptions, "customOptionsEdit" },
   { &pvCaseSettings::cores, "coresEdit" },
+  { &pvCaseSettings::clusterTimeLimit, "clusterTimeLimitEdit" },
+  { &pvCaseSettings::clusterPartition, "clusterPartitionEdit" },
 };
 
 // A choice other than index 0 in every combo.
@@ -719,6 +726,7 @@ const ComboChoice comboChoices[] = {
   { &pvCaseSettings::runTypeText, "runTypeCombo", "Solve Flow" },
   { &pvCaseSettings::optimizerText, "optimizerCombo", "snopt" },
   { &pvCaseSettings::turbulenceText, "turbulenceCombo", "k epsilon" },
+  { &pvCaseSettings::clusterRunnerText, "clusterRunnerCombo", "singularity" },
 };
 }
 
