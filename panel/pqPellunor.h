@@ -15,6 +15,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTimer;
 class vtkSMProperty;
@@ -183,6 +184,12 @@ protected:
   /// a folder), which is never read: a box says so. True when it was refused.
   bool refuseIrregularProfile(const QString& chosenPath);
 
+  // Each path is held twice, as Qt string and as UTF-8 bytes; these set both,
+  // and show the path in the form.
+  void setCaseFolder(const QString& folder);
+  void setUpperProfile(const QString& path);
+  void setLowerProfile(const QString& path);
+
   bool dockerFound = false;
   /// The custom options are the user's own (typed, or shown and kept);
   /// false for ones restored from a settings file that did not say so.
@@ -257,6 +264,11 @@ protected:
   QComboBox* solverCombo = nullptr;
   QComboBox* optimizerCombo = nullptr;
   QComboBox* runTypeCombo = nullptr;
+  /// What is chosen: the case folder's and the profiles' names, each with its
+  /// whole path as tool tip.
+  QLabel* caseFolderLabel = nullptr;
+  QLabel* upperProfileLabel = nullptr;
+  QLabel* lowerProfileLabel = nullptr;
   /// The case's profiles, mesh, design box and solutions in the client.
   pqPellunorPipeline* const pipeline = new pqPellunorPipeline(this);
 
@@ -281,11 +293,9 @@ private:
   bool holds(EnabledRule rule) const;
   /// Gives each widget of the form that follows one of `rules` its state.
   void applyEnabledRules(std::initializer_list<EnabledRule> rules);
+  /// Shows the chosen case folder and profiles in the form.
+  void showChosenPaths();
 
-  // Each path is held twice, as Qt string and as UTF-8 bytes; these set both.
-  void setCaseFolder(const QString& folder);
-  void setUpperProfile(const QString& path);
-  void setLowerProfile(const QString& path);
 
   Q_DISABLE_COPY(pqPellunor)
 };

@@ -7,7 +7,11 @@
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
+#include "pqPellunorFormLayout.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtDebug>
@@ -17,6 +21,7 @@ void pqPellunor::setCaseFolder(const QString& folder)
 {
   this->caseFolder = folder;
   this->caseDir = folder.toUtf8().toStdString();
+  this->showChosenPaths();
 }
 
 //-----------------------------------------------------------------------------
@@ -24,6 +29,7 @@ void pqPellunor::setUpperProfile(const QString& path)
 {
   this->upperProfilePath = path;
   this->upperProfileName = path.toUtf8().toStdString();
+  this->showChosenPaths();
 }
 
 //-----------------------------------------------------------------------------
@@ -31,6 +37,32 @@ void pqPellunor::setLowerProfile(const QString& path)
 {
   this->lowerProfilePath = path;
   this->lowerProfileName = path.toUtf8().toStdString();
+  this->showChosenPaths();
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::showChosenPaths()
+{
+  const std::pair<QLabel*, QString> shown[] = {
+    { this->caseFolderLabel, this->caseFolder },
+    { this->upperProfileLabel, this->upperProfilePath },
+    { this->lowerProfileLabel, this->lowerProfilePath },
+  };
+  for (const auto& entry : shown)
+  {
+    QLabel* label = entry.first;
+    const QString& path = entry.second;
+    if (!label)
+    {
+      continue;
+    }
+    // A path of one character (the root) counts as not chosen, as everywhere.
+    const bool chosen = pvIsChosen(path);
+    const QString name = QFileInfo(path).fileName();
+    label->setText(chosen ? pqBreakableName(name.isEmpty() ? path : name) : tr("not chosen"));
+    label->setToolTip(chosen ? path : QString());
+    label->setEnabled(chosen);
+  }
 }
 
 //-----------------------------------------------------------------------------
