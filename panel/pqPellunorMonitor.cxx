@@ -66,14 +66,20 @@ void pqPellunor::openMonitor(bool forNewRun)
   }
 
   pvMonitorLaunch launch;
-  launch.runGoing = this->runGoing() && this->runCaseDir == this->caseDir;
+  const bool thisCase = this->runCaseDir == this->caseDir;
+  launch.runGoing = thisCase && this->runGoing();
   if (launch.runGoing)
   {
     launch.jobPid = this->runJob.processId();
-    if (forNewRun)
-    {
-      launch.logOffset = this->runLogOffset;
-    }
+  }
+  if (forNewRun && thisCase)
+  {
+    // The run just launched starts at this offset of the log, whether it
+    // still runs or has ended already.
+    launch.logOffset = this->runLogOffset;
+    // A client that a signal ended may have left its container running the
+    // case: the monitor follows the log.
+    launch.runGoing = launch.runGoing || this->runClientLost;
   }
   QWidget* client = pqCoreUtilities::mainWidget();
   if (!client || !client->isVisible())

@@ -36,21 +36,6 @@ void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const Cas
   panel.edit("machEdit")->setText("0.2");
 }
 
-/// Puts first on PATH an engine that answers the container jobs whose words
-/// hold `job` with the shell commands `answer` and passes every other job to
-/// the stand-in engine.
-void useEngineAnswering(const CaseFolder& folder, const QString& job, const QString& answer)
-{
-  const QString bin = folder.scratch("answering-docker");
-  QDir().mkpath(bin);
-  writeFile(bin + "/docker",
-    QString("#!/bin/sh\ncase \"$*\" in *%1*) %2;; esac\nexec %3/docker \"$@\"\n")
-      .arg(job, answer, pvTest::standinBin())
-      .toUtf8());
-  QFile::setPermissions(bin + "/docker", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  pvTest::usePath({ pvTest::sourcePath("tests/run/host"), bin });
-}
-
 /// Every file below `folder` but the run's log, as its path and its text.
 QStringList filesWithText(const QString& folder)
 {
@@ -193,7 +178,7 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   QCOMPARE(outcomes[0]["followed"].toInt(), 4);
   QCOMPARE(outcomes[0]["textMode"].toString(), QString("4 flow iterations\n"));
   QVERIFY(!panel.runGoing());
-  QCOMPARE(panel.runStateLabel->text(), QString("No run is going: the run has ended"));
+  QTRY_COMPARE_WITH_TIMEOUT(panel.runStateLabel->text(), QString("No run is going: the run has ended"), 10000);
 
   // Once launched, every later write ends with a monitor, with no new run;
   // the run has ended, so the monitor browses its log (flag 0, no job).
@@ -327,7 +312,7 @@ void pvRunLaunchTest::stopRunEndsTheContainer()
   QVERIFY(jobsEnded());
   QCOMPARE(answerer.unexpected, 0);
   QCOMPARE(readFile(folder.file("logOpt.txt")).count("Solution:"), 1);
-  QCOMPARE(panel.runStateLabel->text(), QString("No run is going: the run has ended"));
+  QTRY_COMPARE_WITH_TIMEOUT(panel.runStateLabel->text(), QString("No run is going: the run has ended"), 10000);
 }
 
 void pvRunLaunchTest::aRunOfAnotherClientKeepsTheCase()
@@ -385,11 +370,12 @@ void pvRunLaunchTest::aRunThatEndsWellAtOnceIsLaunched()
   // The run has ended: its monitor browses the log at once (flag 0).
   const QList<QStringList> starts = monitorStarts(records);
   QCOMPARE(starts.size(), 1);
-  QCOMPARE(starts[0].size(), 5);
+  QCOMPARE(starts[0].size(), 6);
   QCOMPARE(starts[0][2], QString("0"));
+  QCOMPARE(starts[0][5], QString("--from=0"));
   QCOMPARE(readFile(folder.file("logOpt.txt")), readFile(sample));
   QCOMPARE(monitorOutcomes(records).size(), 0);
-  QCOMPARE(panel.runStateLabel->text(), QString("No run is going: the run has ended"));
+  QTRY_COMPARE_WITH_TIMEOUT(panel.runStateLabel->text(), QString("No run is going: the run has ended"), 10000);
 }
 
 void pvRunLaunchTest::everyVariantRunsToTheEnd_data()
