@@ -29,7 +29,8 @@ struct Run
 {
   bool ok = false;
   double seconds = 0.0;
-  QString tail;
+  QString output;
+  QString tail() const { return this->output.right(2000); }
 };
 
 // A program of Debian's OpenFOAM or Open MPI in `folder`, timed.
@@ -57,7 +58,7 @@ Run runIn(const QString& folder, const QString& program, const QStringList& argu
   run.seconds = clock.elapsed() / 1000.0;
   const QString output = QString::fromLocal8Bit(process.readAll());
   run.ok = finished && process.exitCode() == 0 && !output.contains("FOAM FATAL");
-  run.tail = output.right(2000);
+  run.output = output;
   return run;
 }
 
@@ -72,7 +73,7 @@ int cellsOf(const QString& folder)
 {
   const Run check = runIn(folder, "checkMesh", { "-constant" });
   const QRegularExpressionMatch cells =
-    QRegularExpression("\\n\\s*cells:\\s+(\\d+)").match(check.tail);
+    QRegularExpression("\\n\\s*cells:\\s+(\\d+)").match(check.output);
   return cells.hasMatch() ? cells.captured(1).toInt() : 0;
 }
 }
@@ -161,7 +162,7 @@ int main(int argc, char** argv)
       decompose = runIn(runFolder, "decomposePar", {});
       if (!decompose.ok)
       {
-        std::fprintf(stderr, "decomposePar failed:\n%s\n", qPrintable(decompose.tail));
+        std::fprintf(stderr, "decomposePar failed:\n%s\n", qPrintable(decompose.tail()));
         return 2;
       }
       run = runIn(runFolder, "mpirun",
@@ -169,7 +170,7 @@ int main(int argc, char** argv)
     }
     if (!run.ok)
     {
-      std::fprintf(stderr, "the run on %d ranks failed:\n%s\n", n, qPrintable(run.tail));
+      std::fprintf(stderr, "the run on %d ranks failed:\n%s\n", n, qPrintable(run.tail()));
       return 2;
     }
     if (n == 1)
