@@ -4,6 +4,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
+#include "case/pvCaseStateFile.h"
 #include "case/pvDecomposition.h"
 #include "jobs/pvJob.h"
 #include "jobs/pvMachineCores.h"
@@ -58,6 +59,7 @@ void pqPellunor::writeRunScript()
   this->referenceArea = script.referenceArea;
   const std::string scriptPath = pvCasePath(this->caseDir, pvRunScriptName);
   pvWriteTextFile(scriptPath, script.text);
+  this->runScriptSeal = pvUserSeal(QByteArray::fromStdString(script.text));
   if (!this->checkRunScriptCompiles(scriptPath))
   {
     return;
