@@ -264,6 +264,21 @@ void pvReceivedCaseTest::linkedCaseFilesAreReplaced()
   QVERIFY(pvReadCaseState(bytes(folder.path())).ok());
   QVERIFY(readFile(folder.file("runScript.py")).contains("'solverName': 'KVSimpleFoam'"));
   QCOMPARE(recordedDockerWords(records.docker).last(), runJobWords(folder));
+
+  // A profile that an airfoil import writes, planted as a link.
+  const QString split = folder.file("profiles/NACA_0012_AIRFOILS_upper.dat");
+  QVERIFY(QFile::link(outside.Path + "/precious", split));
+  const QString selig = folder.scratch("naca0012_selig.dat");
+  QVERIFY(QFile::copy(sourcePath("tests/fixtures/profiles/naca0012_selig.dat"), selig));
+  answerer.answerNextFileDialog(selig);
+  answerer.clickInNextBox("OK");
+  panel.click("selectUpperSurfaceButton");
+  QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+  QCOMPARE(answerer.boxes.last().text, QString("       Airfoil Split Into Profiles       "));
+  QCOMPARE(panel.upperProfilePath, split);
+  QVERIFY(!QFileInfo(split).isSymLink());
+  QCOMPARE(readFile(split), readFile(folder.upperProfile()));
+  QVERIFY2(outside.untouched(), qPrintable(outside.files().join(' ')));
 }
 
 void pvReceivedCaseTest::aLinkedFolderOfTheCaseIsRefused_data()
