@@ -195,18 +195,52 @@ class Table:
     A long log holds millions of rows; as lists of python floats they would
     take three times the memory. A table reads as the list of its rows: len,
     indexes and slices (rows as lists), iteration, comparison with lists of
-    rows, and numpy's arrays (numpy.asarray gives the rows x width array)."""
+    rows, and numpy's arrays (numpy.asarray gives the rows x width array).
 
-    __slots__ = ("width", "data", "count")
+    A completed flow solution is packed: its columns that hold only zeros
+    (residuals the solver does not report, objectives not asked for) are left
+    out of the array and read as zeros."""
 
-    def __init__(self, width, rows=0, data=None):
+    __slots__ = ("width", "data", "count", "columns")
+
+    def __init__(self, width, rows=0, data=None, columns=None):
         self.width = width
         self.data = array.array("d", bytes(8 * width * rows)) if data is None else data
-        # The rows of a table without columns (nothing else tells them).
+        # The rows of a table without columns in its array (nothing else tells them).
         self.count = rows
+        # The columns kept in the array; None: all.
+        self.columns = columns
+
+    def _stride(self):
+        return self.width if self.columns is None else len(self.columns)
 
     def __len__(self):
-        return len(self.data) // self.width if self.width else self.count
+        stride = self._stride()
+        return len(self.data) // stride if stride else self.count
+
+    def full(self):
+        """The rows as one array of doubles, every column in it."""
+        if self.columns is None:
+            return self.data
+        width, stride, data = self.width, len(self.columns), self.data
+        full = array.array("d", bytes(8 * width * len(self)))
+        for place, column in enumerate(self.columns):
+            full[column::width] = data[place::stride]
+        return full
+
+    def packed(self):
+        """A copy without the columns that hold only zeros."""
+        width, data = self.width, self.data
+        rows = len(self)
+        zeros = bytes(8 * rows)
+        columns = tuple(column for column in range(width)
+                        if data[column::width].tobytes() != zeros)
+        if len(columns) == width:
+            return Table(width, rows, array.array("d", data))
+        packed = array.array("d", bytes(8 * len(columns) * rows))
+        for place, column in enumerate(columns):
+            packed[place::len(columns)] = data[column::width]
+        return Table(width, rows, packed, columns)
 
     def __getitem__(self, index):
         if isinstance(index, slice):
@@ -217,10 +251,16 @@ class Table:
         if not 0 <= index < count:
             raise IndexError("row index out of range")
         width = self.width
-        return self.data[index * width:(index + 1) * width].tolist()
+        if self.columns is None:
+            return self.data[index * width:(index + 1) * width].tolist()
+        row = [0.0] * width
+        stride = len(self.columns)
+        for place, column in enumerate(self.columns):
+            row[column] = self.data[index * stride + place]
+        return row
 
     def __iter__(self):
-        data, width = self.data, self.width
+        data, width = self.full(), self.width
         if not width:
             return iter([[] for _ in range(self.count)])
         return (data[i:i + width].tolist() for i in range(0, len(data), width))
@@ -229,8 +269,9 @@ class Table:
         if isinstance(other, list):
             return list(self) == other
         # Tables of another load of this program compare alike.
-        if isinstance(getattr(other, "data", None), array.array) and hasattr(other, "width"):
-            return self.width == other.width and len(self) == len(other) and self.data == other.data
+        if isinstance(getattr(other, "data", None), array.array) and hasattr(other, "full"):
+            return self.width == other.width and len(self) == len(other) \
+                and self.full() == other.full()
         return NotImplemented
 
     __hash__ = None
@@ -240,11 +281,11 @@ class Table:
 
     def __array__(self, dtype=None, copy=None):
         import numpy
-        values = numpy.array(self.data, dtype=float).reshape(len(self), self.width)
+        values = numpy.array(self.full(), dtype=float).reshape(len(self), self.width)
         return values if dtype is None else values.astype(dtype, copy=False)
 
     def copy(self):
-        return Table(self.width, self.count, array.array("d", self.data))
+        return Table(self.width, self.count, array.array("d", self.data), self.columns)
 
 
 _ZERO_ROW = array.array("d", bytes(8 * FLOW_COLUMNS))
@@ -269,10 +310,9 @@ class LogPass:
         self.adjointVectors = []
         self.tempFlowVectors = Table(FLOW_COLUMNS)
         self.tempAdjointVectors = Table(0)
-        # Whether the solution being read is also the last completed one (a
-        # solution is kept when it completes, and copied only when the log
-        # goes on changing it).
-        self.flowShared = False
+        # Whether the adjoint solution being read is also the last completed
+        # one (kept when it completes, copied only when the log goes on
+        # changing it). A completed flow solution is a packed copy.
         self.adjointShared = False
         self.relation = [[""]]
         self.flowResShown = [0] * len(flowResLabels)
@@ -304,7 +344,7 @@ class LogPass:
         other.adjointVectors = self.adjointVectors[:]
         other.tempFlowVectors = self.tempFlowVectors.copy()
         other.tempAdjointVectors = self.tempAdjointVectors.copy()
-        other.flowShared = other.adjointShared = False
+        other.adjointShared = False
         # Only the last entry of the relation grows.
         other.relation = self.relation[:-1] + [entry[:] for entry in self.relation[-1:]]
         other.flowResShown = self.flowResShown[:]
@@ -313,38 +353,39 @@ class LogPass:
     def readBlock(self, block, interval, objectives, follow, anchors=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
-        Lines that no rule can change anything with are skipped by a search.
-        Between two lines that begin or end something (a solution, a search,
-        the run), the residual reports of a flow solution and the iterations
-        of an adjoint solution are read in bulk, wherever their markers stand
-        in their lines; bodies that a bulk reading cannot take are read line by
-        line. `anchors` keeps how the markers are searched from one block to
-        the next."""
+        Lines that no rule can change anything with are skipped: the lines
+        that begin or end something (a solution, a search, the run) are found
+        first, each marker by a search of its own. Between two of them, the
+        residual reports of a flow solution and the iterations of an adjoint
+        solution are read in bulk, wherever their markers stand in their lines;
+        bodies that a bulk reading cannot take are read line by line.
+        `anchors` keeps how the markers are searched from one block to the
+        next."""
         position = 0
         size = len(block)
-        stops = _NextMarker(block, anchors)
-        while position < size:
-            if self.inside == LogPass.FLOW:
-                stop = stops.find(_FLOW_STOPS, position)
-            elif self.inside == LogPass.ADJOINT:
-                stop = stops.find(_ADJOINT_STOPS, position)
-            else:
-                stop = stops.find(_OUTSIDE_STOPS, position)
-            begin = size if stop is None else _lineStart(block, position, stop)
-            if begin > position and self.inside != LogPass.NONE:
+        FLOW, ADJOINT, NONE = LogPass.FLOW, LogPass.ADJOINT, LogPass.NONE
+        places = _stopPlaces(block, anchors)
+        places.append(size * 4)
+        for place in places:
+            stop, kind = place >> 2, place & 3
+            if stop < position or (kind == FLOW and self.inside != FLOW) \
+                    or (kind == ADJOINT and self.inside != ADJOINT):
+                continue
+            begin = size if stop == size else _lineStart(block, position, stop)
+            if begin > position and self.inside != NONE:
                 # The bulk patterns look for their lines after a line break.
                 if position > 0 and block[position - 1] in b"\r\n":
                     text, low = block, position - 1
                 else:
                     text, low = b"\n" + block[position:begin], 0
                 high = low + 1 + begin - position
-                if self.inside == LogPass.FLOW:
+                if self.inside == FLOW:
                     done = self._flowBody(text, low, high, interval)
                 else:
                     done = self._adjointBody(text, low, high, objectives)
                 if not done:
                     self.readLines(text[low + 1:high].splitlines(), interval, objectives)
-            if stop is None:
+            if stop == size:
                 return
             found = _LINE_BREAK.search(block, begin)
             end = size if found is None else found.start()
@@ -373,13 +414,6 @@ class LogPass:
         # A failure after the end of a run: a run that died before it printed
         # anything of its own.
         return isFailure(line) and self.endSeen
-
-    def _flowRowsToChange(self):
-        """The flow solution being read, to change in place."""
-        if self.flowShared:
-            self.tempFlowVectors = self.tempFlowVectors.copy()
-            self.flowShared = False
-        return self.tempFlowVectors
 
     def _flowBody(self, text, low, high, interval):
         """The residual and force lines of a body of a flow solution, read in
@@ -417,41 +451,42 @@ class LogPass:
         count, columns); None when the bulk reading cannot take the body.
         Raises ValueError for numbers that float() refuses."""
         first = text.find(_U_MARKER, low, high)
-        if first < 0 or not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
+        if first < 0:
             return _eventPlan(text, low, high, markers)
         start = _lineStart(text, low, first)
-        second = text.find(_U_MARKER, first + 1, high)
-        secondStart = high if second < 0 else _lineStart(text, low, second)
-        # The first report gives the sequence of lines of a report.
-        events = _FLOW_LINES.findall(text, start - 1, secondStart)
-        if not events or not events[0][0]:
+        # Reports whose U line starts its line are matched from the line
+        # break: all U lines matched so shows that no digit precedes a marker.
+        leading = first == start and text[start - 1] == 10
+        if not leading and not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
             return _eventPlan(text, low, high, markers)
-        shape = tuple(name or force for _, _, _, _, name, _, force, _ in events[1:])
         head = _eventPlan(text, low, start, None)
         if head is None:
             return None
         headMarkers = sum(len(step[1]) for step in head)
         reports = text.count(_U_MARKER, first, high)
-        pattern = _reportPattern(shape)
-        matched = pattern.findall(text, first, high)
-        tail = []
-        if len(matched) != reports or markers - headMarkers != reports * (1 + len(shape)):
-            # The last report may be shorter (the body ends inside it) or other.
-            last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
-            if last == start:
-                return _eventPlan(text, low, high, markers)
-            matched = pattern.findall(text, first, last)
-            inside = text.count(b"Initial residual:", start, last) \
-                + text.count(b"-part1-force:", start, last)
-            if len(matched) != reports - 1 or inside != (reports - 1) * (1 + len(shape)):
-                return _eventPlan(text, low, high, markers)
-            tail = _eventPlan(text, last - 1, high, markers - headMarkers - inside)
-            if tail is None:
-                return None
-        columns = list(zip(*matched))
+        # The sequence of lines of a report: the last solution's, while it fits.
+        shape = _lastShape[0]
+        for learn in (False, True):
+            if learn or shape is None:
+                second = text.find(_U_MARKER, first + 1, high)
+                events = _FLOW_LINES.findall(text, start - 1,
+                                             high if second < 0 else _lineStart(text, low, second))
+                if not events or not events[0][0]:
+                    return _eventPlan(text, low, high, markers)
+                learnt = tuple(name or force for _, _, _, _, name, _, force, _ in events[1:])
+                if learnt == shape:
+                    break
+                shape = _lastShape[0] = learnt
+            plan = _reportsPlan(text, low, first - leading, high, _reportPattern(shape, leading),
+                                reports, markers - headMarkers, len(shape))
+            if plan is not None:
+                break
+        if plan is None:
+            return _eventPlan(text, low, high, markers)
+        matched, tail = plan
         table = {}
         for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape),
-                                  columns):
+                                  zip(*matched)):
             # A kind printed twice in a report: its last line holds.
             table[column] = array.array("d", map(float, values))
         return head + [("reports", len(matched), table)] + tail
@@ -460,7 +495,7 @@ class LogPass:
         """Residual and force values, an event at a time (see _eventOps)."""
         if not ops:
             return
-        data = self._flowRowsToChange().data
+        data = self.tempFlowVectors.data
         shown = self.flowResShown
         row = self.row
         width = FLOW_COLUMNS
@@ -483,7 +518,7 @@ class LogPass:
 
     def _appendReports(self, count, columns, interval):
         """`count` whole reports, given as their columns, from the next row on."""
-        data = self._flowRowsToChange().data
+        data = self.tempFlowVectors.data
         width = FLOW_COLUMNS
         start = self.row + 1
         del data[start * width:]
@@ -509,11 +544,15 @@ class LogPass:
         count = text.count(_ITERATION_MARKER, low, high)
         if not count:
             return True
-        if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
-            return False
-        events = _ADJOINT_LINES.findall(text, low, high)
+        # Iterations that start their lines are matched from the line break:
+        # all of them matched so shows that no digit precedes a marker.
+        events = _ADJOINT_LINES_LEADING.findall(text, low, high)
         if len(events) != count:
-            return False
+            if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
+                return False
+            events = _ADJOINT_LINES.findall(text, low, high)
+            if len(events) != count:
+                return False
         zeros, iterations, residuals = zip(*events)
         try:
             iterations = array.array("d", map(float, iterations))
@@ -533,7 +572,6 @@ class LogPass:
         adjointVectors = self.adjointVectors
         temp = self.tempFlowVectors
         tempAdj = self.tempAdjointVectors
-        flowShared = self.flowShared
         adjointShared = self.adjointShared
         relation = self.relation
         shown = self.flowResShown
@@ -574,7 +612,6 @@ class LogPass:
                     self.flowIt = number - self.searchOffset
                     self.begun = True
                     temp = Table(width, 1)
-                    flowShared = False
                     row = -1
                     if not relation[-1]:
                         relation[-1].append("")
@@ -612,9 +649,6 @@ class LogPass:
                     numbers = lineNumbers(line, needed)
                     if len(numbers) < needed:
                         continue
-                    if flowShared:
-                        temp = temp.copy()
-                        flowShared = False
                     data = temp.data
                     if column == 1:
                         # A residual report starts a row; the next row waits as zeros.
@@ -631,8 +665,7 @@ class LogPass:
                         if column < FIRST_OBJ_COLUMN:
                             shown[column - 1] = 1
                 elif b"Flow Runtime:" in line:
-                    flowVectors.append(temp)
-                    flowShared = True
+                    flowVectors.append(temp.packed())
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
                     numbers = lineNumbers(line, 2)
@@ -653,7 +686,6 @@ class LogPass:
         self.flowVectors = flowVectors
         self.tempFlowVectors = temp
         self.tempAdjointVectors = tempAdj
-        self.flowShared = flowShared
         self.adjointShared = adjointShared
         self.inside = inside
         self.row = row
@@ -668,6 +700,31 @@ def _markersLead(text, low, high, marker, digitBefore):
         return True
     # Searched backwards: from each marker to the start of its line.
     return digitBefore.search(text[low:high][::-1]) is None
+
+
+def _reportsPlan(text, low, first, high, pattern, reports, markers, lines):
+    """The reports of a flow body from text[first] (the first U line's marker,
+    or the line break before it) to high, matched by `pattern`: (matches,
+    steps of the last report) when every report but maybe the last matched and
+    the matches hold every marker but the last report's; else None. `reports`
+    is the count of U lines, `markers` of markers from the first U line on,
+    `lines` of lines of a report after U's."""
+    matched = pattern.findall(text, first, high)
+    if len(matched) == reports and markers == reports * (1 + lines):
+        return matched, []
+    # The body may end inside the last report, or its last report be other:
+    # then the matches are those of the other reports.
+    if reports < 2 or len(matched) != reports - 1:
+        return None
+    last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
+    if pattern.match(text, last - (text[first] == 10), high) is not None:
+        return None
+    inside = text.count(b"Initial residual:", first, last) \
+        + text.count(b"-part1-force:", first, last)
+    if len(matched) != reports - 1 or inside != (reports - 1) * (1 + lines):
+        return None
+    tail = _eventPlan(text, last - 1, high, markers - inside)
+    return None if tail is None else (matched, tail)
 
 
 def _eventPlan(text, low, high, markers):
@@ -776,9 +833,13 @@ _DIGIT_BEFORE_ITERATION = re.compile(re.escape(_ITERATION_MARKER[::-1]) + rb"[^0
 # it). The first group tells whether the line holds "Main iteration 0".
 _ADJOINT_LINES = re.compile(
     rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2 + _REST)
+_ADJOINT_LINES_LEADING = re.compile(b"\n" + _ADJOINT_LINES.pattern)
 # Up to this many lines may stand between two lines of a report.
 _REPORT_GAP = 8
 _REPORT_PATTERNS = {}
+# The sequence of lines of the last residual report read in bulk: the next
+# solution's reports are tried with it first.
+_lastShape = [None]
 
 
 def _markerOf(kind):
@@ -786,16 +847,16 @@ def _markerOf(kind):
         else b"C" + kind + b"-part1-force:"
 
 
-def _reportPattern(shape):
+def _reportPattern(shape, leading=False):
     """A residual report: U's line, then a line of each kind of `shape` (a
     residual's name or a force's letter), in that order, each after at most
-    a few other lines."""
-    pattern = _REPORT_PATTERNS.get(shape)
+    a few other lines. With `leading`, U's line starts after a line break."""
+    pattern = _REPORT_PATTERNS.get((shape, leading))
     if pattern is None:
-        pattern = re.compile(re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3 + _REST + b"".join(
+        pattern = re.compile(b"\n" * leading + re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3 + _REST + b"".join(
             rb"(?:[\r\n][^\r\n]*+){0,%d}?[\r\n][^0-9\r\n]*?" % _REPORT_GAP
             + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST for kind in shape))
-        _REPORT_PATTERNS[shape] = pattern
+        _REPORT_PATTERNS[shape, leading] = pattern
     return pattern
 
 
@@ -852,7 +913,8 @@ class _NextMarker:
         self.anchors[marker] = anchor
         return anchor
 
-    def _search(self, marker, position):
+    def search(self, marker, position):
+        """Index of the marker at or after position, -1 when none."""
         anchor = self.anchors.get(marker, False)
         if anchor is False:
             anchor = self._anchor(marker)
@@ -887,7 +949,7 @@ class _NextMarker:
         for marker in tuple(held):
             place = places.get(marker, -2)
             if -1 < place < position or place == -2:
-                place = self._search(marker, position)
+                place = self.search(marker, position)
                 places[marker] = place
             if place == -1:
                 held.remove(marker)
@@ -899,8 +961,26 @@ class _NextMarker:
 _TOP_MARKERS = (b"Running SolveCL to find alpha that matches target CL", b"Completed! alpha",
                 b"Optimization Problem -- opt", b"Evaluating Objective Function", END_MARKER)
 _OUTSIDE_STOPS = _TOP_MARKERS + FAILURE_MARKERS + RUN_START_MARKERS
-_FLOW_STOPS = _OUTSIDE_STOPS + (b"Flow Runtime:",)
-_ADJOINT_STOPS = _OUTSIDE_STOPS + (b"Adjoint Runtime:",)
+# The lines that begin or end something, with the state in which they do
+# (LogPass.NONE: in every state).
+_STOPS = tuple((marker, LogPass.NONE) for marker in _OUTSIDE_STOPS) \
+    + ((b"Flow Runtime:", LogPass.FLOW), (b"Adjoint Runtime:", LogPass.ADJOINT))
+
+
+def _stopPlaces(block, anchors=None):
+    """Where the block holds the markers of _STOPS, in order, as place * 4 +
+    the state in which the marker stops. `anchors` keeps how the markers are
+    searched from one block to the next."""
+    places = []
+    append = places.append
+    search = _NextMarker(block, anchors).search
+    for marker, state in _STOPS:
+        place = search(marker, 0)
+        while place >= 0:
+            append(place * 4 + state)
+            place = search(marker, place + 1)
+    places.sort()
+    return places
 _LINE_BREAK = re.compile(rb"[\r\n]")
 
 
