@@ -392,7 +392,17 @@ class LogPass:
             line = block[begin:end]
             if follow and self._startsRun(line):
                 self._clear(self.byteOffset + begin)
-            self.readLines((line,), interval, objectives)
+            if kind != NONE and _RARE.search(line) is None \
+                    and b"Evaluating Objective Function" not in line \
+                    and _EARLIER_RULES[kind] not in line and b"-part1-force:" not in line:
+                # A runtime line that no earlier rule takes: the solution is complete.
+                if kind == FLOW:
+                    self.flowVectors.append(self.tempFlowVectors.packed())
+                else:
+                    self.adjointVectors.append(self.tempAdjointVectors)
+                    self.adjointShared = True
+            else:
+                self.readLines((line,), interval, objectives)
             if self.endOffset is None and (self.endSeen or self.failed):
                 self.endOffset = self.byteOffset + begin
             position = end + 1
@@ -464,28 +474,33 @@ class LogPass:
             return None
         headMarkers = sum(len(step[1]) for step in head)
         reports = text.count(_U_MARKER, first, high)
-        # The sequence of lines of a report: the last solution's, while it fits.
+        # The sequence of lines of a report (their kinds and how many other
+        # lines stand before each): the last solution's, while it fits.
         shape = _lastShape[0]
+        plan = None
         for learn in (False, True):
             if learn or shape is None:
-                second = text.find(_U_MARKER, first + 1, high)
-                events = _FLOW_LINES.findall(text, start - 1,
-                                             high if second < 0 else _lineStart(text, low, second))
-                if not events or not events[0][0]:
+                learnt = _learnShape(text, low, start, first, high)
+                if learnt is None:
                     return _eventPlan(text, low, high, markers)
-                learnt = tuple(name or force for _, _, _, _, name, _, force, _ in events[1:])
                 if learnt == shape:
                     break
                 shape = _lastShape[0] = learnt
-            plan = _reportsPlan(text, low, first - leading, high, _reportPattern(shape, leading),
-                                reports, markers - headMarkers, len(shape))
+            kinds, gaps = shape
+            # Reports with the first one's spacing, else with a few lines anywhere.
+            for spacing in (gaps, None):
+                plan = _reportsPlan(text, low, first - leading, high,
+                                    _reportPattern(kinds, spacing, leading), reports,
+                                    markers - headMarkers, len(kinds))
+                if plan is not None:
+                    break
             if plan is not None:
                 break
         if plan is None:
             return _eventPlan(text, low, high, markers)
         matched, tail = plan
         table = {}
-        for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape),
+        for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape[0]),
                                   zip(*matched)):
             # A kind printed twice in a report: its last line holds.
             table[column] = array.array("d", map(float, values))
@@ -702,6 +717,22 @@ def _markersLead(text, low, high, marker, digitBefore):
     return digitBefore.search(text[low:high][::-1]) is None
 
 
+def _learnShape(text, low, start, first, high):
+    """The kinds of the lines of the report whose U line starts at text[start]
+    (its marker at text[first]), and for each how many line breaks stand
+    between it and the line before; None when the U line is out of form."""
+    second = text.find(_U_MARKER, first + 1, high)
+    end = high if second < 0 else _lineStart(text, low, second)
+    found = list(_FLOW_LINES.finditer(text, start - 1, end))
+    if not found or not found[0].group(1):
+        return None
+    kinds = tuple(match.group(5) or match.group(7) for match in found[1:])
+    gaps = tuple(text.count(b"\n", before.end(), after.start())
+                 + text.count(b"\r", before.end(), after.start())
+                 for before, after in zip(found, found[1:]))
+    return kinds, gaps
+
+
 def _reportsPlan(text, low, first, high, pattern, reports, markers, lines):
     """The reports of a flow body from text[first] (the first U line's marker,
     or the line break before it) to high, matched by `pattern`: (matches,
@@ -713,12 +744,12 @@ def _reportsPlan(text, low, first, high, pattern, reports, markers, lines):
     if len(matched) == reports and markers == reports * (1 + lines):
         return matched, []
     # The body may end inside the last report, or its last report be other:
-    # then the matches are those of the other reports.
+    # the others are matched on their own (the markers of a region are all
+    # in matched lines when the matches in it hold as many).
     if reports < 2 or len(matched) != reports - 1:
         return None
     last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
-    if pattern.match(text, last - (text[first] == 10), high) is not None:
-        return None
+    matched = pattern.findall(text, first, last - (text[first] == 10))
     inside = text.count(b"Initial residual:", first, last) \
         + text.count(b"-part1-force:", first, last)
     if len(matched) != reports - 1 or inside != (reports - 1) * (1 + lines):
@@ -847,16 +878,23 @@ def _markerOf(kind):
         else b"C" + kind + b"-part1-force:"
 
 
-def _reportPattern(shape, leading=False):
-    """A residual report: U's line, then a line of each kind of `shape` (a
-    residual's name or a force's letter), in that order, each after at most
-    a few other lines. With `leading`, U's line starts after a line break."""
-    pattern = _REPORT_PATTERNS.get((shape, leading))
+def _reportPattern(kinds, gaps=None, leading=False):
+    """A residual report: U's line, then a line of each of `kinds` (a
+    residual's name or a force's letter), in that order, each after as many
+    line breaks as `gaps` tells (None: at most a few other lines). With
+    `leading`, U's line starts after a line break."""
+    key = (kinds, gaps, leading)
+    pattern = _REPORT_PATTERNS.get(key)
     if pattern is None:
-        pattern = re.compile(b"\n" * leading + re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3 + _REST + b"".join(
-            rb"(?:[\r\n][^\r\n]*+){0,%d}?[\r\n][^0-9\r\n]*?" % _REPORT_GAP
-            + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST for kind in shape))
-        _REPORT_PATTERNS[shape, leading] = pattern
+        if gaps is None:
+            gaps = (None,) * len(kinds)
+        pattern = re.compile(b"\n" * leading + re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3
+                             + _REST + b"".join(
+            (rb"(?:[\r\n][^\r\n]*+){0,%d}?" % _REPORT_GAP if gap is None
+             else rb"[\r\n][^\r\n]*+" * gap)
+            + rb"[\r\n][^0-9\r\n]*?" + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST
+            for kind, gap in zip(kinds, gaps)))
+        _REPORT_PATTERNS[key] = pattern
     return pattern
 
 
@@ -965,6 +1003,11 @@ _OUTSIDE_STOPS = _TOP_MARKERS + FAILURE_MARKERS + RUN_START_MARKERS
 # (LogPass.NONE: in every state).
 _STOPS = tuple((marker, LogPass.NONE) for marker in _OUTSIDE_STOPS) \
     + ((b"Flow Runtime:", LogPass.FLOW), (b"Adjoint Runtime:", LogPass.ADJOINT))
+
+
+# The marker of the rules before a runtime line's (with "-part1-force:"):
+# every residual's; "Main iteration".
+_EARLIER_RULES = {LogPass.FLOW: b"Initial residual:", LogPass.ADJOINT: b"Main iteration"}
 
 
 def _stopPlaces(block, anchors=None):
