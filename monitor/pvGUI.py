@@ -228,13 +228,20 @@ class Table:
             full[column::width] = data[place::stride]
         return full
 
-    def packed(self):
-        """A copy without the columns that hold only zeros."""
+    def packed(self, mask=None):
+        """A copy without the columns that hold only zeros: those whose bit
+        the mask does not set, or (without a mask) those found so."""
         width, data = self.width, self.data
         rows = len(self)
-        zeros = bytes(8 * rows)
-        columns = tuple(column for column in range(width)
-                        if data[column::width].tobytes() != zeros)
+        if mask is None:
+            zeros = bytes(8 * rows)
+            columns = tuple(column for column in range(width)
+                            if data[column::width].tobytes() != zeros)
+        else:
+            columns = _MASK_COLUMNS.get((mask, width))
+            if columns is None:
+                columns = _MASK_COLUMNS[mask, width] = tuple(
+                    column for column in range(width) if mask >> column & 1)
         if len(columns) == width:
             return Table(width, rows, array.array("d", data))
         packed = array.array("d", bytes(8 * len(columns) * rows))
@@ -288,6 +295,7 @@ class Table:
         return Table(self.width, self.count, array.array("d", self.data), self.columns)
 
 
+_MASK_COLUMNS = {}
 _ZERO_ROW = array.array("d", bytes(8 * FLOW_COLUMNS))
 
 
@@ -319,6 +327,8 @@ class LogPass:
         self.flowIt = -1
         self.adjIt = None
         self.inside = LogPass.NONE
+        # The columns of the flow solution being read that were set, as bits.
+        self.flowColumns = 0
         self.row = -1
         self.series = -1
         self.searchOffset = 0
@@ -366,12 +376,19 @@ class LogPass:
         FLOW, ADJOINT, NONE = LogPass.FLOW, LogPass.ADJOINT, LogPass.NONE
         places = _stopPlaces(block, anchors)
         places.append(size * 4)
+        # Most logs end their lines with \n alone (or \r\n, whose \n ends the line).
+        lineFeeds = b"\r" not in block
         for place in places:
             stop, kind = place >> 2, place & 3
             if stop < position or (kind == FLOW and self.inside != FLOW) \
                     or (kind == ADJOINT and self.inside != ADJOINT):
                 continue
-            begin = size if stop == size else _lineStart(block, position, stop)
+            if stop == size:
+                begin = size
+            elif lineFeeds:
+                begin = block.rfind(b"\n", position, stop) + 1 or position
+            else:
+                begin = _lineStart(block, position, stop)
             if begin > position and self.inside != NONE:
                 # The bulk patterns look for their lines after a line break.
                 if position > 0 and block[position - 1] in b"\r\n":
@@ -387,8 +404,15 @@ class LogPass:
                     self.readLines(text[low + 1:high].splitlines(), interval, objectives)
             if stop == size:
                 return
-            found = _LINE_BREAK.search(block, begin)
-            end = size if found is None else found.start()
+            if lineFeeds:
+                end = block.find(b"\n", begin)
+                found = end >= 0
+                if not found:
+                    end = size
+            else:
+                found = _LINE_BREAK.search(block, begin)
+                end = size if found is None else found.start()
+                found = found is not None
             line = block[begin:end]
             if follow and self._startsRun(line):
                 self._clear(self.byteOffset + begin)
@@ -397,7 +421,7 @@ class LogPass:
                     and _EARLIER_RULES[kind] not in line and b"-part1-force:" not in line:
                 # A runtime line that no earlier rule takes: the solution is complete.
                 if kind == FLOW:
-                    self.flowVectors.append(self.tempFlowVectors.packed())
+                    self.flowVectors.append(self.tempFlowVectors.packed(self.flowColumns))
                 else:
                     self.adjointVectors.append(self.tempAdjointVectors)
                     self.adjointShared = True
@@ -406,7 +430,7 @@ class LogPass:
             if self.endOffset is None and (self.endSeen or self.failed):
                 self.endOffset = self.byteOffset + begin
             position = end + 1
-            if found is not None and block[end:end + 2] == b"\r\n":
+            if found and not lineFeeds and block[end:end + 2] == b"\r\n":
                 position += 1
 
     def _startsRun(self, line):
@@ -525,8 +549,10 @@ class LogPass:
                 data[base + 3] = third
                 data.extend(_ZERO_ROW)
                 shown[0] = shown[1] = shown[2] = 1
+                self.flowColumns |= 15
             elif row >= 0:
                 data[row * width + column] = first
+                self.flowColumns |= 1 << column
                 if column < FIRST_OBJ_COLUMN:
                     shown[column - 1] = 1
         self.row = row
@@ -544,8 +570,10 @@ class LogPass:
         if start == 0:
             rows[0] = 1.0
         shown = self.flowResShown
+        self.flowColumns |= 1
         for column, numbers in columns.items():
             rows[column::width] = numbers
+            self.flowColumns |= 1 << column
             if column < FIRST_OBJ_COLUMN:
                 shown[column - 1] = 1
         data.extend(rows)
@@ -593,6 +621,7 @@ class LogPass:
         inside = self.inside
         row = self.row
         series = self.series
+        columns = self.flowColumns
         FLOW, ADJOINT = LogPass.FLOW, LogPass.ADJOINT
         width = FLOW_COLUMNS
         search = _RARE.search
@@ -627,6 +656,7 @@ class LogPass:
                     self.flowIt = number - self.searchOffset
                     self.begun = True
                     temp = Table(width, 1)
+                    columns = 0
                     row = -1
                     if not relation[-1]:
                         relation[-1].append("")
@@ -675,12 +705,14 @@ class LogPass:
                         data[base + 3] = numbers[2]
                         data.extend(_ZERO_ROW)
                         shown[0] = shown[1] = shown[2] = 1
+                        columns |= 15
                     else:
                         data[row * width + column] = numbers[-1]
+                        columns |= 1 << column
                         if column < FIRST_OBJ_COLUMN:
                             shown[column - 1] = 1
                 elif b"Flow Runtime:" in line:
-                    flowVectors.append(temp.packed())
+                    flowVectors.append(temp.packed(columns))
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
                     numbers = lineNumbers(line, 2)
@@ -705,6 +737,7 @@ class LogPass:
         self.inside = inside
         self.row = row
         self.series = series
+        self.flowColumns = columns
 
 
 def _markersLead(text, low, high, marker, digitBefore):
