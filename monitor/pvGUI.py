@@ -488,9 +488,14 @@ class LogPass:
         if first < 0:
             return _eventPlan(text, low, high, markers)
         start = _lineStart(text, low, first)
-        # Reports whose U line starts its line are matched from the line
-        # break: all U lines matched so shows that no digit precedes a marker.
-        leading = first == start and text[start - 1] == 10
+        # Reports whose U line follows a line feed are matched from it, the
+        # words before U's marker (no digit, no U) with it: all U lines matched
+        # so shows that no digit precedes a marker. Others are matched from
+        # their marker, once a search showed that.
+        if text[start - 1] != 10:
+            leading = 0
+        else:
+            leading = 1 if first == start else 2
         if not leading and not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
             return _eventPlan(text, low, high, markers)
         head = _eventPlan(text, low, start, None)
@@ -513,7 +518,7 @@ class LogPass:
             kinds, gaps = shape
             # Reports with the first one's spacing, else with a few lines anywhere.
             for spacing in (gaps, None):
-                plan = _reportsPlan(text, low, first - leading, high,
+                plan = _reportsPlan(text, low, start - 1 if leading else first, high,
                                     _reportPattern(kinds, spacing, leading), reports,
                                     markers - headMarkers, len(kinds))
                 if plan is not None:
@@ -587,8 +592,9 @@ class LogPass:
         count = text.count(_ITERATION_MARKER, low, high)
         if not count:
             return True
-        # Iterations that start their lines are matched from the line break:
-        # all of them matched so shows that no digit precedes a marker.
+        # Iterations are matched from the line feed before them, with the words
+        # before their marker (no digit, no M): all of them matched so shows
+        # that no digit precedes a marker.
         events = _ADJOINT_LINES_LEADING.findall(text, low, high)
         if len(events) != count:
             if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
@@ -897,10 +903,11 @@ _DIGIT_BEFORE_ITERATION = re.compile(re.escape(_ITERATION_MARKER[::-1]) + rb"[^0
 # it). The first group tells whether the line holds "Main iteration 0".
 _ADJOINT_LINES = re.compile(
     rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2 + _REST)
-_ADJOINT_LINES_LEADING = re.compile(b"\n" + _ADJOINT_LINES.pattern)
+_ADJOINT_LINES_LEADING = re.compile(rb"\n(?>[^0-9\r\nM]*)" + _ADJOINT_LINES.pattern)
 # Up to this many lines may stand between two lines of a report.
 _REPORT_GAP = 8
 _REPORT_PATTERNS = {}
+_U_STARTS = (b"", b"\n", rb"\n(?>[^0-9\r\nU]*)")
 # The sequence of lines of the last residual report read in bulk: the next
 # solution's reports are tried with it first.
 _lastShape = [None]
@@ -911,17 +918,18 @@ def _markerOf(kind):
         else b"C" + kind + b"-part1-force:"
 
 
-def _reportPattern(kinds, gaps=None, leading=False):
+def _reportPattern(kinds, gaps=None, leading=0):
     """A residual report: U's line, then a line of each of `kinds` (a
     residual's name or a force's letter), in that order, each after as many
     line breaks as `gaps` tells (None: at most a few other lines). With
-    `leading`, U's line starts after a line break."""
+    `leading` 1, U's line starts after a line feed; with 2, after a line feed
+    and words without digits or U; with 0 at its marker."""
     key = (kinds, gaps, leading)
     pattern = _REPORT_PATTERNS.get(key)
     if pattern is None:
         if gaps is None:
             gaps = (None,) * len(kinds)
-        pattern = re.compile(b"\n" * leading + re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3
+        pattern = re.compile(_U_STARTS[leading] + re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3
                              + _REST + b"".join(
             (rb"(?:[\r\n][^\r\n]*+){0,%d}?" % _REPORT_GAP if gap is None
              else rb"[\r\n][^\r\n]*+" * gap)

@@ -365,7 +365,7 @@ class EveryFormatAsTheRulesRead(Fixture):
             if name == "longlines":
                 continue
             lines = logformats.lines(name, 2500, seed=3)
-            for trial in range(3):
+            for trial in range(5):
                 mutated = [rng.choice(mutations)(l) if rng.random() < 0.02 else l for l in lines]
                 data = (logformats.lineEnd(name).join(mutated)).encode()
                 with self.subTest(format=name, trial=trial):
