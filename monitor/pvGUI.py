@@ -778,23 +778,34 @@ def _reportsPlan(text, low, first, high, pattern, reports, markers, lines):
     steps of the last report) when every report but maybe the last matched and
     the matches hold every marker but the last report's; else None. `reports`
     is the count of U lines, `markers` of markers from the first U line on,
-    `lines` of lines of a report after U's."""
-    matched = pattern.findall(text, first, high)
-    if len(matched) == reports and markers == reports * (1 + lines):
-        return matched, []
-    # The body may end inside the last report, or its last report be other:
-    # the others are matched on their own (the markers of a region are all
-    # in matched lines when the matches in it hold as many).
-    if reports < 2 or len(matched) != reports - 1:
-        return None
-    last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
-    matched = pattern.findall(text, first, last - (text[first] == 10))
-    inside = text.count(b"Initial residual:", first, last) \
-        + text.count(b"-part1-force:", first, last)
-    if len(matched) != reports - 1 or inside != (reports - 1) * (1 + lines):
-        return None
-    tail = _eventPlan(text, last - 1, high, markers - inside)
-    return None if tail is None else (matched, tail)
+    `lines` of lines of a report after U's.
+
+    The markers of a region are all in matched lines when the matches in it
+    hold as many. A body may end inside its last report, or its last report
+    be other (when a report's lines begin with the forces of the report
+    before): the others are then matched on their own, first when the last
+    body was read so."""
+    tailFirst = _lastShape[1]
+    for tail in ((True, False) if tailFirst else (False, True)):
+        if not tail:
+            matched = pattern.findall(text, first, high)
+            if len(matched) == reports and markers == reports * (1 + lines):
+                _lastShape[1] = False
+                return matched, []
+            continue
+        if reports < 2:
+            continue
+        last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
+        matched = pattern.findall(text, first, last - (text[first] == 10))
+        inside = text.count(b"Initial residual:", first, last) \
+            + text.count(b"-part1-force:", first, last)
+        if len(matched) != reports - 1 or inside != (reports - 1) * (1 + lines):
+            continue
+        steps = _eventPlan(text, last - 1, high, markers - inside)
+        if steps is not None:
+            _lastShape[1] = True
+            return matched, steps
+    return None
 
 
 def _eventPlan(text, low, high, markers):
@@ -908,9 +919,10 @@ _ADJOINT_LINES_LEADING = re.compile(rb"\n(?>[^0-9\r\nM]*)" + _ADJOINT_LINES.patt
 _REPORT_GAP = 8
 _REPORT_PATTERNS = {}
 _U_STARTS = (b"", b"\n", rb"\n(?>[^0-9\r\nU]*)")
-# The sequence of lines of the last residual report read in bulk: the next
-# solution's reports are tried with it first.
-_lastShape = [None]
+# The sequence of lines of the last residual report read in bulk, and
+# whether the last body's last report differed: the next solution's reports
+# are tried so first.
+_lastShape = [None, False]
 
 
 def _markerOf(kind):
