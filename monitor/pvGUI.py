@@ -232,7 +232,7 @@ class Table:
         """A copy without the columns that hold only zeros: those whose bit
         the mask does not set, or (without a mask) those found so."""
         width, data = self.width, self.data
-        rows = len(self)
+        rows = len(data) // width if width else self.count
         if mask is None:
             zeros = bytes(8 * rows)
             columns = tuple(column for column in range(width)
@@ -416,8 +416,12 @@ class LogPass:
             line = block[begin:end]
             if follow and self._startsRun(line):
                 self._clear(self.byteOffset + begin)
-            if kind != NONE and _RARE.search(line) is None \
-                    and b"Evaluating Objective Function" not in line \
+            if kind == NONE:
+                # A line that begins a solution and holds no marker of the
+                # rules before.
+                if _RARE.search(line) is not None or not self._beginSolution(line):
+                    self.readLines((line,), interval, objectives)
+            elif _RARE.search(line) is None and b"Evaluating Objective Function" not in line \
                     and _EARLIER_RULES[kind] not in line and b"-part1-force:" not in line:
                 # A runtime line that no earlier rule takes: the solution is complete.
                 if kind == FLOW:
@@ -615,6 +619,37 @@ class LogPass:
             objectives, self.adjointShared)
         return True
 
+    def _beginSolution(self, line):
+        """Rules 4 and 5: a line that begins a flow or an adjoint solution.
+        Returns whether the line holds one of their markers (a line without
+        the number the rule takes is passed over)."""
+        if b"Evaluating Objective Functions" in line:
+            numbers = lineNumbers(line, 1)
+            number = wholeNumber(numbers[0]) if numbers else None
+            if number is not None:
+                self.flowIt = number - self.searchOffset
+                self.begun = True
+                self.tempFlowVectors = Table(FLOW_COLUMNS, 1)
+                self.flowColumns = 0
+                self.row = -1
+                relation = self.relation
+                if not relation[-1]:
+                    relation[-1].append("")
+                relation[-1].append(self.flowIt)
+                self.inside = LogPass.FLOW
+            return True
+        if b"Evaluating Objective Function Sensitivities" in line:
+            numbers = lineNumbers(line, 1)
+            number = wholeNumber(numbers[0]) if numbers else None
+            if number is not None:
+                self.adjIt = number
+                self.begun = True
+                self.series = -1
+                self.relation.append([number])
+                self.inside = LogPass.ADJOINT
+            return True
+        return False
+
     def readLines(self, lines, interval, objectives):
         """Treats each line by the first marker rule that matches it."""
         flowVectors = self.flowVectors
@@ -654,31 +689,11 @@ class LogPass:
                     relation.append([])
                     continue
             if b"Evaluating Objective Function" in line:
-                if b"Evaluating Objective Functions" in line:
-                    numbers = lineNumbers(line, 1)
-                    number = wholeNumber(numbers[0]) if numbers else None
-                    if number is None:
-                        continue
-                    self.flowIt = number - self.searchOffset
-                    self.begun = True
-                    temp = Table(width, 1)
-                    columns = 0
-                    row = -1
-                    if not relation[-1]:
-                        relation[-1].append("")
-                    relation[-1].append(self.flowIt)
-                    inside = FLOW
-                    continue
-                if b"Evaluating Objective Function Sensitivities" in line:
-                    numbers = lineNumbers(line, 1)
-                    number = wholeNumber(numbers[0]) if numbers else None
-                    if number is None:
-                        continue
-                    self.adjIt = number
-                    self.begun = True
-                    series = -1
-                    relation.append([number])
-                    inside = ADJOINT
+                self.row, self.series, self.inside = row, series, inside
+                self.tempFlowVectors, self.flowColumns = temp, columns
+                if self._beginSolution(line):
+                    row, series, inside = self.row, self.series, self.inside
+                    temp, columns = self.tempFlowVectors, self.flowColumns
                     continue
             if inside == FLOW:
                 column = None
@@ -862,7 +877,7 @@ def _adjointSeries(table, series, row, iterations, residuals, starts, objectives
             shared = False
         count = high - low
         data = table.data
-        missing = row + count - len(table)
+        missing = row + count - (len(data) // width if width else table.count)
         if missing > 0:
             data.frombytes(bytes(8 * width * missing))
         start = row * width + 2 * series
@@ -1058,6 +1073,7 @@ _STOPS = tuple((marker, LogPass.NONE) for marker in _OUTSIDE_STOPS) \
     + ((b"Flow Runtime:", LogPass.FLOW), (b"Adjoint Runtime:", LogPass.ADJOINT))
 
 
+_FREQUENT_STOPS = (b"Evaluating Objective Function", b"Flow Runtime:", b"Adjoint Runtime:")
 # The marker of the rules before a runtime line's (with "-part1-force:"):
 # every residual's; "Main iteration".
 _EARLIER_RULES = {LogPass.FLOW: b"Initial residual:", LogPass.ADJOINT: b"Main iteration"}
@@ -1071,10 +1087,13 @@ def _stopPlaces(block, anchors=None):
     append = places.append
     search = _NextMarker(block, anchors).search
     for marker, state in _STOPS:
-        place = search(marker, 0)
+        # The markers of every solution are found by a plain search, from
+        # one to the next; the others by their rarest byte.
+        find = block.find if marker in _FREQUENT_STOPS else search
+        place = find(marker, 0)
         while place >= 0:
             append(place * 4 + state)
-            place = search(marker, place + 1)
+            place = find(marker, place + 1)
     places.sort()
     return places
 _LINE_BREAK = re.compile(rb"[\r\n]")
