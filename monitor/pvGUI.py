@@ -1387,7 +1387,7 @@ try:
     from matplotlib.figure import Figure
     from matplotlib.font_manager import FontProperties
     from matplotlib.ticker import Formatter, Locator, MaxNLocator, NullLocator
-    from matplotlib.transforms import offset_copy
+    from matplotlib.transforms import IdentityTransform, blended_transform_factory, offset_copy
 except ImportError:
     # Text mode and the log passes need none of them.
     tk = None
@@ -1396,6 +1396,9 @@ except ImportError:
 CL_OBJECTIVE = 1
 # The target lift in a title, as the panel and the rebuilt titles write it.
 TARGET_IN_TITLE = re.compile(r"[Tt]arget CL: *([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)")
+
+# Lines of a failed run's log shown before its first failure line.
+FAILURE_CONTEXT = 5
 
 VIEW_CL = "CL Solution"
 VIEW_OPT = "Optimization"
@@ -1413,9 +1416,14 @@ ELLIPSIS = "\u2026"
 # The smallest window that shows the four plots and the side panel readably;
 # the share of the screen's height a window may take (title bar, task bar).
 MIN_WINDOW = (960, 640)
+# Narrower than this, a window beside the client's Properties panel goes over it.
+NARROWEST = 640
 SCREEN_SHARE = 0.92
-# How much of the plot area a message may take before it scrolls.
+# How much of the plot area a message may take before it scrolls; how much
+# the end of a log in it may take, at least how many of its lines.
 MESSAGE_SHARE = 0.6
+TAIL_SHARE = 0.4
+MIN_TAIL = 8
 # A window looks for a raise request (SIGUSR1) this often.
 RAISE_CHECK_MS = 200
 
@@ -1444,8 +1452,9 @@ def windowGeometry(screen, beside=None):
     elif x >= minWidth:
         left, width = 0, x
     else:
-        # Over the client, right of the left two fifths of it.
-        left = min(max(x + int(0.4 * w), 0), screenWidth - minWidth)
+        # Over the client, right of the left two fifths of it: narrower than
+        # it should be, rather than over the Properties panel, down to a floor.
+        left = min(max(x + int(0.4 * w), 0), screenWidth - min(NARROWEST, screenWidth))
         width = screenWidth - left
     top = min(max(y, 0), screenHeight - minHeight)
     height = max(minHeight, min(height, screenHeight - top))
@@ -1695,10 +1704,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         master.protocol("WM_DELETE_WINDOW", quit)
         self.screenWidth = master.winfo_screenwidth()
         self.screenHeight = master.winfo_screenheight()
-        master.geometry("%dx%d+%d+%d" % windowGeometry((self.screenWidth, self.screenHeight),
-                                                       besideFrame))
+        geometry = windowGeometry((self.screenWidth, self.screenHeight), besideFrame)
+        master.geometry("%dx%d+%d+%d" % geometry)
         # Smaller, the plots and their legends no longer fit beside each other.
-        master.minsize(min(MIN_WINDOW[0], self.screenWidth), min(MIN_WINDOW[1], self.screenHeight))
+        master.minsize(min(MIN_WINDOW[0], geometry[0]), min(MIN_WINDOW[1], geometry[1]))
         self.panelFont = tkfont.Font(family="Helvetica Heavy", size=int(self.screenHeight / 96))
         self.pack(fill="both", expand=True)
         self.live = False
@@ -1713,6 +1722,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.title = None
         self.messageShown = False
         self.messageString = ""
+        self.messageParts = ("", [])
         # A run whose job ended without a word in the log; the timer that
         # looks for the log growing again.
         self.stopped = False
@@ -1852,6 +1862,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.emptyAxes = {}
         self.legendVersion = 0
         self.setupAxes()
+        for ax in self.allAxes():
+            self.showEmpty(ax, True)
         self.buildValues(count)
         self.layoutKey = None
         self.labelsPinned = False
@@ -1974,6 +1986,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.set_xlim(0, 1)
             else:
                 ax.xaxis.set_major_locator(countLocator())
+            # The x labels were pinned below tick labels that come or go now.
+            self.labelsPinned = False
+            self.layoutKey = None
 
     def targetLift(self):
         """The target CL of the shown title; None when it names none."""
@@ -2137,31 +2152,55 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.fig.suptitle(fitted[0], fontsize=fitted[1])
             self.layoutKey = None
 
-    def showMessage(self, text):
+    def showMessage(self, text, tail=()):
         """A message below the plots, which give it its room: as many lines
-        as its text takes, wrapped at the window's width; only a text taller
-        than MESSAGE_SHARE of the plot area scrolls."""
-        text = text.replace("\t", "    ")
+        as its text takes, wrapped at the window's width. `tail`, lines of
+        the log, follows the text: as many of its last lines as leave the
+        plots most of the area (at least MIN_TAIL). Only a text taller than
+        MESSAGE_SHARE of the plot area scrolls."""
+        self.messageParts = (text.replace("\t", "    "),
+                             [line.replace("\t", "    ") for line in tail])
+        if not self.messageShown:
+            self.messageFrame.pack(side="bottom", fill="x", before=self.canvas.get_tk_widget())
+            self.messageShown = True
+        self.fitMessage()
+
+    def setMessageText(self, text):
         if text != self.messageString:
             self.messageString = text
             self.message.configure(state="normal")
             self.message.delete("1.0", "end")
             self.message.insert("1.0", text)
             self.message.configure(state="disabled")
-        if not self.messageShown:
-            self.messageFrame.pack(side="bottom", fill="x", before=self.canvas.get_tk_widget())
-            self.messageShown = True
-        self.fitMessage()
+
+    def messageLines(self):
+        """The lines the message's text takes at the widget's width."""
+        lines = self.message.count("1.0", "end", "displaylines")
+        return max(1, lines[0] if isinstance(lines, tuple) else (lines or 1))
 
     def fitMessage(self):
         """Gives the message the lines its text takes at the widget's width."""
         if not self.messageShown:
             return
+        text, tail = self.messageParts
         self.message.update_idletasks()
-        lines = self.message.count("1.0", "end", "displaylines")
-        lines = max(1, lines[0] if isinstance(lines, tuple) else (lines or 1))
         lineHeight = max(1, tkfont.nametofont("TkFixedFont").metrics("linespace"))
-        room = max(3, int(self.plotArea.winfo_height() * MESSAGE_SHARE / lineHeight))
+        area = self.plotArea.winfo_height()
+        room = max(3, int(area * MESSAGE_SHARE / lineHeight))
+        if tail:
+            # The most lines of the log's end that fit TAIL_SHARE of the area.
+            fits = max(3, int(area * TAIL_SHARE / lineHeight))
+            low, high = min(MIN_TAIL, len(tail)), len(tail)
+            while low < high:
+                count = (low + high + 1) // 2
+                self.setMessageText(text + "\n\n" + "\n".join(tail[-count:]))
+                if self.messageLines() <= fits:
+                    low = count
+                else:
+                    high = count - 1
+            text = text + "\n\n" + "\n".join(tail[-low:])
+        self.setMessageText(text)
+        lines = self.messageLines()
         height = min(lines, room)
         if int(self.message.cget("height")) != height:
             self.message.configure(height=height)
@@ -2181,6 +2220,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.messageFrame.pack_forget()
             self.messageShown = False
             self.messageString = ""
+            self.messageParts = ("", [])
 
     def relayout(self):
         """A new canvas size: the title is fitted again, the layout computed again."""
@@ -2213,6 +2253,19 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.transAxes, fig=self.fig, x=(left - ax.bbox.x0) * points, y=0,
                 units="points"))
         self.labelsPinned = True
+
+    def unpinAxisLabels(self):
+        """Gives every axis label back to matplotlib's own placement."""
+        for ax in self.allAxes():
+            for axis, place, transform in (
+                    (ax.xaxis, (0.5, 0), blended_transform_factory(ax.transAxes,
+                                                                   IdentityTransform())),
+                    (ax.yaxis, (0, 0.5), blended_transform_factory(IdentityTransform(),
+                                                                   ax.transAxes))):
+                axis.label.set_transform(transform)
+                axis.label.set_position(place)
+                axis._autolabelpos = True
+        self.labelsPinned = False
 
     def tickLabelRoom(self, ax, renderer):
         """The width in pixels of the widest y tick label of an axes (of every
@@ -2262,6 +2315,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
 
     def drawFigure(self, key, changed):
         if key != self.layoutKey:
+            # A new layout places the labels anew, from where matplotlib puts
+            # them: labels pinned for another size or other tick labels
+            # would mislead it.
+            self.unpinAxisLabels()
             for _ in range(2):
                 self.fig.set_layout_engine("constrained")
                 self.canvas.draw()
@@ -2419,7 +2476,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if optimizationRunning == 1 and earlierRunEnded:
             # What the log holds so far is an earlier run: shown as it ended.
             self.redraw([-1, -1])
-            self.showMessage(earlierRunText())
+            self.showMessage(*earlierRunText())
             return self.TICK_MS
         if optimizationRunning == 1 and runNotBegun():
             self.showMessage(waitingText())
@@ -2435,7 +2492,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         """The run as far as the log shows it: the solutions being read."""
         self.setTitle(viewTitle())
         self.showViews()
-        self.setNumbers(str(flowIt), "" if alpha == 1 or adjIt is None else str(adjIt))
+        self.setNumbers(str(flowIt) if flowIt >= 0 else "",
+                        "" if alpha == 1 or adjIt is None else str(adjIt))
         # Only the plots whose data changed are set and drawn again: the flow
         # plots while a flow solution grows, the adjoint plot while an adjoint
         # solution does, the history when a flow solution completes.
@@ -2482,7 +2540,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
         if runFailed:
-            self.showMessage(failedRunText())
+            self.showMessage(*failedRunText())
         else:
             self.hideMessage()
         self.redraw([-1, -1])
@@ -2499,7 +2557,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
         self.redraw([-1, -1])
-        self.showMessage(stoppedRunText())
+        self.showMessage(*stoppedRunText())
         self.watchStamp = self.logStamp
         self.watcher = self.after(self.TICK_MS, self.watchLog)
 
@@ -2614,25 +2672,39 @@ def setEntries(combo, count, selected):
         combo.current(selected)
 
 
+def runEndLines():
+    """The end of the followed run's log (its last 30 lines) from a few lines
+    before its first failure line on: what tells why it failed."""
+    end = logEnd()
+    if not end:
+        return []
+    lines = end.split("\n")
+    for index, line in enumerate(lines):
+        if isFailure(line.encode("utf-8", "replace")):
+            return lines[max(0, index - FAILURE_CONTEXT):]
+    return lines
+
+
 def earlierRunText():
+    """(text, log lines) of the message shown while an earlier run is shown."""
     text = ("Waiting for the run just launched. The last run in the log %s ended before "
             "this monitor started" % optLog)
     if runFailed:
-        return text + ", without a solution. The end of its log:\n\n" + logEnd()
-    return text + "; it is shown until the new run starts."
+        return text + ", without a solution. The end of its log:", runEndLines()
+    return text + "; it is shown until the new run starts.", []
 
 
 def failedRunText():
-    return "The run ended without a solution. The end of its log:\n\n" + logEnd()
+    return "The run ended without a solution. The end of its log:", runEndLines()
 
 
 def stoppedRunText():
-    end = logEnd()
+    end = runEndLines()
     text = ("The run stopped without a solution: its job (process %d) is no longer running "
             "and the log has not grown since." % jobPid)
     if not end:
-        return text + " The log holds nothing of the run."
-    return text + " The end of its log:\n\n" + end
+        return text + " The log holds nothing of the run.", []
+    return text + " The end of its log:", end
 
 
 def waitingText():
@@ -2795,7 +2867,7 @@ def buildWindow():
     else:
         alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
         if runFailed:
-            window.showMessage(failedRunText())
+            window.showMessage(*failedRunText())
         redrawPlot([-1, -1])
     if hasattr(signal, "SIGUSR1"):
         signal.signal(signal.SIGUSR1, requestRaise)

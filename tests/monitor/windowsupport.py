@@ -93,6 +93,11 @@ def plotFaults(w):
                     if overlap(first, second, gap=2.0):
                         faults.append((name, "tick labels %r and %r crowd each other" % (
                             labels[0].get_text(), labels[-1].get_text())))
+            for axisLabel, labels in ((ax.xaxis.label, xLabels), (ax.yaxis.label, yLabels)):
+                if axisLabel.get_visible() and axisLabel.get_text():
+                    box = axisLabel.get_window_extent(renderer)
+                    if any(overlap(box, label.get_window_extent(renderer)) for label in labels):
+                        faults.append((name, "axis label %r over tick labels" % axisLabel.get_text()))
             for label in xLabels:
                 value = number(label.get_text())
                 if value != int(value):
@@ -182,6 +187,25 @@ class WindowFixture(unittest.TestCase):
                 pass
         self.dir.cleanup()
 
+    def close(self):
+        """Closes the window; the next open() starts a newly loaded program."""
+        if self.m.root is not None:
+            self.m.window.stopLive()
+            self.m.root.destroy()
+        self.m = freshMonitor()
+        self.errors = []
+
+    def shown(self):
+        """What the window shows, as far as a person compares two windows."""
+        w = self.w
+        return {"title": w.fig._suptitle.get_text() if w.fig._suptitle else "",
+                "message": w.messageString if w.messageShown else None,
+                "live": w.live,
+                "boxes": (w.historyCombo.get(), w.flowCombo.get(), w.adjCombo.get(),
+                          tuple(w.flowCombo["values"]), tuple(w.adjCombo["values"])),
+                "lines": [lineData(ax) for ax in w.allAxes()],
+                "values": [label.cget("text") for label in w.valueLabels]}
+
     def open(self, log, flag, titles, settle=0.5, options=()):
         m = self.m
         m.startUp(["pvGUI.py", log, flag] + list(titles) + list(options),
@@ -224,7 +248,10 @@ class WindowFixture(unittest.TestCase):
         return box.x0 >= 0 and box.x1 <= width and box.y1 <= height and box.height > 0
 
     def assertReadable(self, shot=None):
-        """The plots and the message as a person sees them: nothing in the way."""
+        """The plots and the message as a person sees them, once the window
+        has done what is pending (a new layout after a resize): nothing in
+        the way."""
+        self.pump(0.5)
         if shot:
             screenshot(shot)
         self.assertEqual(plotFaults(self.w), [])
