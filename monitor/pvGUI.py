@@ -2240,6 +2240,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         labels again and lay the figure out anew."""
         renderer = self.canvas.get_renderer()
         points = 72.0 / self.fig.dpi
+        before = [axis.label.get_window_extent(renderer).bounds
+                  for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
         for ax in self.allAxes():
             if not self.labelsPinned:
                 label = ax.xaxis.label
@@ -2253,6 +2255,11 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.transAxes, fig=self.fig, x=(left - ax.bbox.x0) * points, y=0,
                 units="points"))
         self.labelsPinned = True
+        after = [axis.label.get_window_extent(renderer).bounds
+                 for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
+        # Whether a label moved by more than rounding.
+        return any(abs(a - b) > 0.25 for first, second in zip(before, after)
+                   for a, b in zip(first, second))
 
     def unpinAxisLabels(self):
         """Gives every axis label back to matplotlib's own placement."""
@@ -2328,9 +2335,13 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                     return
                 # Labels pinned further out than the layout gave them room:
                 # once more, with the labels where they are now.
-                self.pinAxisLabels()
+                moved = self.pinAxisLabels()
                 if not self.outgrown(self.allSubfigures(), self.canvas.get_renderer()):
-                    return
+                    break
+            if moved:
+                # Drawn where they are pinned: a later frame that draws only
+                # some sub-figures leaves the others' labels as drawn here.
+                self.canvas.draw()
             return
         renderer = self.canvas.get_renderer()
         if changed is None:

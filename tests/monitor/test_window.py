@@ -248,8 +248,9 @@ class Window(WindowFixture):
         # what drawing the whole figure gives.
         import numpy as np
         resume = os.path.join(self.dir.name, "resume")
-        self.follow("optimization", 0.004, ["--pause-before", "Completed! alpha",
-                                            "--resume-file", resume])
+        # The window is watched from before the run writes its first line,
+        # however long the window takes to open.
+        writeBytes(self.log, b"")
         m = self.open(self.log, "1", ("CL Solution\nlive", "Optimization\nlive"))
         w = self.w
         partial = []
@@ -259,6 +260,10 @@ class Window(WindowFixture):
             partial.append(changed is not None and w.layoutKey is not None)
             original(changed)
         w.drawCanvas = drawCanvas
+        # Slow enough for frames that draw only the flow plots, between the
+        # frames that lay the figure out for a new legend.
+        self.follow("optimization", 0.012, ["--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
         compared = []
 
         def compare():
@@ -277,6 +282,11 @@ class Window(WindowFixture):
             return len(m.flowVectors) == 4 and m.alpha == 1
         self.assertTrue(self.pump(120, watch), "the log did not reach its pause")
         self.pump(1.5)
+        # At the pause, the frame a growing flow solution gives: its plots
+        # drawn again on their own (the last frame may have needed a layout).
+        w.liveKeys.pop(w.flowFig)
+        w.liveKeys.pop(w.objFig)
+        w.drawLive()
         self.assertEqual(partial[-1], True)
         compare()
         open(resume, "w").close()
