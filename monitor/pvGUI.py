@@ -1,13 +1,22 @@
 #!/usr/bin/env python3
 """pvPellunor monitor: follows and browses the log of an airfoil optimization run.
 
-Usage: python pvGUI.py LOG FLAG [TITLE [TITLE]]
+Usage: python pvGUI.py LOG FLAG [TITLE [TITLE]] [--from=BYTES] [--job=PID]
+                        [--beside=X,Y,W,H]
 
 LOG   the run log (logOpt.txt of the case folder)
-FLAG  1 follows the run just launched live, 0 browses the log as it is,
-      t prints the number of completed flow solutions and ends
+FLAG  1: a run job of the panel's own is running, followed live; 0: no job of
+      its own, the log's last run is browsed when it has ended and followed
+      live when it has not; t prints the number of completed flow solutions
+      and ends
 TITLE with a single title: the title of a flow-only run; with two: the titles
       of the CL search and of the optimization
+--from=BYTES     the log's size before "Run Case" started the run: only a run
+                 from there on is followed
+--job=PID        the run job's process (group) id: a job that has ended, with
+                 a log quiet for 3 s and no end line, is shown as stopped
+--beside=X,Y,W,H the client window's frame: the window opens beside it
+SIGUSR1 raises the window.
 
 The log is read in two passes: getLog collects the flow and adjoint solutions,
 findLogInfo collects what the solver framework printed about the case (its
@@ -1610,7 +1619,7 @@ def fitTitle(text, width, height, measure):
     return "\n".join(lines), size
 
 
-def residualTicks(low, high, most=6):
+def residualTicks(low, high, most=5):
     """Ticks of a logarithmic residual axis from low to high: as many as make
     a value readable (at least two where the range allows), at most `most`.
     Within a decade they are 1, 2, 5 (or all nine) times a power of ten;
@@ -1645,29 +1654,53 @@ def niceStep(raw):
     return 10 * power
 
 
+SUPERSCRIPTS = str.maketrans("-0123456789", "\u207b\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076"
+                             "\u2077\u2078\u2079")
+
+
 def residualLabel(value):
-    """A residual tick label: 10^k, or m x 10^k with at most two digits of m."""
+    """A residual tick label: 10^k, or m x 10^k with at most two digits of m,
+    in plain text with superscript digits (drawn faster than math text)."""
     if not (value > 0 and math.isfinite(value)):
         return ""
     exponent = math.floor(math.log10(value) + 1e-9)
     mantissa = value / 10.0 ** exponent
     if abs(mantissa - round(mantissa)) < 1e-6:
         mantissa = round(mantissa)
+    power = "10" + str(exponent).translate(SUPERSCRIPTS)
     if mantissa == 1:
-        return "$10^{%d}$" % exponent
-    return "$%s{\\times}10^{%d}$" % (("%.2g" % mantissa), exponent)
+        return power
+    return "%.2g\u00d7%s" % (mantissa, power)
 
 
 if tk is not None:
+    class FittingLocator(MaxNLocator):
+        """At most `most` ticks, fewer where the axis has room for fewer
+        (two label heights apart on a y axis, three label heights on an x
+        axis): labels never crowd, and no axis draws more ticks than help."""
+
+        def __init__(self, most, **options):
+            super().__init__(nbins=most, min_n_ticks=2, **options)
+            self.most = most
+            self.roomKey = None
+
+        def __call__(self):
+            if self.axis is not None:
+                # The room is measured once for each size of the axes.
+                box = self.axis.axes.bbox
+                key = (box.width, box.height)
+                if key != self.roomKey:
+                    self.roomKey = key
+                    self._nbins = max(1, min(self.most, self.axis.get_tick_space()))
+            return super().__call__()
+
     def stackLocator():
-        """Ticks of a stacked objective axes: as many as its height gives
-        room for, two label heights apart, so that they never crowd."""
-        return MaxNLocator(nbins="auto", min_n_ticks=2)
+        """Ticks of a stacked objective axes."""
+        return FittingLocator(4)
 
     def countLocator():
-        """Ticks of an axis that counts iterations or solutions: whole
-        numbers, as many as its width gives room for."""
-        return MaxNLocator(nbins="auto", integer=True, min_n_ticks=2)
+        """Ticks of an axis that counts iterations or solutions: whole numbers."""
+        return FittingLocator(5, integer=True)
 
     class ResidualLocator(Locator):
         """Ticks of a residual axis: see residualTicks."""
@@ -1860,7 +1893,6 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                                   va="center", color="0.45") for ax in self.allAxes()}
         # For each axes whether its y and its x axis show nothing.
         self.emptyAxes = {}
-        self.legendVersion = 0
         self.setupAxes()
         for ax in self.allAxes():
             self.showEmpty(ax, True)
@@ -1872,6 +1904,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.labelRoom = {}
         self.textWidths = {}
         self.legendImages = {}
+        # For each axes the legend found to fit, with the layout it fits.
+        self.legendsFitting = {}
 
     def allAxes(self):
         return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
@@ -1956,11 +1990,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.legend(handles=lines, loc="upper left", bbox_to_anchor=(1.02, 1.0),
                           borderaxespad=0.0, handlelength=1.5, fontsize="small")
                 self.legends[ax] = key
-                self.legendVersion += 1
         elif legend is not None:
             legend.remove()
             self.legends.pop(ax, None)
-            self.legendVersion += 1
 
     def showEmpty(self, ax, empty, note="", xEmpty=None):
         """An axes without data shows a note and no ticks, not the limits of
@@ -1981,14 +2013,15 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             else:
                 ax.yaxis.set_major_locator(stackLocator())
         if state[1] != before[1]:
+            # The x tick labels keep their room, unseen: the x label stays
+            # where it was pinned, below them, and no new layout is needed.
             if state[1]:
-                ax.xaxis.set_major_locator(NullLocator())
                 ax.set_xlim(0, 1)
+                ax.tick_params(axis="x", labelcolor=(0, 0, 0, 0), length=0)
+                ax.xaxis.grid(False)
             else:
-                ax.xaxis.set_major_locator(countLocator())
-            # The x labels were pinned below tick labels that come or go now.
-            self.labelsPinned = False
-            self.layoutKey = None
+                ax.tick_params(axis="x", labelcolor="black", length=3.5)
+                ax.xaxis.grid(True)
 
     def targetLift(self):
         """The target CL of the shown title; None when it names none."""
@@ -2249,6 +2282,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.xaxis.set_label_coords(0.5, 0, transform=offset_copy(
                     ax.transAxes, fig=self.fig, x=0, y=-below, units="points"))
             width, right = self.tickLabelRoom(ax, renderer)
+            # The room its tick labels had stays theirs: choosing between
+            # solutions, or an axes that shows nothing for a while, does not
+            # lay the figure out again and again.
+            width = max(width, self.labelRoom.get(ax, 0.0))
             self.labelRoom[ax] = width
             left = min(right - width, ax.bbox.x0) - ax.yaxis.labelpad / points
             ax.yaxis.set_label_coords(0, 0.5, transform=offset_copy(
@@ -2310,9 +2347,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         title. With `changed` (sub-figures) and a layout in place, only those
         are drawn again."""
         widget = self.canvas.get_tk_widget()
-        # A legend beside its axes takes room of the layout: a new legend, a new layout.
-        key = (widget.winfo_width(), widget.winfo_height(), self.title, self.stackCount,
-               self.legendVersion)
+        key = (widget.winfo_width(), widget.winfo_height(), self.title, self.stackCount)
         self.draws += 1
         self.drawing = True
         try:
@@ -2352,8 +2387,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 self.drawSubfigure(sub, renderer)
             axesList = [ax for sub in changed for ax in sub.axes]
         # Pinned labels move only with a new layout, which gives them their
-        # room: only wider tick labels can crowd them now.
-        if self.labelsPinned and self.labelsOutgrown(axesList, renderer):
+        # room: only wider tick labels can crowd them now. A legend beside
+        # its axes has the room the layout gave it: a larger one needs more.
+        if (self.labelsPinned and self.labelsOutgrown(axesList, renderer)) \
+                or self.legendsOutgrown(axesList, renderer):
             # The layout gives the labels their room again.
             self.pinAxisLabels()
             self.layoutKey = None
@@ -2361,6 +2398,24 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             return
         for sub in changed or ():
             self.canvas.blit(sub.bbox)
+
+    def legendsOutgrown(self, axesList, renderer):
+        """Whether a legend of these axes reaches out of its sub-figure. A
+        legend keeps its place beside its axes: each is measured once for
+        each layout."""
+        key = self.layoutKey
+        for ax in axesList:
+            legend = ax.get_legend()
+            if legend is None or not legend.get_visible():
+                continue
+            if self.legendsFitting.get(ax) == (legend, key):
+                continue
+            box = legend.get_window_extent(renderer)
+            room = ax.figure.bbox
+            if box.x1 > room.x1 + 0.5 or box.y0 < room.y0 - 0.5:
+                return True
+            self.legendsFitting[ax] = (legend, key)
+        return False
 
     def afterDraw(self, event):
         """A draw of matplotlib's own (the toolbar's zoom and pan): wider tick

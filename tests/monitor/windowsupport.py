@@ -7,6 +7,8 @@ import tempfile
 import time
 import unittest
 
+from matplotlib.colors import to_rgba
+
 from monitorsupport import HERE, PYTHON, freshMonitor
 
 SHOTS = os.environ.get("MONITOR_SHOT_DIR") or tempfile.mkdtemp(prefix="monitor-shots-")
@@ -37,6 +39,7 @@ def tickTexts(ax, which):
     coordinate = 0 if which == "x" else 1
     span = (high - low) * 1e-9
     return [label for label in axis.get_ticklabels() if label.get_visible() and label.get_text()
+            and to_rgba(label.get_color())[3] > 0
             and low - span <= label.get_position()[coordinate] <= high + span]
 
 
