@@ -64,6 +64,13 @@ struct pvCaseSettings
   QString maxVolume;
   QString customOptions;
 
+  // Where the run goes: the cores of this machine, or a cluster's batch job.
+  // A settings file from before these rows existed leaves them as here.
+  QString cores = QStringLiteral("1");
+  QString clusterTimeLimit = QStringLiteral("24:00:00");
+  QString clusterPartition;
+  QString clusterRunnerText = QStringLiteral("docker");
+
   // Combo boxes: the current (translated) text and what it selects.
   QString solverText;
   QString turbulenceText;

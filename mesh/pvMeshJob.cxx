@@ -1,6 +1,7 @@
 #include "mesh/pvMeshJob.h"
 
 #include "case/pvCaseFolder.h"
+#include "case/pvDecomposition.h"
 #include "mesh/pvMeshScript.h"
 #include "text/pvTextFile.h"
 
@@ -13,6 +14,8 @@ void pvRemoveMeshJobOutputs(const std::string& caseDir)
     pvRemoveFile(pvCasePath(caseDir, file));
   }
   pvRemoveDirectory(pvCasePath(caseDir, pvMeshFolderName));
+  // The parts of a decomposition belong to the mesh they were cut from.
+  pvRemoveProcessorFolders(caseDir);
 }
 
 bool pvHasMesh(const std::string& caseDir)

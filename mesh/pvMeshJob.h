@@ -7,7 +7,8 @@
 extern const char* const pvMeshFolderName;
 
 /// Removes what the mesh job leaves (its log, the mesh program's
-/// surfaceMesh.xyz and volumeMesh.xyz, constant/polyMesh), so that whatever
+/// surfaceMesh.xyz and volumeMesh.xyz, constant/polyMesh, the parts of an
+/// earlier decomposition), so that whatever
 /// a failed job leaves behind cannot pass for its output: the OpenFOAM
 /// utilities would otherwise convert an old volumeMesh.xyz or patch an old mesh.
 void pvRemoveMeshJobOutputs(const std::string& caseDir);

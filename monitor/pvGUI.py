@@ -29,9 +29,11 @@ without a solution, with a failure line (a python traceback, an OpenFOAM fatal
 error, an MPI abort).
 """
 
+import array
 import collections
 import contextlib
 import gc
+import itertools
 import math
 import os
 import re
@@ -101,7 +103,8 @@ END_MARKER = b"Solution:"
 FAILURE_MARKERS = (b"Traceback (most recent call last):", b"FOAM FATAL", b"MPI_ABORT",
                    b"can't open file")
 # Lines that a run prints once at its start: the framework's banner and options.
-RUN_START_MARKERS = (b"Korvex adjoint solver framework", b"solverName")
+BANNER = b"Korvex adjoint solver framework"
+RUN_START_MARKERS = (BANNER, b"solverName")
 
 # A log unwritten this long when a live monitor starts holds no word of the
 # run just launched yet (the panel starts the monitor half a second after it).
@@ -201,6 +204,67 @@ def _readLines(stream, budget=None):
     yield b"".join(pieces)
 
 
+class Table:
+    """A solution: rows of `width` numbers, kept as one array of doubles.
+
+    A long log holds millions of rows; as lists of python floats they would
+    take three times the memory. A table reads as the list of its rows: len,
+    indexes and slices (rows as lists), iteration, comparison with lists of
+    rows, and numpy's arrays (numpy.asarray gives the rows x width array)."""
+
+    __slots__ = ("width", "data", "count")
+
+    def __init__(self, width, rows=0, data=None):
+        self.width = width
+        self.data = array.array("d", bytes(8 * width * rows)) if data is None else data
+        # The rows of a table without columns (nothing else tells them).
+        self.count = rows
+
+    def __len__(self):
+        return len(self.data) // self.width if self.width else self.count
+
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            return [self[i] for i in range(*index.indices(len(self)))]
+        count = len(self)
+        if index < 0:
+            index += count
+        if not 0 <= index < count:
+            raise IndexError("row index out of range")
+        width = self.width
+        return self.data[index * width:(index + 1) * width].tolist()
+
+    def __iter__(self):
+        data, width = self.data, self.width
+        if not width:
+            return iter([[] for _ in range(self.count)])
+        return (data[i:i + width].tolist() for i in range(0, len(data), width))
+
+    def __eq__(self, other):
+        if isinstance(other, list):
+            return list(self) == other
+        # Tables of another load of this program compare alike.
+        if isinstance(getattr(other, "data", None), array.array) and hasattr(other, "width"):
+            return self.width == other.width and len(self) == len(other) and self.data == other.data
+        return NotImplemented
+
+    __hash__ = None
+
+    def __repr__(self):
+        return "Table(%r)" % list(self)
+
+    def __array__(self, dtype=None, copy=None):
+        import numpy
+        values = numpy.array(self.data, dtype=float).reshape(len(self), self.width)
+        return values if dtype is None else values.astype(dtype, copy=False)
+
+    def copy(self):
+        return Table(self.width, self.count, array.array("d", self.data))
+
+
+_ZERO_ROW = array.array("d", bytes(8 * FLOW_COLUMNS))
+
+
 class LogPass:
     """What one log pass has collected, and where it stands in the log.
 
@@ -218,8 +282,8 @@ class LogPass:
         self.flowVectors = []
         self.aFlowVectors = []
         self.adjointVectors = []
-        self.tempFlowVectors = []
-        self.tempAdjointVectors = []
+        self.tempFlowVectors = Table(FLOW_COLUMNS)
+        self.tempAdjointVectors = Table(0)
         # Whether the solution being read is also the last completed one (a
         # solution is kept when it completes, and copied only when the log
         # goes on changing it).
@@ -253,8 +317,8 @@ class LogPass:
         other.flowVectors = self.flowVectors[:]
         other.aFlowVectors = self.aFlowVectors[:]
         other.adjointVectors = self.adjointVectors[:]
-        other.tempFlowVectors = [row[:] for row in self.tempFlowVectors]
-        other.tempAdjointVectors = [row[:] for row in self.tempAdjointVectors]
+        other.tempFlowVectors = self.tempFlowVectors.copy()
+        other.tempAdjointVectors = self.tempAdjointVectors.copy()
         other.flowShared = other.adjointShared = False
         # Only the last entry of the relation grows.
         other.relation = self.relation[:-1] + [entry[:] for entry in self.relation[-1:]]
@@ -264,11 +328,13 @@ class LogPass:
     def readBlock(self, block, interval, objectives, follow, anchors=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
-        Lines that no rule can change anything with are skipped by a search;
-        the residual reports of a flow solution and the iterations of an
-        adjoint solution are read in bulk while they have their usual form
-        (one marker at the start of a line), else line by line. `anchors`
-        keeps how the markers are searched from one block to the next."""
+        Lines that no rule can change anything with are skipped by a search.
+        Between two lines that begin or end something (a solution, a search,
+        the run), the residual reports of a flow solution and the iterations
+        of an adjoint solution are read in bulk, wherever their markers stand
+        in their lines; bodies that a bulk reading cannot take are read line by
+        line. `anchors` keeps how the markers are searched from one block to
+        the next."""
         position = 0
         size = len(block)
         stops = _NextMarker(block, anchors)
@@ -281,18 +347,14 @@ class LogPass:
                 stop = stops.find(_OUTSIDE_STOPS, position)
             begin = size if stop is None else _lineStart(block, position, stop)
             if begin > position and self.inside != LogPass.NONE:
-                # The bulk patterns look for their lines after a line break:
-                # the body is read in the block where one precedes it.
-                if position > 0 and block[position - 1] == 10:
+                # The bulk patterns look for their lines after a line break.
+                if position > 0 and block[position - 1] in b"\r\n":
                     text, low = block, position - 1
                 else:
                     text, low = b"\n" + block[position:begin], 0
                 high = low + 1 + begin - position
                 if self.inside == LogPass.FLOW:
-                    markers = (text.count(b"Initial residual:", low, high)
-                               + text.count(b"-part1-force:", low, high))
-                    done = (self._flowRows(text, low, high, markers, interval)
-                            or self._flowBody(text, low, high, markers, interval))
+                    done = self._flowBody(text, low, high, interval)
                 else:
                     done = self._adjointBody(text, low, high, objectives)
                 if not done:
@@ -312,128 +374,171 @@ class LogPass:
                 position += 1
 
     def _startsRun(self, line):
-        """Whether a line begins a later run than the one read so far."""
-        if isRunStart(line):
+        """Whether a line begins a later run than the one read so far.
+
+        After a failure only the framework's banner begins one: the lines of
+        a failure report (a traceback may name an option, a second failure
+        may follow the first) belong to the run that failed."""
+        if BANNER in line:
             return self.endSeen or self.failed or self.begun
+        if self.failed:
+            return False
+        if isRunStart(line):
+            return self.endSeen or self.begun
         # A failure after the end of a run: a run that died before it printed
         # anything of its own.
-        return isFailure(line) and (self.endSeen or self.failed)
-
-    def _flowRows(self, text, low, high, markers, interval):
-        """Whole residual reports in the order the solver prints them (U, the
-        other residuals, the forces); False when the body holds anything else.
-
-        The reports of a flow solution print the same lines: a pattern of
-        exactly the lines of the first report reads them all, and their
-        numbers are converted column by column. Reports of mixed lines are
-        read one general report a match.
-
-        The body is text[low + 1:high], after the line break at text[low];
-        `markers` counts the lines with a residual or force marker in it."""
-        first = _FLOW_REPORTS.search(text, low, high)
-        if first is None:
-            return False
-        present = tuple(i for i, value in enumerate(first.groups()[3:]) if value is not None)
-        # A report holds one marker for U's three numbers and one for each other value.
-        reports = _reportPattern(present).findall(text, low, high)
-        try:
-            if markers != len(reports) * (1 + len(present)):
-                raise ValueError
-            columns = [list(map(float, column)) for column in zip(*reports)]
-        except ValueError:
-            reports = _FLOW_REPORTS.findall(text, low, high)
-            if markers != sum(len(report) - 2 - report.count(b"") for report in reports):
-                return False
-            present = tuple(i for i in range(len(_REPORT_LINES))
-                            if any(report[3 + i] for report in reports))
-            columns = [[float(value or b"0") for value in column] for column in zip(*reports)]
-            columns = columns[:3] + [columns[3 + i] for i in present]
-        count = len(reports)
-        start = self.row + 1
-        iterations = [float(row * interval) for row in range(start, start + count)]
-        if start == 0:
-            iterations[0] = 1.0
-        zeros = [0.0] * count
-        table = [iterations] + columns[:3] + [zeros] * len(_REPORT_LINES)
-        for place, line in enumerate(present):
-            table[4 + line] = columns[3 + place]
-        temp = self._flowRowsToChange()
-        del temp[start:]
-        temp.extend(map(list, zip(*table)))
-        temp.append([0.0] * FLOW_COLUMNS)
-        shown = self.flowResShown
-        shown[0] = shown[1] = shown[2] = 1
-        for line in present:
-            if 4 + line < FIRST_OBJ_COLUMN:
-                shown[3 + line] = 1
-        self.row = start + count - 1
-        return True
+        return isFailure(line) and self.endSeen
 
     def _flowRowsToChange(self):
-        """The rows of the flow solution being read, to change in place."""
+        """The flow solution being read, to change in place."""
         if self.flowShared:
-            self.tempFlowVectors = [row[:] for row in self.tempFlowVectors]
+            self.tempFlowVectors = self.tempFlowVectors.copy()
             self.flowShared = False
         return self.tempFlowVectors
 
-    def _flowBody(self, text, low, high, markers, interval):
-        """Residual reports in their usual form; False when a line has another."""
-        events = _FLOW_EVENTS.findall(text, low, high)
-        if len(events) != markers:
+    def _flowBody(self, text, low, high, interval):
+        """The residual and force lines of a body of a flow solution, read in
+        bulk; False (nothing read) when a line is out of the forms the bulk
+        reading takes. The body is text[low + 1:high], after a line break.
+
+        Each marker line is matched with the numbers after its marker, which
+        are its first numbers as no digit precedes the marker (for a force the
+        second, after the "1" of "part1"). When every marker of the body is in
+        a matched line, the matches hold for each line what the rules make of
+        it. The reports, from the first U line on, are matched a report at a
+        time by a pattern of the sequence of lines the first one prints (in
+        whatever order, with whatever lines between), and their numbers
+        converted a column at a time; what precedes the first report and a
+        last report that differs from the first are read an event at a time."""
+        markers = text.count(b"Initial residual:", low, high) \
+            + text.count(b"-part1-force:", low, high)
+        if not markers:
+            return True
+        try:
+            plan = self._flowPlan(text, low, high, markers)
+        except ValueError:
             return False
-        temp = self._flowRowsToChange()
-        shown = self.flowResShown
-        row = self.row
-        for ux, uy, uz, name, value, force, forceValue in events:
-            if ux:
-                row += 1
-                current = temp[row]
-                current[0] = 1.0 if row == 0 else float(row * interval)
-                current[1] = float(ux)
-                current[2] = float(uy)
-                current[3] = float(uz)
-                temp.append([0.0] * FLOW_COLUMNS)
-                shown[0] = shown[1] = shown[2] = 1
-            elif row < 0:
-                continue
-            elif name:
-                column = _RESIDUAL_COLUMNS[name]
-                temp[row][column] = float(value)
-                shown[column - 1] = 1
+        if plan is None:
+            return False
+        for step in plan:
+            if step[0] == "ops":
+                self._applyOps(step[1], interval)
             else:
-                temp[row][_OBJECTIVE_COLUMNS[force]] = float(forceValue)
-        self.row = row
+                self._appendReports(step[1], step[2], interval)
         return True
 
+    def _flowPlan(self, text, low, high, markers):
+        """How to read a flow body: steps ("ops", events) and ("reports",
+        count, columns); None when the bulk reading cannot take the body.
+        Raises ValueError for numbers that float() refuses."""
+        first = text.find(_U_MARKER, low, high)
+        if first < 0 or not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
+            return _eventPlan(text, low, high, markers)
+        start = _lineStart(text, low, first)
+        second = text.find(_U_MARKER, first + 1, high)
+        secondStart = high if second < 0 else _lineStart(text, low, second)
+        # The first report gives the sequence of lines of a report.
+        events = _FLOW_LINES.findall(text, start - 1, secondStart)
+        if not events or not events[0][0]:
+            return _eventPlan(text, low, high, markers)
+        shape = tuple(name or force for _, _, _, _, name, _, force, _ in events[1:])
+        head = _eventPlan(text, low, start, None)
+        if head is None:
+            return None
+        headMarkers = sum(len(step[1]) for step in head)
+        reports = text.count(_U_MARKER, first, high)
+        pattern = _reportPattern(shape)
+        matched = pattern.findall(text, first, high)
+        tail = []
+        if len(matched) != reports or markers - headMarkers != reports * (1 + len(shape)):
+            # The last report may be shorter (the body ends inside it) or other.
+            last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
+            if last == start:
+                return _eventPlan(text, low, high, markers)
+            matched = pattern.findall(text, first, last)
+            inside = text.count(b"Initial residual:", start, last) \
+                + text.count(b"-part1-force:", start, last)
+            if len(matched) != reports - 1 or inside != (reports - 1) * (1 + len(shape)):
+                return _eventPlan(text, low, high, markers)
+            tail = _eventPlan(text, last - 1, high, markers - headMarkers - inside)
+            if tail is None:
+                return None
+        columns = list(zip(*matched))
+        table = {}
+        for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape),
+                                  columns):
+            # A kind printed twice in a report: its last line holds.
+            table[column] = array.array("d", map(float, values))
+        return head + [("reports", len(matched), table)] + tail
+
+    def _applyOps(self, ops, interval):
+        """Residual and force values, an event at a time (see _eventOps)."""
+        if not ops:
+            return
+        data = self._flowRowsToChange().data
+        shown = self.flowResShown
+        row = self.row
+        width = FLOW_COLUMNS
+        for column, first, second, third in ops:
+            if column == 1:
+                # A residual report starts a row; the next row waits as zeros.
+                row += 1
+                base = row * width
+                data[base] = 1.0 if row == 0 else float(row * interval)
+                data[base + 1] = first
+                data[base + 2] = second
+                data[base + 3] = third
+                data.extend(_ZERO_ROW)
+                shown[0] = shown[1] = shown[2] = 1
+            elif row >= 0:
+                data[row * width + column] = first
+                if column < FIRST_OBJ_COLUMN:
+                    shown[column - 1] = 1
+        self.row = row
+
+    def _appendReports(self, count, columns, interval):
+        """`count` whole reports, given as their columns, from the next row on."""
+        data = self._flowRowsToChange().data
+        width = FLOW_COLUMNS
+        start = self.row + 1
+        del data[start * width:]
+        rows = array.array("d", bytes(8 * width * count))
+        if interval:
+            rows[0::width] = array.array("d", range(start * interval, (start + count) * interval,
+                                                    interval))
+        if start == 0:
+            rows[0] = 1.0
+        shown = self.flowResShown
+        for column, numbers in columns.items():
+            rows[column::width] = numbers
+            if column < FIRST_OBJ_COLUMN:
+                shown[column - 1] = 1
+        data.extend(rows)
+        data.extend(_ZERO_ROW)
+        self.row = start + count - 1
+
     def _adjointBody(self, text, low, high, objectives):
-        """Adjoint iterations in their usual form, read a series at a time;
-        False when a line has another. The body is text[low + 1:high]."""
-        count = text.count(b"Main iteration", low, high)
-        try:
-            events = _ADJOINT_ITERATIONS.findall(text, low, high)
-            if len(events) != count:
-                raise ValueError
-            columns = [list(map(float, column)) for column in zip(*events)]
-        except ValueError:
-            events = _ADJOINT_EVENTS.findall(text, low, high)
-            if len(events) != count:
-                return False
-            columns = [list(map(float, column)) for column in zip(*events)]
-        if not events:
+        """Adjoint iterations of a body, read in bulk a series at a time;
+        False (nothing read) when a line is out of the forms the bulk reading
+        takes. The body is text[low + 1:high]."""
+        count = text.count(_ITERATION_MARKER, low, high)
+        if not count:
             return True
-        # Every "Main iteration" starts a line here: the ones of iteration 0
-        # start the series, at the place their count gives.
-        starts = []
-        counted = 0
-        position = low
-        found = text.find(b"\nMain iteration 0", low, high)
-        while found >= 0:
-            counted += text.count(b"\nMain iteration ", position, found)
-            starts.append(counted)
-            position = found
-            found = text.find(b"\nMain iteration 0", found + 1, high)
+        if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
+            return False
+        events = _ADJOINT_LINES.findall(text, low, high)
+        if len(events) != count:
+            return False
+        zeros, iterations, residuals = zip(*events)
+        try:
+            iterations = array.array("d", map(float, iterations))
+            residuals = array.array("d", map(float, residuals))
+        except ValueError:
+            return False
+        # The lines that hold "Main iteration 0" begin the series.
+        starts = list(itertools.compress(range(count), zeros))
         self.tempAdjointVectors, self.series, self.row, self.adjointShared = _adjointSeries(
-            self.tempAdjointVectors, self.series, self.row, columns[0], columns[1], starts,
+            self.tempAdjointVectors, self.series, self.row, iterations, residuals, starts,
             objectives, self.adjointShared)
         return True
 
@@ -451,8 +556,7 @@ class LogPass:
         row = self.row
         series = self.series
         FLOW, ADJOINT = LogPass.FLOW, LogPass.ADJOINT
-        findall = NUMBER.findall
-        short = _SHORT_LINE
+        width = FLOW_COLUMNS
         search = _RARE.search
 
         for line in lines:
@@ -484,7 +588,7 @@ class LogPass:
                         continue
                     self.flowIt = number - self.searchOffset
                     self.begun = True
-                    temp = [[0.0] * FLOW_COLUMNS]
+                    temp = Table(width, 1)
                     flowShared = False
                     row = -1
                     if not relation[-1]:
@@ -504,24 +608,10 @@ class LogPass:
                     inside = ADJOINT
                     continue
             if inside == FLOW:
-                if b"U Initial residual:" in line:
-                    # A residual report starts a row; the next row waits as zeros.
-                    numbers = findall(line)[:3] if len(line) <= short else lineNumbers(line, 3)
-                    if len(numbers) == 3:
-                        if flowShared:
-                            temp = [r[:] for r in temp]
-                            flowShared = False
-                        row += 1
-                        current = temp[row]
-                        current[0] = 1.0 if row == 0 else float(row * interval)
-                        current[1] = float(numbers[0])
-                        current[2] = float(numbers[1])
-                        current[3] = float(numbers[2])
-                        temp.append([0.0] * FLOW_COLUMNS)
-                        shown[0] = shown[1] = shown[2] = 1
-                    continue
                 column = None
-                if b"Initial residual:" in line:
+                if b"U Initial residual:" in line:
+                    column, needed = 1, 3
+                elif b"Initial residual:" in line:
                     for marker, index in RESIDUAL_MARKERS:
                         if marker in line:
                             column, needed = index, 1
@@ -532,27 +622,45 @@ class LogPass:
                             column, needed = index, 2
                             break
                 if column is not None:
-                    if row >= 0:
-                        numbers = findall(line)[:needed] if len(line) <= short \
-                            else lineNumbers(line, needed)
-                        if len(numbers) == needed:
-                            if flowShared:
-                                temp = [r[:] for r in temp]
-                                flowShared = False
-                            temp[row][column] = float(numbers[-1])
-                            if column < FIRST_OBJ_COLUMN:
-                                shown[column - 1] = 1
+                    if column > 1 and row < 0:
+                        continue
+                    numbers = lineNumbers(line, needed)
+                    if len(numbers) < needed:
+                        continue
+                    if flowShared:
+                        temp = temp.copy()
+                        flowShared = False
+                    data = temp.data
+                    if column == 1:
+                        # A residual report starts a row; the next row waits as zeros.
+                        row += 1
+                        base = row * width
+                        data[base] = 1.0 if row == 0 else float(row * interval)
+                        data[base + 1] = numbers[0]
+                        data[base + 2] = numbers[1]
+                        data[base + 3] = numbers[2]
+                        data.extend(_ZERO_ROW)
+                        shown[0] = shown[1] = shown[2] = 1
+                    else:
+                        data[row * width + column] = numbers[-1]
+                        if column < FIRST_OBJ_COLUMN:
+                            shown[column - 1] = 1
                 elif b"Flow Runtime:" in line:
                     flowVectors.append(temp)
                     flowShared = True
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
-                    numbers = findall(line)[:2] if len(line) <= short else lineNumbers(line, 2)
+                    numbers = lineNumbers(line, 2)
+                    # "Main iteration 0" begins the next series even before its
+                    # numbers are written: the new solution shows, empty.
+                    starts = [0] if b"Main iteration 0" in line else []
                     if len(numbers) < 2:
-                        continue
+                        if not starts:
+                            continue
+                        numbers = ()
                     tempAdj, series, row, adjointShared = _adjointSeries(
-                        tempAdj, series, row, [float(numbers[0])], [float(numbers[1])],
-                        [0] if b"Main iteration 0" in line else [], objectives, adjointShared)
+                        tempAdj, series, row, array.array("d", numbers[:1]),
+                        array.array("d", numbers[1:2]), starts, objectives, adjointShared)
                 elif b"Adjoint Runtime:" in line:
                     adjointVectors.append(tempAdj)
                     adjointShared = True
@@ -567,12 +675,53 @@ class LogPass:
         self.series = series
 
 
+def _markersLead(text, low, high, marker, digitBefore):
+    """Whether no digit precedes a marker in its line (so that the numbers
+    after the marker are the line's first numbers)."""
+    count = text.count(marker, low, high)
+    if text.count(b"\n" + marker, low, high) + text.count(b"\r" + marker, low, high) == count:
+        return True
+    # Searched backwards: from each marker to the start of its line.
+    return digitBefore.search(text[low:high][::-1]) is None
+
+
+def _eventPlan(text, low, high, markers):
+    """A flow body (text[low + 1:high]) read an event at a time: [("ops",
+    events)], [] without markers, None when a marker line is out of the forms
+    the bulk reading takes. `markers` is the count of markers in the body
+    (None: counted here)."""
+    if markers is None:
+        markers = text.count(b"Initial residual:", low, high) \
+            + text.count(b"-part1-force:", low, high)
+    if not markers:
+        return []
+    events = _FLOW_LINES.findall(text, low, high)
+    if len(events) != markers:
+        return None
+    return [("ops", _eventOps(events))]
+
+
+def _eventOps(events):
+    """Matched flow lines as (column, values...): column 1 for U's three
+    numbers, else the column of the residual or force and its value."""
+    ops = []
+    for u, ux, uy, uz, name, value, force, forceValue in events:
+        if u:
+            ops.append((1, float(ux), float(uy), float(uz)))
+        elif name:
+            ops.append((_EVENT_COLUMNS[name], float(value), 0.0, 0.0))
+        else:
+            ops.append((_EVENT_COLUMNS[force], float(forceValue), 0.0, 0.0))
+    return ops
+
+
 def _adjointSeries(table, series, row, iterations, residuals, starts, objectives, shared):
-    """Adjoint iterations and their residuals: the ones at the indexes `starts`
-    (first iterations) begin the next series (the first series a new table);
-    the iterations and residuals go into the series' columns of the rows,
-    from `row` on. A shared table (a completed solution too) is copied before
-    it is changed. Returns the new (table, series, row, shared)."""
+    """Adjoint iterations and their residuals (arrays of doubles): the ones at
+    the indexes `starts` (first iterations) begin the next series (the first
+    series a new table); the iterations and residuals go into the series'
+    columns of the rows, from `row` on. A shared table (a completed solution
+    too) is copied before it is changed. Returns the new (table, series, row,
+    shared)."""
     width = 2 * objectives
     bounds = [0] + starts + [len(iterations)]
     for index in range(len(bounds) - 1):
@@ -581,25 +730,23 @@ def _adjointSeries(table, series, row, iterations, residuals, starts, objectives
             series += 1
             row = 0
             if series == 0:
-                table = [[0.0] * width]
+                table = Table(width, 1)
                 shared = False
         if low == high or series < 0 or series >= objectives:
             continue
         if shared:
-            table = [r[:] for r in table]
+            table = table.copy()
             shared = False
-        column = 2 * series
-        known = min(len(table) - row, high - low)
-        for current, iteration, residual in zip(table[row:row + known], iterations[low:high],
-                                                residuals[low:high]):
-            current[column] = iteration
-            current[column + 1] = residual
-        if known < high - low:
-            columns = [[0.0] * (high - low - known)] * width
-            columns[column] = iterations[low + known:high]
-            columns[column + 1] = residuals[low + known:high]
-            table.extend(map(list, zip(*columns)))
-        row += high - low
+        count = high - low
+        data = table.data
+        missing = row + count - len(table)
+        if missing > 0:
+            data.frombytes(bytes(8 * width * missing))
+        start = row * width + 2 * series
+        stop = (row + count) * width
+        data[start:stop:width] = iterations[low:high]
+        data[start + 1:stop:width] = residuals[low:high]
+        row += count
     return table, series, row, shared
 
 
@@ -616,48 +763,55 @@ OBJECTIVE_MARKERS = [
     (b"CL-part1-force:", FIRST_OBJ_COLUMN + 1),
     (b"CM-part1-force:", FIRST_OBJ_COLUMN + 2),
 ]
-_RESIDUAL_COLUMNS = {marker.split()[0]: column for marker, column in RESIDUAL_MARKERS}
-_OBJECTIVE_COLUMNS = {marker[1:2]: column for marker, column in OBJECTIVE_MARKERS}
+_EVENT_COLUMNS = dict([(marker.split()[0], column) for marker, column in RESIDUAL_MARKERS]
+                      + [(marker[1:2], column) for marker, column in OBJECTIVE_MARKERS])
 
-_NUM = NUMBER.pattern.replace(b" ", b"")
-# Flow and adjoint lines in their usual form: the marker at the start of the
-# line, its numbers right after it (so they are the line's first numbers).
-# They are searched after a line break, which the search finds quickly.
-_FLOW_EVENTS = re.compile(
-    rb"\n(?:U Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)"
-    rb"|(p|he|nuTilda|k|omega|epsilon) Initial residual: (" + _NUM + rb")"
-    rb"|C([DLM])-part1-force: (" + _NUM + rb"))")
-# The lines of a residual report after U's, in the order the solver prints them.
-_REPORT_LINES = tuple(name + b" Initial residual: " for name in
-                      (b"p", b"he", b"nuTilda", b"k", b"omega", b"epsilon")) \
-    + tuple(name + b"-part1-force: " for name in (b"CD", b"CL", b"CM"))
-_U_REPORT = rb"\nU Initial residual: \((" + _NUM + rb") (" + _NUM + rb") (" + _NUM + rb")\)"
-# Where every number of a report has the usual form, a quicker pattern takes
-# the characters numbers are made of: text that float() refuses is read again
-# with the full number pattern, and what float() accepts of them is a number
-# in that pattern's sense.
-_TOKEN = rb"[-+.0-9Ee]+"
-_U_TOKENS = _U_REPORT.replace(_NUM, _TOKEN)
-# One residual report, each line but U's optional.
-_FLOW_REPORTS = re.compile(_U_REPORT + rb"(?=\n)" + b"".join(
-    rb"(?:\n" + line + b"(" + _NUM + rb")(?=\n))?" for line in _REPORT_LINES))
+# The bulk patterns. A line is matched from its start, through a prefix that
+# holds no digit (so no number), up to its marker and the numbers the rule
+# takes: these are then the line's first numbers (for a force the second, after
+# the "1" of "part1"). Between the numbers stand characters that begin no
+# number. A number is taken as the characters numbers are made of: text that
+# float() refuses makes the reading fall back to the full number pattern, line
+# by line, and what float() accepts of them is one number in that pattern's
+# sense. The rest of the line is taken too, so that a line is matched once.
+_PREFIX = rb"[\r\n][^0-9\r\n]*?"
+_BETWEEN = rb"[^-+.0-9\r\n]*+"
+_TOKEN = rb"([-+.0-9Ee]++)"
+_REST = rb"[^\r\n]*+"
+_FLOW_LINES = re.compile(
+    _PREFIX + rb"(?:(U) Initial residual:" + (_BETWEEN + _TOKEN) * 3
+    + rb"|(p|he|nuTilda|k|omega|epsilon) Initial residual:" + _BETWEEN + _TOKEN
+    + rb"|C([DLM])-part1-force:" + _BETWEEN + _TOKEN + rb")" + _REST)
+_U_MARKER = b"U Initial residual:"
+_ITERATION_MARKER = b"Main iteration"
+# Searched in the reversed text: a digit between a marker and its line's start.
+_DIGIT_BEFORE_U = re.compile(re.escape(_U_MARKER[::-1]) + rb"[^0-9\r\n]*+[0-9]")
+_DIGIT_BEFORE_ITERATION = re.compile(re.escape(_ITERATION_MARKER[::-1]) + rb"[^0-9\r\n]*+[0-9]")
+# Searched from the marker on (the lines were checked to hold no digit before
+# it). The first group tells whether the line holds "Main iteration 0".
+_ADJOINT_LINES = re.compile(
+    rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2 + _REST)
+# Up to this many lines may stand between two lines of a report.
+_REPORT_GAP = 8
 _REPORT_PATTERNS = {}
 
 
-def _reportPattern(present):
-    """A residual report of exactly U's line and the lines numbered `present`."""
-    pattern = _REPORT_PATTERNS.get(present)
+def _markerOf(kind):
+    return kind + b" Initial residual:" if len(kind) > 1 or kind in b"pk" \
+        else b"C" + kind + b"-part1-force:"
+
+
+def _reportPattern(shape):
+    """A residual report: U's line, then a line of each kind of `shape` (a
+    residual's name or a force's letter), in that order, each after at most
+    a few other lines."""
+    pattern = _REPORT_PATTERNS.get(shape)
     if pattern is None:
-        pattern = re.compile(_U_TOKENS + b"".join(
-            rb"\n" + _REPORT_LINES[line] + b"(" + _TOKEN + b")" for line in present) + rb"(?=\n)")
-        _REPORT_PATTERNS[present] = pattern
+        pattern = re.compile(re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3 + _REST + b"".join(
+            rb"(?:[\r\n][^\r\n]*+){0,%d}?[\r\n][^0-9\r\n]*?" % _REPORT_GAP
+            + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST for kind in shape))
+        _REPORT_PATTERNS[shape] = pattern
     return pattern
-
-
-_ADJOINT_EVENTS = re.compile(
-    rb"\nMain iteration (" + _NUM + rb") KSP Residual norm (" + _NUM + rb")")
-_ADJOINT_ITERATIONS = re.compile(
-    rb"\nMain iteration (" + _TOKEN + rb") KSP Residual norm (" + _TOKEN + rb")")
 
 
 class _NextMarker:
@@ -1009,7 +1163,8 @@ def readLogInfo(path, start=0):
 
 _INFO_MARKERS = (b"Selecting RAS turbulence model", b"Global Cells:", b"solverName", b"primalBC",
                  b"normalizeStates", b"objFunc", b"Evaluating Objective Functions",
-                 b"printInterval", b"Objective Function: calcObjFuncValues")
+                 b"printInterval", b"Objective Function: calcObjFuncValues") \
+    + FAILURE_MARKERS + (BANNER,)
 # Inside a block of the options print-out, lines with these markers count too.
 _BLOCK_MARKERS = ((), (b"U0", b"T0", b"nuTilda0", b"value"), (b"p_rgh",), (b"part1", b"designVar"))
 _BC_KEYS = re.compile(rb"U0|T0|nuTilda0")
@@ -1042,6 +1197,7 @@ def _readInfo(blocks, info):
     parts = 0
     turbulenceFound = evaluationFound = intervalFound = False
     seekAngle = seekTarget = False
+    failed = False
     done = set()
     anchors = {}
 
@@ -1069,6 +1225,14 @@ def _readInfo(blocks, info):
             line = data[begin:end]
             position = end + 1
 
+            # A failure report is no print-out of the options, though a
+            # traceback may name one ("KeyError: 'solverName'"): its lines
+            # count for nothing until the next run's banner.
+            if BANNER in line:
+                failed = False
+            elif failed or isFailure(line):
+                failed = True
+                continue
             if not turbulenceFound and b"Selecting RAS turbulence model" in line:
                 word = lineWord(line, 4)
                 if word is not None:

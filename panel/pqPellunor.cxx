@@ -1,5 +1,8 @@
 #include "pqPellunor.h"
 
+#include "pqExpanderButton.h"
+#include "pqPellunorFormLayout.h"
+
 #include "case/pvCaseSettings.h"
 #include "case/pvFlowRules.h"
 #include "mesh/pvMeshSize.h"
@@ -12,11 +15,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 
 //-----------------------------------------------------------------------------
@@ -27,6 +29,8 @@ struct pqPellunor::FormRow
     Buttons,
     Field,
     Combo,
+    Section, ///< the header of a group of rows, which it shows or hides
+    Shown,   ///< a label and a text the panel keeps current (`shown`)
   };
   /// How a field's end of editing reaches its handler.
   enum class Handling
@@ -43,6 +47,7 @@ struct pqPellunor::FormRow
   Slot handler = nullptr;      ///< editingFinished, currentIndexChanged or clicked
   QLineEdit* pqPellunor::*edit = nullptr;
   QComboBox* pqPellunor::*combo = nullptr;
+  QLabel* pqPellunor::*shown = nullptr;
   QString pvCaseSettings::*setting = nullptr;
   const char* text = "";
   QString (*initialText)(const pqPellunor&) = nullptr; ///< instead of `text`
@@ -88,6 +93,19 @@ struct pqPellunor::FormRow
     return row;
   }
 
+  /// A group of the rows that follow, up to the next section.
+  static FormRow section(const char* name, const char* label)
+  {
+    return make(Kind::Section, name, label, nullptr);
+  }
+
+  static FormRow shownText(QLabel* pqPellunor::*shown, const char* name, const char* label)
+  {
+    FormRow row = make(Kind::Shown, name, label, nullptr);
+    row.shown = shown;
+    return row;
+  }
+
   static FormRow comboRow(QComboBox* pqPellunor::*combo, const char* name,
     QString pvCaseSettings::*setting, const char* label, std::vector<const char*> items,
     EnabledRule rule, Slot handler = nullptr)
@@ -113,42 +131,11 @@ QLineEdit* newLineEdit(QWidget* parent, const char* name, const QString& text)
   return edit;
 }
 
-// The form lives in the client's Properties dock, about 300 px wide by
-// default. A button there may shrink below its text: it then shows the text
-// elided (the whole of it in its tool tip), while text() stays whole for
-// whoever looks the button up by it.
-class pqShrinkingButton : public QPushButton
-{
-public:
-  pqShrinkingButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent)
-  {
-    this->setToolTip(text);
-    // A push button's own policy takes its whole text as the least width.
-    this->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  }
-
-  QSize minimumSizeHint() const override
-  {
-    const QSize whole = QPushButton::minimumSizeHint();
-    return QSize(std::min(whole.width(), this->fontMetrics().averageCharWidth() * 8), whole.height());
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override
-  {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    this->initStyleOption(&option);
-    const QRect textRect = this->style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    option.text = this->fontMetrics().elidedText(this->text(), Qt::ElideRight, textRect.width());
-    painter.drawControl(QStyle::CE_PushButton, option);
-  }
-};
-
 QPushButton* newButton(QWidget* parent, const char* name, const QString& text)
 {
-  auto* button = new pqShrinkingButton(text, parent);
+  // Plain buttons: each is as wide as its text, and a row of buttons that
+  // does not fit stacks them.
+  auto* button = new QPushButton(text, parent);
   button->setObjectName(QLatin1String(name));
   return button;
 }
@@ -220,6 +207,48 @@ private:
   std::function<void()> Handler;
   QString Settled;
 };
+
+// A number field refuses a text typed into it that reads as not-a-number, an
+// infinity or a negative zero: the field goes back to its text before the
+// edit, and `warn` tells the user. Made before the field's handler is
+// connected, so that the handler never sees the refused text.
+class pqFiniteNumberGuard : public QObject
+{
+public:
+  pqFiniteNumberGuard(QLineEdit* edit, std::function<void(QString, QString)> warn)
+    : QObject(edit)
+    , Edit(edit)
+    , Warn(std::move(warn))
+    , Usable(edit->text())
+  {
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this] {
+      if (!this->Edit->isModified())
+      {
+        this->Usable = this->Edit->text();
+      }
+    });
+    QObject::connect(edit, &QLineEdit::editingFinished, this, [this] {
+      const QString text = this->Edit->text();
+      if (!this->Edit->isModified())
+      {
+        return;
+      }
+      if (pvIsUsableFieldNumber(text))
+      {
+        this->Usable = text;
+        return;
+      }
+      // setText clears the modified flag: the handlers take it as no edit.
+      this->Edit->setText(this->Usable);
+      this->Warn(text, this->Usable);
+    });
+  }
+
+private:
+  QLineEdit* Edit;
+  std::function<void(QString, QString)> Warn;
+  QString Usable;
+};
 }
 
 // One name gives the widget member, its object name and its settings member.
@@ -235,15 +264,22 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
   using Rule = EnabledRule;
   using Handling = FormRow::Handling;
   static const std::vector<FormRow> rows = {
-    // Case folder and profiles
+    // Case folder and profiles, and what is chosen
+    FormRow::section("caseSection", QT_TR_NOOP("Case")),
     FormRow::buttons("selectFolderButton", QT_TR_NOOP("Select Optimization Folder"),
       &pqPellunor::linkCaseFile, "aboutButton", QT_TR_NOOP("About pvPellunor"),
       &pqPellunor::aboutMessage),
+    FormRow::shownText(&pqPellunor::caseFolderLabel, "caseFolderLabel", QT_TR_NOOP("Case Folder")),
     FormRow::buttons("selectUpperSurfaceButton", QT_TR_NOOP("Select Upper Surface Profile"),
       &pqPellunor::selectUpperSurface, "selectLowerSurfaceButton",
       QT_TR_NOOP("Select Lower Surface Profile"), &pqPellunor::selectLowerSurface),
+    FormRow::shownText(
+      &pqPellunor::upperProfileLabel, "upperProfileLabel", QT_TR_NOOP("Upper Profile")),
+    FormRow::shownText(
+      &pqPellunor::lowerProfileLabel, "lowerProfileLabel", QT_TR_NOOP("Lower Profile")),
 
     // Mesh
+    FormRow::section("meshSection", QT_TR_NOOP("Mesh")),
     PV_FIELD(totalCells, QT_TR_NOOP("Number of Total Mesh Cells"), "4000", Rule::SimpleMesh,
       &pqPellunor::calculateAdvancedSettings),
     PV_FIELD(firstLayer, QT_TR_NOOP("Length of First Mesh Layer"), "4e-3", Rule::Always),
@@ -268,7 +304,8 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
       marchDistance, QT_TR_NOOP("Marching Distance for Extrusion"), "20.0", Rule::AdvancedMesh),
     FormRow::buttons("generateMeshButton", QT_TR_NOOP("Generate Mesh"), &pqPellunor::preProcessing),
 
-    // Solver and run type
+    // Solver and run type, and the flow conditions
+    FormRow::section("flowSection", QT_TR_NOOP("Flow")),
     PV_COMBO(solver, QT_TR_NOOP("Solver"),
       { QT_TR_NOOP("KVSimpleFoam"), QT_TR_NOOP("KVRhoSimpleFoam"), QT_TR_NOOP("KVRhoSimpleCFoam") },
       Rule::Always, &pqPellunor::caseSpecificParameters),
@@ -296,6 +333,7 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
     }(),
 
     // Turbulence
+    FormRow::section("turbulenceSection", QT_TR_NOOP("Turbulence")),
     PV_COMBO(turbulence, QT_TR_NOOP("Turbulence Model"),
       { QT_TR_NOOP("Spalart Allmaras"), QT_TR_NOOP("k-omega SST"), QT_TR_NOOP("k epsilon") },
       Rule::Always, &pqPellunor::caseSpecificParameters),
@@ -307,6 +345,7 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
       Rule::TurbulentIntensity),
 
     // Optimization
+    FormRow::section("optimizationSection", QT_TR_NOOP("Optimization")),
     PV_FIELD(targetCl, QT_TR_NOOP("Target Lift Coefficient"), "0.5", Rule::Always),
     PV_FIELD(ffdPoints, QT_TR_NOOP("Number of FFD Points"), "20", Rule::Always),
     PV_FIELD(maxOptIter, QT_TR_NOOP("Maximum Optimization Iterations"), "50", Rule::Always),
@@ -329,9 +368,23 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
     PV_FIELD(customOptions, QT_TR_NOOP("Custom KvOptions - Comma Seperated"), "",
       Rule::AdvancedRunscript),
 
+    // Writing and running the case
+    FormRow::section("runSection", QT_TR_NOOP("Run")),
     FormRow::buttons("writeRunScriptButton", QT_TR_NOOP("Write Run Script"),
       &pqPellunor::writeRunScript, "viewOptimizationDataButton",
       QT_TR_NOOP("View Optimization Data"), &pqPellunor::postProcessHandler),
+
+    // Where the run goes: this machine's cores, or a batch job for a cluster.
+    PV_FIELD(cores, QT_TR_NOOP("Number of Cores"), "1", Rule::Always),
+    PV_FIELD(clusterTimeLimit, QT_TR_NOOP("Cluster Time Limit"), "24:00:00", Rule::Always),
+    PV_FIELD(clusterPartition, QT_TR_NOOP("Cluster Partition"), "", Rule::Always),
+    PV_COMBO(clusterRunner, QT_TR_NOOP("Cluster Container Runner"),
+      { QT_TR_NOOP("docker"), QT_TR_NOOP("podman"), QT_TR_NOOP("apptainer"),
+        QT_TR_NOOP("singularity") },
+      Rule::Always),
+    FormRow::buttons("clusterJobButton", QT_TR_NOOP("Write Cluster Job"),
+      &pqPellunor::writeClusterJob, "cancelClusterJobButton", QT_TR_NOOP("Cancel Cluster Job"),
+      &pqPellunor::cancelClusterJob),
   };
   return rows;
 }
@@ -345,38 +398,90 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
 {
   this->setShowLabel(false);
 
-  auto* grid = new QGridLayout(this);
+  auto* grid = new pqFormGrid(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(4);
   grid->setColumnStretch(1, 1);
 
   int row = 0;
+  // The widgets of the current section, which its header shows and hides.
+  std::shared_ptr<QList<QWidget*>> section;
+  auto inSection = [&section](QWidget* widget) {
+    if (section)
+    {
+      section->append(widget);
+    }
+  };
   for (const FormRow& entry : form())
   {
+    if (entry.kind == FormRow::Kind::Section)
+    {
+      // The look of the client's own groups of the Properties panel.
+      auto* header = new pqExpanderButton(this);
+      header->setObjectName(QLatin1String(entry.name));
+      header->setText(tr(entry.label));
+      header->setChecked(true);
+      grid->addWidget(header, row, 0, 1, 2);
+      section = std::make_shared<QList<QWidget*>>();
+      QObject::connect(header, &pqExpanderButton::toggled, this, [widgets = section](bool open) {
+        for (QWidget* widget : *widgets)
+        {
+          widget->setVisible(open);
+        }
+      });
+      ++row;
+      continue;
+    }
+
     if (entry.kind == FormRow::Kind::Buttons)
     {
+      // A row of buttons takes both columns, so that each button has room
+      // for its text; buttons that do not fit side by side stack.
+      auto* buttons = new pqButtonRowLayout;
+      buttons->setSpacing(4);
+      grid->addLayout(buttons, row, 0, 1, 2);
       QPushButton* left = newButton(this, entry.name, tr(entry.label));
-      grid->addWidget(left, row, 0);
+      buttons->addWidget(left);
+      inSection(left);
       QObject::connect(left, &QPushButton::clicked, this, entry.handler);
       if (entry.rightName)
       {
         QPushButton* right = newButton(this, entry.rightName, tr(entry.rightLabel));
-        grid->addWidget(right, row, 1);
+        buttons->addWidget(right);
+        inSection(right);
         QObject::connect(right, &QPushButton::clicked, this, entry.rightHandler);
       }
       ++row;
       continue;
     }
 
-    grid->addWidget(newLabel(this, tr(entry.label)), row, 0);
+    QLabel* label = newLabel(this, tr(entry.label));
+    grid->addWidget(label, row, 0);
+    inSection(label);
     QWidget* field = nullptr;
+    if (entry.kind == FormRow::Kind::Shown)
+    {
+      QLabel* shown = newLabel(this, QString());
+      shown->setObjectName(QLatin1String(entry.name));
+      this->*entry.shown = shown;
+      grid->addWidget(shown, row, 1);
+      inSection(shown);
+      ++row;
+      continue;
+    }
     if (entry.kind == FormRow::Kind::Field)
     {
       QLineEdit* edit = newLineEdit(this, entry.name,
         entry.initialText ? entry.initialText(*this) : QString::fromLatin1(entry.text));
       this->*entry.edit = edit;
       field = edit;
+      if (entry.edit != &pqPellunor::customOptionsEdit)
+      {
+        new pqFiniteNumberGuard(edit, [this, label = entry.label](QString text, QString back) {
+          this->warnNotFiniteNumber(tr(label), text, back);
+        });
+      }
       if (entry.handler && entry.handling == FormRow::Handling::EveryTime)
       {
         QObject::connect(edit, &QLineEdit::editingFinished, this, entry.handler);
@@ -407,10 +512,16 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
     // the closing calls below apply the rules once more.
     field->setEnabled(this->holds(entry.rule));
     grid->addWidget(field, row, 1);
+    inSection(field);
     ++row;
   }
+  new pqKeepInView(this);
+  this->showChosenPaths();
 
   this->logFileName = "logOpt.txt";
+  // Options the user types are the user's own: nothing asks about them.
+  QObject::connect(this->customOptionsEdit, &QLineEdit::textEdited, this,
+    [this] { this->customOptionsConfirmed = true; });
 
   this->calculateAdvancedSettings();
   this->caseSpecificParameters();
@@ -511,7 +622,8 @@ void pqPellunor::applyEnabledRules(std::initializer_list<EnabledRule> rules)
 {
   for (const FormRow& row : form())
   {
-    if (std::find(rules.begin(), rules.end(), row.rule) == rules.end())
+    const bool ruled = row.kind == FormRow::Kind::Field || row.kind == FormRow::Kind::Combo;
+    if (!ruled || std::find(rules.begin(), rules.end(), row.rule) == rules.end())
     {
       continue;
     }

@@ -15,7 +15,9 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QTimer;
 class vtkSMProperty;
 class vtkSMProxy;
 struct pvCaseSettings;
@@ -68,6 +70,11 @@ protected Q_SLOTS:
   std::vector<double> extractDoubles(std::string text);
   void writePythonGUI();
   void postProcessHandler();
+  /// Writes submitJob.sh, the case's batch job for a SLURM cluster, and
+  /// offers to submit it when sbatch is at hand.
+  void writeClusterJob();
+  /// Cancels the cluster job this panel submitted (scancel).
+  void cancelClusterJob();
 
 protected:
   /// The form's texts, combo selections and the panel's numbers, read afresh.
@@ -134,12 +141,59 @@ protected:
   /// told and ffdBoxRatio kept, when no new box file came out of the job.
   bool generateFFDBox();
 
+  /// Before a run on `cores` cores: asks whether to go on when the machine
+  /// has fewer; then removes the parts of any earlier decomposition and, for
+  /// more than one core, decomposes the case in the container. False, with
+  /// the user told, when the run must not start.
+  bool prepareCores(int cores);
+
+  /// The form's number of cores; 0, with the user told that `notWritten`
+  /// was not written, when the field holds no whole number from 1 up.
+  int coresOrWarn(const QString& notWritten);
+
+  /// Follows the cluster job this panel submitted: a job that has left the
+  /// queue without completing is reported, once.
+  void watchClusterJob();
+
   /// Writes genAirfoilMesh.py into the case folder. False, with nothing
   /// written, when no case folder is chosen or when a point count of the form
   /// holds no whole number (the user is told which).
   bool writeMeshProgram();
 
+  /// Refuses a case whose folders hold a link (system/ linked to a folder
+  /// outside, say): a box names it, and the caller writes and removes
+  /// nothing. True when the case may be written.
+  bool ensureCaseFoldersOwn();
+
+  /// Custom options restored from a case settings file that nobody has
+  /// confirmed are python code from someone else: shows them and asks
+  /// whether to keep or clear them. Options the user typed, or kept once,
+  /// ask nothing. Returns once the field holds what may be written.
+  void confirmCustomOptions();
+
+  /// Compiles the written run script with the host's python. False, with
+  /// the syntax error and its line shown, when it does not compile: then no
+  /// job may start.
+  bool checkRunScriptCompiles(const std::string& scriptPath);
+
+  /// The warning about a number field whose typed text reads as no finite
+  /// number: names the field, quotes the text, and says what it is back at.
+  void warnNotFiniteNumber(const QString& field, const QString& text, const QString& restored);
+
+  /// Refuses a chosen profile that is not a regular file (a FIFO, a device,
+  /// a folder), which is never read: a box says so. True when it was refused.
+  bool refuseIrregularProfile(const QString& chosenPath);
+
+  // Each path is held twice, as Qt string and as UTF-8 bytes; these set both,
+  // and show the path in the form.
+  void setCaseFolder(const QString& folder);
+  void setUpperProfile(const QString& path);
+  void setLowerProfile(const QString& path);
+
   bool dockerFound = false;
+  /// The custom options are the user's own (typed, or shown and kept);
+  /// false for ones restored from a settings file that did not say so.
+  bool customOptionsConfirmed = true;
   bool meshGenerated = false;
   bool runScriptWritten = false;
   bool chordMeasured = false;
@@ -198,10 +252,23 @@ protected:
   QLineEdit* maxOptIterEdit = nullptr;
   QLineEdit* maxFlowIterEdit = nullptr;
   QLineEdit* customOptionsEdit = nullptr;
+  QLineEdit* coresEdit = nullptr;
+  QLineEdit* clusterTimeLimitEdit = nullptr;
+  QLineEdit* clusterPartitionEdit = nullptr;
+  QComboBox* clusterRunnerCombo = nullptr;
+  /// The cluster job submitted from this panel ("" when none), and the timer
+  /// that looks at it while it is queued or running.
+  QString clusterJobId;
+  QTimer* clusterJobWatch = nullptr;
   QComboBox* turbulenceCombo = nullptr;
   QComboBox* solverCombo = nullptr;
   QComboBox* optimizerCombo = nullptr;
   QComboBox* runTypeCombo = nullptr;
+  /// What is chosen: the case folder's and the profiles' names, each with its
+  /// whole path as tool tip.
+  QLabel* caseFolderLabel = nullptr;
+  QLabel* upperProfileLabel = nullptr;
+  QLabel* lowerProfileLabel = nullptr;
   /// The case's profiles, mesh, design box and solutions in the client.
   pqPellunorPipeline* const pipeline = new pqPellunorPipeline(this);
 
@@ -226,11 +293,9 @@ private:
   bool holds(EnabledRule rule) const;
   /// Gives each widget of the form that follows one of `rules` its state.
   void applyEnabledRules(std::initializer_list<EnabledRule> rules);
+  /// Shows the chosen case folder and profiles in the form.
+  void showChosenPaths();
 
-  // Each path is held twice, as Qt string and as UTF-8 bytes; these set both.
-  void setCaseFolder(const QString& folder);
-  void setUpperProfile(const QString& path);
-  void setLowerProfile(const QString& path);
 
   Q_DISABLE_COPY(pqPellunor)
 };

@@ -5,8 +5,13 @@
 #include "jobs/pvDockerProbe.h"
 #include "jobs/pvShell.h"
 #include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
+
+#include "pqPellunorFormLayout.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtDebug>
@@ -16,6 +21,7 @@ void pqPellunor::setCaseFolder(const QString& folder)
 {
   this->caseFolder = folder;
   this->caseDir = folder.toUtf8().toStdString();
+  this->showChosenPaths();
 }
 
 //-----------------------------------------------------------------------------
@@ -23,6 +29,7 @@ void pqPellunor::setUpperProfile(const QString& path)
 {
   this->upperProfilePath = path;
   this->upperProfileName = path.toUtf8().toStdString();
+  this->showChosenPaths();
 }
 
 //-----------------------------------------------------------------------------
@@ -30,6 +37,32 @@ void pqPellunor::setLowerProfile(const QString& path)
 {
   this->lowerProfilePath = path;
   this->lowerProfileName = path.toUtf8().toStdString();
+  this->showChosenPaths();
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::showChosenPaths()
+{
+  const std::pair<QLabel*, QString> shown[] = {
+    { this->caseFolderLabel, this->caseFolder },
+    { this->upperProfileLabel, this->upperProfilePath },
+    { this->lowerProfileLabel, this->lowerProfilePath },
+  };
+  for (const auto& entry : shown)
+  {
+    QLabel* label = entry.first;
+    const QString& path = entry.second;
+    if (!label)
+    {
+      continue;
+    }
+    // A path of one character (the root) counts as not chosen, as everywhere.
+    const bool chosen = pvIsChosen(path);
+    const QString name = QFileInfo(path).fileName();
+    label->setText(chosen ? pqBreakableName(name.isEmpty() ? path : name) : tr("not chosen"));
+    label->setToolTip(chosen ? path : QString());
+    label->setEnabled(chosen);
+  }
 }
 
 //-----------------------------------------------------------------------------
@@ -91,8 +124,13 @@ bool pqPellunor::ensureCaseFolder()
 //-----------------------------------------------------------------------------
 void pqPellunor::selectUpperSurface()
 {
-  this->setUpperProfile(QFileDialog::getOpenFileName(
-    this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+  const QString chosen = QFileDialog::getOpenFileName(
+    this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str()));
+  if (this->refuseIrregularProfile(chosen))
+  {
+    return;
+  }
+  this->setUpperProfile(chosen);
   this->takeChosenProfile(this->upperProfilePath);
   this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
@@ -100,8 +138,13 @@ void pqPellunor::selectUpperSurface()
 //-----------------------------------------------------------------------------
 void pqPellunor::selectLowerSurface()
 {
-  this->setLowerProfile(QFileDialog::getOpenFileName(
-    this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str())));
+  const QString chosen = QFileDialog::getOpenFileName(
+    this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str()));
+  if (this->refuseIrregularProfile(chosen))
+  {
+    return;
+  }
+  this->setLowerProfile(chosen);
   this->takeChosenProfile(this->lowerProfilePath);
   this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
@@ -115,6 +158,8 @@ void pqPellunor::checkDocker()
   if (pvIsChosen(this->caseFolder))
   {
     const std::string probePath = pvCasePath(this->caseDir, "checkDocker.txt");
+    // The shell's redirection would write through a link planted there.
+    pvRemoveFile(probePath);
     this->executeSystemCmd(pvDockerProbeCommand(probePath));
     probe = pvReadDockerProbe(probePath);
   }

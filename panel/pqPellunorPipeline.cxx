@@ -1,6 +1,7 @@
 #include "pqPellunorPipeline.h"
 
 #include "case/pvCaseFolder.h"
+#include "case/pvDecomposition.h"
 #include "case/pvFoamCase.h"
 #include "text/pvTextFile.h"
 #include "ffd/pvFFDBoxPoints.h"
@@ -322,10 +323,19 @@ pqPipelineSource* loadMesh(const pqClient& client, const std::string& caseDir)
     pvWriteTextFile(marker, "");
   }
 
+  // A case split for a run on several cores holds its parts, and that run's
+  // solutions, in processor0, processor1, ...: the reader then reads the
+  // parts as one mesh.
+  const int caseType = pvIsDecomposed(caseDir) ? 0 : 1;
   pqPipelineSource* mesh = findRole(client, meshRole);
   if (mesh)
   {
     vtkSMProxy* proxy = mesh->getProxy();
+    if (vtkSMPropertyHelper(proxy, "CaseType").GetAsInt() != caseType)
+    {
+      vtkSMPropertyHelper(proxy, "CaseType").Set(caseType);
+      proxy->UpdateVTKObjects();
+    }
     if (marker != vtkSMPropertyHelper(proxy, "FileName").GetAsString())
     {
       vtkSMPropertyHelper(proxy, "FileName").Set(marker.c_str());
@@ -347,6 +357,8 @@ pqPipelineSource* loadMesh(const pqClient& client, const std::string& caseDir)
     }
     vtkSMProxy* proxy = mesh->getProxy();
     proxy->SetAnnotation(roleKey, meshRole);
+    vtkSMPropertyHelper(proxy, "CaseType").Set(caseType);
+    proxy->UpdateVTKObjects();
   }
   vtkSMSourceProxy::SafeDownCast(mesh->getProxy())->UpdatePipelineInformation();
   return mesh;
@@ -500,7 +512,7 @@ void pqPellunorPipeline::showSolutions(const QString& caseFolder)
 {
   pqClient client;
   if (!pvIsChosen(caseFolder) || !findClient(client) ||
-    pvSolutionFolders(utf8(caseFolder)).empty())
+    pvSolutionFolders(pvSolutionsFolder(utf8(caseFolder))).empty())
   {
     return;
   }

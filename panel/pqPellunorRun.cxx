@@ -4,19 +4,26 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
+#include "case/pvDecomposition.h"
 #include "jobs/pvJob.h"
+#include "jobs/pvMachineCores.h"
 #include "jobs/pvShell.h"
+#include "run/pvRunLaunchCheck.h"
 #include "run/pvRunScript.h"
+#include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
+
+#include <cstring>
 
 //-----------------------------------------------------------------------------
 void pqPellunor::writeRunScript()
 {
-  if (!this->ensureCaseFolder())
+  if (!this->ensureCaseFolder() || !this->ensureCaseFoldersOwn())
   {
     return;
   }
@@ -24,6 +31,7 @@ void pqPellunor::writeRunScript()
   {
     this->getReferenceChord();
   }
+  this->confirmCustomOptions();
 
   const pvCaseSettings settings = this->caseSettings();
   const pvRunScript script = pvComposeRunScript(settings, pvComputeFreeStream(settings));
@@ -42,9 +50,18 @@ void pqPellunor::writeRunScript()
       tr("Maximum Flow Iterations"), tr("flow iterations"), settings.maxFlowIter, pvRunScriptName);
     return;
   }
+  const int cores = this->coresOrWarn(pvRunScriptName);
+  if (cores == 0)
+  {
+    return;
+  }
   this->referenceArea = script.referenceArea;
   const std::string scriptPath = pvCasePath(this->caseDir, pvRunScriptName);
   pvWriteTextFile(scriptPath, script.text);
+  if (!this->checkRunScriptCompiles(scriptPath))
+  {
+    return;
+  }
 
   if (this->dockerFound)
   {
@@ -67,6 +84,10 @@ void pqPellunor::writeRunScript()
   }
   this->writeConstant();
   this->writeSystem();
+  if (cores > 1)
+  {
+    pvWriteDecomposeParDict(this->caseDir, cores);
+  }
 
   std::string written;
   const bool readBack = pvReadTextFile(scriptPath, written);
@@ -74,30 +95,60 @@ void pqPellunor::writeRunScript()
     readBack ? QMessageBox::Information : QMessageBox::Warning,
     readBack ? tr("       Write Run Script Complete       ")
              : tr("       Error -- No Output File       "),
-    this->dockerFound ? tr("click 'Run Case' to run with one core")
-                      : tr("Docker not Found -- Run Optimization Disabled"),
+    !this->dockerFound ? tr("Docker not Found -- Run Optimization Disabled")
+      : cores == 1     ? tr("click 'Run Case' to run with one core")
+                       : tr("click 'Run Case' to run with %1 cores").arg(cores),
     QString::fromStdString(written), tr("Run Case"));
 
   bool refused = false;
-  if (runChosen && this->dockerFound)
+  if (runChosen && this->dockerFound && !this->prepareCores(cores))
+  {
+    refused = true;
+  }
+  else if (runChosen && this->dockerFound)
   {
     // The run goes on by itself, in a process of its own that the client
     // never waits for; only its standard error is kept, for the case that it
     // ends at once (the engine refuses it, say). A run that has already
     // ended well (a small case) has run: its monitor shows its log.
+    const std::string logPath = pvCasePath(this->caseDir, this->logFileName);
+    const long long logBefore = pvFileSize(logPath);
     const pvJob run = pvJob::start(
-      pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName)), pvJob::Capture::Errors);
-    if (run.waitFor(500) && run.result().exitStatus != 0)
+      pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName, cores)),
+      pvJob::Capture::Errors);
+    const bool ended = run.waitFor(500);
+    const pvJobResult result = run.result();
+    switch (pvJudgeRunLaunch(ended, result, logBefore, pvFileSize(logPath)))
     {
-      refused = true;
-      const pvJobResult result = run.result();
-      this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
-        tr("The run ended within half a second, with exit status %1: it did not start.")
-          .arg(result.exitStatus));
-    }
-    else
-    {
-      this->runLaunched = true;
+      case pvRunLaunch::Running:
+      case pvRunLaunch::RanToEnd:
+        this->runLaunched = true;
+        break;
+      case pvRunLaunch::Refused:
+        refused = true;
+        this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
+          tr("The run ended within half a second, with exit status %1: it did not start.")
+            .arg(result.exitStatus));
+        break;
+      case pvRunLaunch::NoOutput:
+        refused = true;
+        this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
+          tr("The run ended within half a second, with exit status 0 but without a line in %1: "
+             "it did not run.")
+            .arg(QString::fromStdString(this->logFileName)));
+        break;
+      case pvRunLaunch::ClientSignalled:
+        // Only the client is known to have ended: its container may be
+        // running the case and writing the log, which the monitor follows.
+        this->runLaunched = true;
+        this->showReport(QMessageBox::Warning, tr("       Optimization Run Client Ended       "),
+          tr("The engine client of the run ended within half a second, by signal %1 (%2). Its "
+             "container may go on with the run and write %3: the monitor follows that log.")
+            .arg(pvClientSignal(result))
+            .arg(QString::fromLocal8Bit(strsignal(pvClientSignal(result))),
+              QString::fromStdString(this->logFileName)),
+          QString::fromUtf8(result.output.c_str()));
+        break;
     }
   }
   this->saveCaseState();
@@ -106,4 +157,84 @@ void pqPellunor::writeRunScript()
   {
     this->postProcessHandler();
   }
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::checkRunScriptCompiles(const std::string& scriptPath)
+{
+  const pvScriptCompilation compiled = pvCompileScript(scriptPath);
+  // Without a python3 on the host nothing is known; the run's own python
+  // still reports in the log.
+  if (!compiled.checked || compiled.valid)
+  {
+    return true;
+  }
+  std::string script;
+  pvReadTextFile(scriptPath, script);
+  this->showReport(QMessageBox::Warning, tr("       Run Script Not Valid Python       "),
+    tr("%1, line %2: %3 (\"%4\"). Python cannot compile the run script, so no job was started "
+       "and nothing else of the case was written. The custom options are the likely cause: "
+       "correct them and write the run script again.")
+      .arg(QString::fromLatin1(pvRunScriptName))
+      .arg(compiled.line)
+      .arg(pvExcerpt(QString::fromUtf8(compiled.message.c_str()), 200),
+        pvExcerpt(QString::fromUtf8(compiled.lineText.c_str()))),
+    QString::fromUtf8(script.c_str()));
+  return false;
+}
+
+//-----------------------------------------------------------------------------
+int pqPellunor::coresOrWarn(const QString& notWritten)
+{
+  int cores = 0;
+  if (!pvReadCores(this->coresEdit->text(), cores))
+  {
+    this->showWarning(tr("       Number of Cores is not a whole number       "),
+      tr("\"%1\" is no number of cores. Enter a whole number from 1 up in Number of Cores; "
+         "%2 was not written.")
+        .arg(this->coresEdit->text(), notWritten));
+    return 0;
+  }
+  return cores;
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::prepareCores(int cores)
+{
+  const int machineCores = pvMachineCores();
+  if (cores > machineCores &&
+    !this->showReport(QMessageBox::Warning, tr("       More Cores than this Machine Has       "),
+      tr("The run asks for %1 cores; this machine has %2. MPI ranks beyond the machine's cores "
+         "busy-wait for each other and can make the run many times slower. Press 'Run Anyway' "
+         "to start it all the same, or OK to start nothing.")
+        .arg(cores)
+        .arg(machineCores),
+      QString(), tr("Run Anyway")))
+  {
+    return false;
+  }
+
+  // The parts of an earlier decomposition belong to the mesh and fields they
+  // were cut from; left in place they would also be what the client reads.
+  pvRemoveProcessorFolders(this->caseDir);
+  if (cores == 1)
+  {
+    return true;
+  }
+  const std::string logPath = pvCasePath(this->caseDir, pvDecomposeLogName);
+  pvRemoveFile(logPath);
+  const pvJobResult job =
+    this->runWaitedJob(tr("Decomposing the case for %1 cores in the container").arg(cores),
+      pvContainerCommand(this->caseDir, pvDecomposeJobLine()), logPath);
+  std::string log;
+  pvReadTextFile(logPath, log);
+  if (!job.succeeded() || !pvHasDecomposition(this->caseDir, cores))
+  {
+    // Half-written parts are no decomposition.
+    pvRemoveProcessorFolders(this->caseDir);
+    this->reportFailedStep(tr("Decomposition"), job,
+      tr("the parts processor0 to processor%1").arg(cores - 1), log);
+    return false;
+  }
+  return true;
 }

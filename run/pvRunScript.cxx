@@ -152,8 +152,8 @@ pvRunScript pvComposeRunScript(const pvCaseSettings& settings, const FreeStreamS
   return script;
 }
 
-std::string pvRunJobLine(const std::string& logFileName)
+std::string pvRunJobLine(const std::string& logFileName, int cores)
 {
-  return std::string("mpirun -np 1 python ") + pvRunScriptName + " 2>&1 | tee -a " +
+  return "mpirun -np " + std::to_string(cores) + " python " + pvRunScriptName + " 2>&1 | tee -a " +
     pvShellQuote(logFileName);
 }

@@ -28,8 +28,9 @@ struct pvRunScript
 /// the case, and the dispatch on the task (optimization or one flow solution).
 pvRunScript pvComposeRunScript(const pvCaseSettings& settings, const FreeStreamState& state);
 
-/// The run's job line inside the container: the script on one core, its whole
-/// output appended to the log `logFileName` (one shell word) in the case folder.
-std::string pvRunJobLine(const std::string& logFileName);
+/// The run's job line inside the container: the script on `cores` MPI ranks,
+/// its whole output appended to the log `logFileName` (one shell word) in the
+/// case folder. More than one core needs the case decomposed first.
+std::string pvRunJobLine(const std::string& logFileName, int cores = 1);
 
 #endif

@@ -15,7 +15,8 @@ packages=(
   libcgns-dev libfmt-dev libcli11-dev nlohmann-json3-dev libxt-dev
   libboost-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgdal-dev python3-mpi4py python3-dev
-  openfoam
+  openfoam openmpi-bin
+  slurmctld slurmd slurm-client munge
   python3-numpy python3-matplotlib python3-tk python-is-python3
   xvfb xauth imagemagick x11-utils
 )

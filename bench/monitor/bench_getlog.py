@@ -1,35 +1,89 @@
 #!/usr/bin/env python3
-"""Speed of the monitor's log passes on long optimization logs.
+"""Speed and memory of the monitor's log passes, on every log format.
 
-For generated logs of 10^4, 10^5 and 10^6 lines it prints, side by side, the
-time of a full pass (log and information passes together, from a fresh start)
-and its floor, a bare python loop over the same file that tests one marker per
-line (the two measured in turns; the ratio is the median of adjacent pairs'); and the time of a live frame's pass after 1,000 new lines (the median of
-five frames). Targets: a full pass within 3 times the bare loop; a frame after
-1,000 new lines costs the same within a factor of 2 at 10^4 and at 10^6 lines.
-The exit status is 1 when a target is missed (never with --smoke).
+For generated logs of each format (tests/monitor/logformats.py: markers at the
+line start and after solver words, he before p, CRLF, 64 kB lines, many short
+solutions, compressible k-omega and k-epsilon residual sets, CM, a CL search
+then the optimization, two runs in one log) and each size, it prints side by
+side:
 
-    /usr/bin/python3 bench/monitor/bench_getlog.py [--sizes 10000 100000 1000000] [--smoke]
+- the time of a full pass (log and information passes together, from a fresh
+  start) and its floor, a bare python loop over the same file that tests one
+  marker per line, measured in turns; the ratio is the median of adjacent
+  pairs' (target: within 3 times the bare loop);
+- the peak memory of a full pass, in a process of its own (its maximum
+  resident size), beside that of the same process that loads the program and
+  reads no log (target at 10^7 lines: 250 MB);
+- at 10^6 lines, with a display, "Open File" in the monitor window on the log
+  (target 1.5 s);
+
+and the time of a live frame's pass after 1,000 new lines at the smallest and
+the largest size (target: within a factor of 2). The exit status is 1 when a
+target is missed (never with --smoke).
+
+    /usr/bin/python3 bench/monitor/bench_getlog.py [--sizes 1000000 10000000]
+        [--formats linestart crlf ...] [--smoke]
+
+Open File needs a display: run under xvfb-run -a -s "-screen 0 1600x1000x24".
 """
 
 import argparse
+import json
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(SOURCE, "tests", "monitor"))
+TESTS = os.path.join(SOURCE, "tests", "monitor")
+sys.path.insert(0, TESTS)
+import logformats  # noqa: E402
 import logwriter  # noqa: E402
-from monitorsupport import freshMonitor  # noqa: E402
+from monitorsupport import MONITOR, PYTHON, freshMonitor  # noqa: E402
 
 FRAME_LINES = 1000
 FRAMES = 5
-REPORTS = 60  # residual reports per flow solution: 600 solver iterations
-REPEATS = 5
 MEASURED_SECONDS = 1.0
+RATIO_TARGET = 3.0
+MEMORY_TARGET_MB = 250
+MEMORY_TARGET_LINES = 10 ** 7
+OPEN_TARGET_S = 1.5
+OPEN_TARGET_LINES = 10 ** 6
+
+# A full pass in a process of its own: its peak resident memory.
+MEMORY_CHILD = r"""
+import json, resource, sys
+sys.path.insert(0, %(tests)r)
+from monitorsupport import freshMonitor
+m = freshMonitor()
+base = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+if sys.argv[1] != "-":
+    m.readArguments(["pvGUI.py", sys.argv[1], "0"])
+    m.findLogInfo()
+    m.settleObjectiveCount()
+    m.getLog()
+print(json.dumps([base / 1024, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024,
+                  len(m.flowVectors) + len(m.aFlowVectors)]))
+""" % {"tests": TESTS}
+
+# "Open File" in the window, on a window opened on an empty log.
+OPEN_CHILD = r"""
+import json, os, sys, time
+sys.path.insert(0, %(tests)r)
+from monitorsupport import freshMonitor
+m = freshMonitor()
+m.startUp(["pvGUI.py", os.devnull, "0", "CL Solution\nx", "Optimization\ny"])
+m.buildWindow()
+m.root.update()
+started = time.perf_counter()
+m.open_log(sys.argv[1])
+m.root.update()
+print(json.dumps(time.perf_counter() - started))
+m.root.destroy()
+""" % {"tests": TESTS}
 
 
 def bareLoop(path):
@@ -48,29 +102,39 @@ def fullPass(monitor, path):
     monitor.numObj = 2
     monitor.resetLogReader()
     started = time.perf_counter()
-    monitor.getLog()
     monitor.findLogInfo()
+    monitor.getLog()
     return time.perf_counter() - started
 
 
-def measure(monitor, folder, size):
-    lines = logwriter.optimizationLog(lines=size + FRAMES * FRAME_LINES, end=False, reports=REPORTS)
-    lines = [line + "\n" for line in lines]
-    log = os.path.join(folder, "logOpt-%d.txt" % size)
-    with open(log, "w") as stream:
-        stream.writelines(lines[:size])
+def child(script, path):
+    run = subprocess.run([PYTHON, "-c", script, path], capture_output=True, text=True,
+                         timeout=3600)
+    if run.returncode != 0:
+        raise RuntimeError(run.stderr[-2000:])
+    return json.loads(run.stdout.strip().splitlines()[-1])
 
-    # Interleaved, so that a busy machine slows both alike: the ratio is the
-    # median of the ratios of adjacent pairs, the times the medians. Small logs are read more often, so that a figure of a few milliseconds
-    # is not one moment's noise.
+
+def speed(monitor, log, repeats):
+    """Full pass and bare loop in turns, so that a busy machine slows both alike."""
     bare, full = [], []
-    while len(bare) < REPEATS or (sum(bare) + sum(full) < MEASURED_SECONDS
-                                  and len(bare) < 100):
+    while len(bare) < repeats or (sum(bare) + sum(full) < MEASURED_SECONDS and len(bare) < 50):
         bare.append(bareLoop(log))
         full.append(fullPass(monitor, log))
+    ratio = statistics.median(f / b for f, b in zip(full, bare))
+    return statistics.median(full), statistics.median(bare), ratio
 
+
+def frameTime(monitor, folder, size):
+    """A live frame's pass after FRAME_LINES new lines, at the log's full length."""
+    lines = logwriter.optimizationLog(lines=size + FRAMES * FRAME_LINES, end=False, reports=60)
+    lines = [line + "\n" for line in lines]
+    log = os.path.join(folder, "frames.txt")
+    with open(log, "w") as stream:
+        stream.writelines(lines[:size])
     monitor.readArguments(["pvGUI.py", log, "0"])
     monitor.numObj = 2
+    monitor.resetLogReader()
     monitor.getLog()
     frames = []
     for frame in range(FRAMES):
@@ -80,46 +144,71 @@ def measure(monitor, folder, size):
         started = time.perf_counter()
         monitor.getLog()
         frames.append(time.perf_counter() - started)
-    solutions = len(monitor.aFlowVectors) + len(monitor.flowVectors)
     os.remove(log)
-    ratio = statistics.median(f / b for f, b in zip(full, bare))
-    return statistics.median(full), statistics.median(bare), ratio, \
-        statistics.median(frames), solutions
+    return statistics.median(frames)
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--sizes", type=int, nargs="+", default=[10 ** 4, 10 ** 5, 10 ** 6])
+    parser.add_argument("--sizes", type=int, nargs="+", default=[10 ** 6, 10 ** 7])
+    parser.add_argument("--formats", nargs="+", choices=sorted(logformats.FORMATS),
+                        default=list(logformats.FORMATS))
+    parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--smoke", action="store_true", help="small sizes; nothing judged")
     args = parser.parse_args(argv[1:])
     if args.smoke:
-        args.sizes = [2000, 20000]
+        args.sizes = [3000, 20000]
+    display = bool(os.environ.get("DISPLAY"))
 
     monitor = freshMonitor()
-    results = {}
-    print("%10s %12s %14s %8s %12s %10s" % ("lines", "full pass s", "bare loop s", "ratio",
-                                            "frame ms", "flow sol."))
+    missed = []
+    print("%-15s %9s %9s %9s %7s  %-11s %9s %9s  %-9s %8s  %s" % (
+        "format", "lines", "full s", "bare s", "ratio", "(target)", "peak MB", "no log",
+        "(target)", "open s", "(target)"))
     with tempfile.TemporaryDirectory(prefix="monitor-bench-") as folder:
+        base = child(MEMORY_CHILD, "-")[1]
         for size in args.sizes:
-            full, bare, ratio, frame, solutions = measure(monitor, folder, size)
-            results[size] = (ratio, frame)
-            print("%10d %12.3f %14.3f %8.2f %12.2f %10d" % (size, full, bare, ratio,
-                                                           frame * 1000, solutions))
-            sys.stdout.flush()
-
-    ok = True
-    largest = max(results)
-    ratio = results[largest][0]
-    print("full pass at %d lines: %.2f x the bare loop (target 3): %s"
-          % (largest, ratio, "met" if ratio <= 3 else "MISSED"))
-    ok &= ratio <= 3
-    if len(results) > 1:
-        small = min(results)
-        ratio = results[largest][1] / results[small][1]
-        print("frame after %d new lines at %d vs %d lines: factor %.2f (target 2): %s"
-              % (FRAME_LINES, largest, small, ratio, "met" if ratio <= 2 else "MISSED"))
-        ok &= ratio <= 2
-    return 0 if ok or args.smoke else 1
+            for name in args.formats:
+                log = os.path.join(folder, "%s-%d.txt" % (name, size))
+                logformats.write(log, name, size)
+                full, bare, ratio = speed(monitor, log, args.repeats)
+                _, peak, solutions = child(MEMORY_CHILD, log)
+                opened = None
+                if display and size == OPEN_TARGET_LINES:
+                    opened = child(OPEN_CHILD, log)
+                memoryJudged = size >= MEMORY_TARGET_LINES
+                row = "%-15s %9d %9.3f %9.3f %7.2f  %-11s %9.1f %9.1f  %-9s " % (
+                    name, size, full, bare, ratio, "(<= %g)" % RATIO_TARGET, peak, base,
+                    "(<= %d)" % MEMORY_TARGET_MB if memoryJudged else "(none)")
+                row += "%8s  %s" % ("-" if opened is None else "%.3f" % opened,
+                                    "(<= %g)" % OPEN_TARGET_S if opened is not None else "")
+                if ratio > RATIO_TARGET:
+                    missed.append("%s at %d lines: full pass %.2f x the bare loop"
+                                  % (name, size, ratio))
+                if memoryJudged and peak > MEMORY_TARGET_MB:
+                    missed.append("%s at %d lines: peak memory %.0f MB" % (name, size, peak))
+                if opened is not None and opened > OPEN_TARGET_S:
+                    missed.append("%s at %d lines: Open File %.2f s" % (name, size, opened))
+                print(row + ("   MISSED" if missed and missed[-1].startswith(
+                    "%s at %d " % (name, size)) else ""))
+                sys.stdout.flush()
+                os.remove(log)
+        # The frame figure: the old target's sizes, 10^4 beside 10^6 lines.
+        small, large = (2000, 20000) if args.smoke else (10 ** 4, 10 ** 6)
+        frameSmall = frameTime(monitor, folder, small)
+        frameLarge = frameTime(monitor, folder, large)
+        factor = frameLarge / frameSmall
+        print("frame after %d new lines: %.2f ms at %d lines, %.2f ms at %d lines: factor %.2f"
+              " (target <= 2)%s" % (FRAME_LINES, frameSmall * 1000, small, frameLarge * 1000,
+                                    large, factor, "   MISSED" if factor > 2 else ""))
+        if factor > 2:
+            missed.append("frame factor %.2f" % factor)
+    if not display:
+        print("Open File: no display (run under xvfb-run to measure it)")
+    for line in missed:
+        print("MISSED: " + line)
+    print("all targets met" if not missed else "%d targets missed" % len(missed))
+    return 0 if not missed or args.smoke else 1
 
 
 if __name__ == "__main__":

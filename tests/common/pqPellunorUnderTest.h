@@ -260,23 +260,11 @@ public:
 
   /// Points the panel at a case folder, as the folder dialog does: the Qt
   /// path and its UTF-8 bytes.
-  void useCaseFolder(const QString& folder)
-  {
-    this->caseFolder = folder;
-    this->caseDir = folder.toUtf8().toStdString();
-  }
+  void useCaseFolder(const QString& folder) { this->pqPellunor::setCaseFolder(folder); }
 
   /// The profile paths, set the way the profile dialogs set them.
-  void setUpperProfile(const QString& path)
-  {
-    this->upperProfilePath = path;
-    this->upperProfileName = pvTest::bytes(path);
-  }
-  void setLowerProfile(const QString& path)
-  {
-    this->lowerProfilePath = path;
-    this->lowerProfileName = pvTest::bytes(path);
-  }
+  void setUpperProfile(const QString& path) { this->pqPellunor::setUpperProfile(path); }
+  void setLowerProfile(const QString& path) { this->pqPellunor::setLowerProfile(path); }
 
   /// Chooses the case folder and the two profiles as a user does, through
   /// their buttons and dialogs; the Docker probe's box is answered with OK.

@@ -7,6 +7,7 @@ import os
 import shlex
 import subprocess
 import tempfile
+import time
 import unittest
 
 SOURCE = os.environ.get("PELLUNOR_SOURCE_DIR",
@@ -133,6 +134,50 @@ class StandinDockerTest(unittest.TestCase):
                 self.assertEqual(self.recorded(), [])
         self.assertEqual(self.docker(*good).returncode, 0)
         self.assertTrue(os.path.exists(canary))
+
+
+    def test_a_named_container_outlives_its_client_until_it_is_killed(self):
+        # As a batch job's container: ending the client (as a scheduler ends
+        # the job's processes) leaves it running; "kill NAME" ends it.
+        self.env["PELLUNOR_DOCKER_STATE"] = os.path.join(self.root.name, "state")
+        containers = os.path.join(self.root.name, "containers")
+        self.env["PELLUNOR_DOCKER_CONTAINERS"] = containers
+        words = container_words(mount(self.case), "echo started > started.txt; sleep 60")
+        words[3:3] = ["--name", "job-7-run"]
+        client = subprocess.Popen([DOCKER] + words, env=self.env, cwd=self.root.name,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        started = os.path.join(self.case, "started.txt")
+        deadline = time.time() + 60
+        while not os.path.exists(started) and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(os.path.exists(started))
+        client.terminate()
+        client.wait(timeout=60)
+        with open(containers) as f:
+            pid = int(f.read().split()[0])
+        self.assertTrue(os.path.exists("/proc/%d" % pid))
+        again = self.docker(*words)
+        self.assertEqual(again.returncode, 125)
+        self.assertIn(b"already in use", again.stderr)
+
+        ended = self.docker("kill", "job-7-run")
+        self.assertEqual((ended.returncode, ended.stdout), (0, b"job-7-run\n"), ended.stderr)
+        deadline = time.time() + 60
+        while os.path.exists("/proc/%d" % pid) and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertFalse(os.path.exists("/proc/%d" % pid))
+        gone = self.docker("stop", "-t", "1", "job-7-run")
+        self.assertEqual(gone.returncode, 1)
+        self.assertIn(b"No such container: job-7-run", gone.stderr)
+        self.assertEqual(self.recorded()[-1], ["docker", "kill", "job-7-run"])
+
+    def test_a_named_container_reports_its_status(self):
+        self.env["PELLUNOR_DOCKER_STATE"] = os.path.join(self.root.name, "state")
+        words = container_words(mount(self.case), "echo out; exit 4")
+        words[3:3] = ["--name", "job-8-run"]
+        done = self.docker(*words)
+        self.assertEqual((done.returncode, done.stdout), (4, b"out\n"), done.stderr)
+        self.assertEqual(self.recorded(), [["docker"] + words])
 
 
 if __name__ == "__main__":

@@ -10,7 +10,9 @@ import time
 import unittest
 
 from monitorsupport import MONITOR, PYTHON, TRACEBACK, age, freshMonitor, loadLog, sample, writeBytes
+import logformats
 import logwriter
+import plainrules
 
 OPTIONS = """designSurfaces 1 ( wing );
 solverName KVSimpleFoam;
@@ -308,6 +310,60 @@ class LogPassRules(Fixture):
                     self.assertEqual(getattr(got, name), getattr(expected, name), name)
 
 
+PASS_STATE = ("flowVectors", "aFlowVectors", "adjointVectors", "tempFlowVectors",
+              "tempAdjointVectors", "relation", "flowResShown", "flowIt", "adjIt", "alpha",
+              "alphaFound", "optimizationFound", "solveAlphaFound")
+
+
+class EveryFormatAsTheRulesRead(Fixture):
+    """On logs of every format (markers at the line start and after solver
+    words, other orders, spacings, number forms and line ends, long lines,
+    short solutions, other residual sets and objectives, CL searches, two
+    runs), the log pass gives exactly what a plain line-by-line reading of the
+    rules gives: whole, read in small blocks, and with lines mutated."""
+
+    def assertAsRules(self, m, data, objectives, what):
+        writeBytes(self.log, data)
+        got = m.LogReader().read(self.log, 10, objectives)
+        expected = plainrules.logPass(data, 10, objectives)
+        for name in PASS_STATE:
+            self.assertEqual(getattr(got, name), expected[name], (what, name))
+
+    def test_formats(self):
+        m = freshMonitor()
+        for name in logformats.FORMATS:
+            objectives = 3 if name == "cm" else 2
+            data = logformats.text(name, 3000, seed=2).encode()
+            with self.subTest(format=name):
+                self.assertAsRules(m, data, objectives, name)
+                # Blocks end inside solutions, reports and lines.
+                m.READ_CHUNK = 5000
+                try:
+                    self.assertAsRules(m, data, objectives, name + " in blocks")
+                finally:
+                    m.READ_CHUNK = 1 << 22
+
+    def test_mutated_formats(self):
+        m = freshMonitor()
+        rng = random.Random(9)
+        mutations = [lambda l: "7 " + l, lambda l: "x " + l, lambda l: l.replace(" ", "  ", 1),
+                     lambda l: l.replace(" ", "\t", 1), lambda l: l + "\r", lambda l: "",
+                     lambda l: l[:len(l) // 2], lambda l: l + " U Initial residual: (1 2 3)",
+                     lambda l: l + " CL-part1-force: 4", lambda l: l.replace("e-0", "e-0.", 1),
+                     lambda l: l.replace("0", "0e", 1), lambda l: l.replace("(", "(.", 1),
+                     lambda l: l.replace("0 ", "Main iteration 0 ", 1),
+                     lambda l: l.replace(" 0", " -+0", 1), lambda l: l + " 5.5.5"]
+        for name in logformats.FORMATS:
+            if name == "longlines":
+                continue
+            lines = logformats.lines(name, 2500, seed=3)
+            for trial in range(3):
+                mutated = [rng.choice(mutations)(l) if rng.random() < 0.02 else l for l in lines]
+                data = (logformats.lineEnd(name).join(mutated)).encode()
+                with self.subTest(format=name, trial=trial):
+                    self.assertAsRules(m, data, 2, (name, trial))
+
+
 class InformationPass(Fixture):
     def info(self, text, flag="0"):
         m = self.monitorOn(text, flag)
@@ -550,6 +606,72 @@ class SecondRun(Fixture):
         text = self.first + killed + self.second
         banner = text.rindex("| Korvex adjoint solver framework")
         self.assertEqual(m.runStartOffset(), len(text[:banner].encode()))
+
+
+class FailureReports(Fixture):
+    """A failure ends its run; no line of its report begins another run."""
+
+    NAMING = TRACEBACK.replace("pellunor_standin.StandinError: not valid Korvex options: bogus",
+                               "KeyError: 'solverName'")
+    CHAINED = NAMING + ("\nDuring handling of the above exception, another exception occurred:\n\n"
+                        + TRACEBACK + "MPI_ABORT was invoked on rank 0 in communicator"
+                        " MPI_COMM_WORLD\nsolverName KVSimpleFoam;\n")
+
+    def test_a_traceback_naming_an_option_stays_the_failure_shown(self):
+        run = OPTIONS + FLOW_HEAD + report(0.5, 0.02) + "Flow Runtime: 1\n" + FLOW_HEAD \
+            + report(0.4, 0.02)
+        for name, failure in [("naming solverName", self.NAMING), ("chained", self.CHAINED)]:
+            for when in ("before the start", "after the start"):
+                with self.subTest(failure=name, when=when):
+                    writeBytes(self.log, (run + (failure if when == "before the start" else ""))
+                               .encode())
+                    m = freshMonitor()
+                    m.startUp(["pvGUI.py", self.log, "1", "a", "b"])
+                    if when == "after the start":
+                        writeBytes(self.log, failure.encode(), mode="ab")
+                        m.getLog()
+                        m.settleObjectiveCount()
+                    self.assertEqual((m.optimizationRunning, m.runFailed), (0, True))
+                    self.assertFalse(m.waitingForRun())
+                    self.assertEqual(m.runStartOffset(), 0)
+                    self.assertEqual((len(m.flowVectors), m.flowIt), (1, 0))
+                    self.assertEqual(m.logEnd().split("\n")[-1],
+                                     failure.rstrip("\n").split("\n")[-1])
+                    m.findLogInfo()
+                    self.assertIn("Solver: KVSimpleFoam,", m.searchOptTitle)
+
+    def test_the_next_run_begins_with_its_banner(self):
+        second = "Korvex adjoint solver framework\n" + OPTIONS.replace("printInterval 5;",
+                                                                        "printInterval 20;") \
+            + FLOW_HEAD + report(0.5, 0.02)
+        text = OPTIONS + FLOW_HEAD + self.CHAINED + second
+        writeBytes(self.log, text.encode())
+        m = freshMonitor()
+        m.startUp(["pvGUI.py", self.log, "1", "a", "b"])
+        self.assertEqual(m.runStartOffset(), text.index("Korvex adjoint"))
+        self.assertEqual((m.optimizationRunning, m.runFailed, m.printInterval), (1, False, 20))
+        # Browsed whole, the options of both runs are read, the report's lines not.
+        whole = loadLog(freshMonitor(), self.log)
+        whole.findLogInfo()
+        self.assertIn("Solver: KVSimpleFoam,", whole.searchOptTitle)
+
+
+class HalfWrittenIteration(Fixture):
+    def test_main_iteration_0_without_its_residual_shows_the_new_solution_empty(self):
+        first = ("Optimization Problem -- opt\n" + FLOW_HEAD + report(0.5, 0.02)
+                 + "Flow Runtime: 1\nEvaluating Objective Function Sensitivities 0\n"
+                 "Main iteration 0 KSP Residual norm 4.0\nMain iteration 1 KSP Residual norm 2.0\n"
+                 "Main iteration 0 KSP Residual norm 8.0\nAdjoint Runtime: 1\n"
+                 + FLOW_HEAD.replace("000", "001") + report(0.5, 0.02) + "Flow Runtime: 1\n"
+                 "Evaluating Objective Function Sensitivities 1\n")
+        m = self.monitorOn(OPTIONS + first, flag="1")
+        for part, rows in [("Main iteration 0", [[0.0] * 4]), (" KSP Residual norm", [[0.0] * 4]),
+                           (" 6.5\n", [[0.0, 6.5, 0.0, 0.0]])]:
+            with self.subTest(written=part):
+                writeBytes(self.log, part.encode(), mode="ab")
+                m.getLog()
+                self.assertEqual((m.adjIt, m.tempAdjointVectors), (1, rows))
+                self.assertEqual(m.adjointVectors, [[[0.0, 4.0, 0.0, 8.0], [1.0, 2.0, 0.0, 0.0]]])
 
 
 class OneLineBoundaryConditions(Fixture):

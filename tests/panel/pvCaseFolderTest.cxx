@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +23,18 @@ const char* const NotFound = "      Docker Not Found     ";
 const char* const NoInfo = "       Error -- No Docker Info       ";
 
 using pvTest::readFile;
+
+/// What the panel shows in one of its labels of the chosen case (the places
+/// where a long name may wrap show nothing), and its tool tip.
+QStringList shown(const pqPellunorUnderTest& panel, const char* label)
+{
+  const QLabel* widget = panel.findChild<QLabel*>(label);
+  if (!widget)
+  {
+    return { QString("no label %1").arg(label) };
+  }
+  return { QString(widget->text()).remove(QChar(0x200B)), widget->toolTip() };
+}
 
 /// What a file at the root looks like, to see that a test left it alone.
 QString rootFileState(const QString& path)
@@ -296,6 +309,10 @@ private Q_SLOTS:
     QCOMPARE(panel.upperProfileName, std::string(upper.toUtf8().constData()));
     QCOMPARE(panel.lowerProfilePath, lower);
     QCOMPARE(panel.lowerProfileName, std::string(lower.toUtf8().constData()));
+    // The panel shows the names, the whole paths as tool tips.
+    QCOMPARE(shown(panel, "caseFolderLabel"), QStringList({ "profiles case", folder }));
+    QCOMPARE(shown(panel, "upperProfileLabel"), QStringList({ "oberseite é.dat", upper }));
+    QCOMPARE(shown(panel, "lowerProfileLabel"), QStringList({ "unterseite ü $(x).dat", lower }));
 
     // A cancelled dialog empties that profile only.
     answerer.answerNextFileDialog("");
@@ -307,8 +324,32 @@ private Q_SLOTS:
     panel.click("selectLowerSurfaceButton");
     QCOMPARE(panel.lowerProfilePath, QString());
     QCOMPARE(panel.lowerProfileName, std::string());
+    QCOMPARE(shown(panel, "upperProfileLabel"), QStringList({ "not chosen", "" }));
+    QCOMPARE(shown(panel, "lowerProfileLabel"), QStringList({ "not chosen", "" }));
     QCOMPARE(answerer.unexpected, 0);
     QCOMPARE(answerer.pending(), 0);
+  }
+
+  void aRestoredCaseIsShown()
+  {
+    // A case saved by one panel, with profiles in its profiles/ folder.
+    const QString folder = this->newCaseFolder("restored case");
+    QVERIFY(QDir().mkpath(folder + "/profiles"));
+    {
+      pqPellunorUnderTest first;
+      first.useCaseFolder(folder);
+      first.setUpperProfile(folder + "/profiles/rae2822_upper.dat");
+      first.setLowerProfile(folder + "/profiles/rae2822_lower.dat");
+      first.saveCaseState();
+    }
+    pqPellunorUnderTest panel;
+    QCOMPARE(shown(panel, "caseFolderLabel"), QStringList({ "not chosen", "" }));
+    QCOMPARE(this->chooseFolder(panel, folder).text, QString(Found));
+    QCOMPARE(shown(panel, "caseFolderLabel"), QStringList({ "restored case", folder }));
+    QCOMPARE(shown(panel, "upperProfileLabel"),
+      QStringList({ "rae2822_upper.dat", folder + "/profiles/rae2822_upper.dat" }));
+    QCOMPARE(shown(panel, "lowerProfileLabel"),
+      QStringList({ "rae2822_lower.dat", folder + "/profiles/rae2822_lower.dat" }));
   }
 
   void aboutBox()

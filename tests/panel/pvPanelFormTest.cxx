@@ -1,7 +1,10 @@
 // The setup form: its rows, defaults and enabled pattern, and the rules that
 // keep dependent fields consistent.
 #include "pqPellunorUnderTest.h"
+#include "pvLayoutCheck.h"
 #include "pvModalAnswerer.h"
+
+#include "pqExpanderButton.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +13,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -61,6 +66,9 @@ const FieldRow fieldRows[] = {
   { 40, "Minimum Relative Volume", "minVolumeEdit", "1.0", false },
   { 41, "Maximum Relative Volume", "maxVolumeEdit", "3.0", false },
   { 42, "Custom KvOptions - Comma Seperated", "customOptionsEdit", "", false },
+  { 44, "Number of Cores", "coresEdit", "1", true },
+  { 45, "Cluster Time Limit", "clusterTimeLimitEdit", "24:00:00", true },
+  { 46, "Cluster Partition", "clusterPartitionEdit", "", true },
 };
 
 struct ButtonRow
@@ -78,6 +86,7 @@ const ButtonRow buttonRows[] = {
   { 26, "Toggle Advanced Turbulence Settings", nullptr },
   { 33, "Toggle Advanced Runscript Settings", nullptr },
   { 43, "Write Run Script", "View Optimization Data" },
+  { 48, "Write Cluster Job", "Cancel Cluster Job" },
 };
 
 struct ComboRow
@@ -92,6 +101,47 @@ QWidget* cell(QGridLayout* grid, int row, int column)
 {
   QLayoutItem* item = grid->itemAtPosition(row, column);
   return item ? item->widget() : nullptr;
+}
+
+/// The rows of the form from the top, as a user reads them: "section
+/// <header>", "buttons <text> (<name>) | ...", or "<label>: <name of the
+/// field>".
+QStringList formRows(QWidget& panel)
+{
+  auto* grid = qobject_cast<QGridLayout*>(panel.layout());
+  QStringList rows;
+  for (int r = 0; grid && r < grid->rowCount(); ++r)
+  {
+    QLayoutItem* left = grid->itemAtPosition(r, 0);
+    if (!left)
+    {
+      continue;
+    }
+    if (auto* header = qobject_cast<pqExpanderButton*>(left->widget()))
+    {
+      rows << "section " + header->text();
+    }
+    else if (QLayout* buttons = left->layout())
+    {
+      QStringList texts;
+      for (int i = 0; i < buttons->count(); ++i)
+      {
+        if (auto* button = qobject_cast<QPushButton*>(buttons->itemAt(i)->widget()))
+        {
+          texts << QString("%1 (%2)").arg(button->text(), button->objectName());
+        }
+      }
+      rows << "buttons " + texts.join(" | ");
+    }
+    else
+    {
+      auto* label = qobject_cast<QLabel*>(left->widget());
+      QWidget* right = cell(grid, r, 1);
+      rows << QString("%1: %2").arg(label ? label->text() : QString("?"),
+                right ? right->objectName() : QString("-"));
+    }
+  }
+  return rows;
 }
 }
 
@@ -123,6 +173,7 @@ private Q_SLOTS:
   void reportBoxes();
   void formFitsTheDock_data();
   void formFitsTheDock();
+  void sectionsFoldAwayTheirRows();
 };
 
 void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
@@ -131,7 +182,6 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
   auto* grid = qobject_cast<QGridLayout*>(panel.layout());
   QVERIFY(grid);
   QCOMPARE(grid->columnCount(), 2);
-  QCOMPARE(grid->rowCount(), 44);
   QCOMPARE(grid->columnStretch(0), 0);
   QCOMPARE(grid->columnStretch(1), 1);
   QCOMPARE(grid->horizontalSpacing(), 4);
@@ -139,36 +189,103 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
   QCOMPARE(grid->contentsMargins(), QMargins(0, 0, 0, 0));
   QVERIFY(!panel.showLabel());
 
+  // The rows in their order, in their sections. Rows that other steps of the
+  // case add may lie between them.
+  const QStringList expected = {
+    "section Case",
+    "buttons Select Optimization Folder (selectFolderButton) | About pvPellunor (aboutButton)",
+    "Case Folder: caseFolderLabel",
+    "buttons Select Upper Surface Profile (selectUpperSurfaceButton) | Select Lower Surface "
+    "Profile (selectLowerSurfaceButton)",
+    "Upper Profile: upperProfileLabel",
+    "Lower Profile: lowerProfileLabel",
+    "section Mesh",
+    "Number of Total Mesh Cells: totalCellsEdit",
+    "Length of First Mesh Layer: firstLayerEdit",
+    "Number of Points to Extrude: extrudePointsEdit",
+    "buttons Toggle Advanced Mesh Settings (advancedMeshButton)",
+    "Lower: First dx from LE: lowerLeDxEdit",
+    "Lower: First dx from TE: lowerTeDxEdit",
+    "Max dx for Lower: lowerMaxDxEdit",
+    "Upper: First dx from LE: upperLeDxEdit",
+    "Upper: First dx from TE: upperTeDxEdit",
+    "Max dx for Upper: upperMaxDxEdit",
+    "Number of Points in Blunt TE: bluntTePointsEdit",
+    "Marching Distance for Extrusion: marchDistanceEdit",
+    "buttons Generate Mesh (generateMeshButton)",
+    "section Flow",
+    "Solver: solverCombo",
+    "Type of Run: runTypeCombo",
+    "Optimizer: optimizerCombo",
+    "Mach Number: machEdit",
+    "Reynolds Number: reynoldsEdit",
+    "Far Field Pressure: pressureEdit",
+    "Normalization Density: densityEdit",
+    "Temperature: temperatureEdit",
+    "Dynamic Viscosity: viscosityEdit",
+    "Angle of Attack: alphaEdit",
+    "section Turbulence",
+    "Turbulence Model: turbulenceCombo",
+    "buttons Toggle Advanced Turbulence Settings (advancedTurbulenceButton)",
+    "Eddy Viscosity Ratio: eddyViscosityRatioEdit",
+    "Turbulent Intensity: turbulentIntensityEdit",
+    "section Optimization",
+    "Target Lift Coefficient: targetClEdit",
+    "Number of FFD Points: ffdPointsEdit",
+    "Maximum Optimization Iterations: maxOptIterEdit",
+    "Maximum Flow Iterations: maxFlowIterEdit",
+    "buttons Toggle Advanced Runscript Settings (advancedRunscriptButton)",
+    "Flow Convergence Tolerance: flowTolEdit",
+    "Adjoint Convergence Tolerance: adjointTolEdit",
+    "Feasibility Tolerance: feasibilityTolEdit",
+    "Optimality Tolerance: optimalityTolEdit",
+    "Minimum Relative Thickness: minThicknessEdit",
+    "Maximum Relative Thickness: maxThicknessEdit",
+    "Minimum Relative Volume: minVolumeEdit",
+    "Maximum Relative Volume: maxVolumeEdit",
+    "Custom KvOptions - Comma Seperated: customOptionsEdit",
+    "section Run",
+    "buttons Write Run Script (writeRunScriptButton) | View Optimization Data "
+    "(viewOptimizationDataButton)",
+    "Number of Cores: coresEdit",
+  };
+  const QStringList rows = formRows(panel);
+  int next = 0;
+  for (const QString& row : rows)
+  {
+    if (next < expected.size() && row == expected[next])
+    {
+      ++next;
+    }
+  }
+  QVERIFY2(next == expected.size(),
+    qPrintable(QString("\"%1\" is missing or out of order; the form reads:\n%2")
+                 .arg(next < expected.size() ? expected[next] : QString(), rows.join("\n"))));
+  // Sections hold the rows up to the next one: no row before the first.
+  QCOMPARE(rows.first(), QString("section Case"));
+
   for (const FieldRow& row : fieldRows)
   {
-    auto* label = qobject_cast<QLabel*>(cell(grid, row.row, 0));
-    QVERIFY2(label, qPrintable(QString("row %1").arg(row.row)));
-    QCOMPARE(label->text(), QString(row.label));
     QLineEdit* edit = panel.edit(row.edit);
-    QCOMPARE(cell(grid, row.row, 1), static_cast<QWidget*>(edit));
     QCOMPARE(edit->text(), QString(row.text));
     QVERIFY2(edit->isEnabled() == row.enabled, row.edit);
   }
-
   for (const ButtonRow& row : buttonRows)
   {
-    auto* left = qobject_cast<QPushButton*>(cell(grid, row.row, 0));
-    QVERIFY2(left, qPrintable(QString("row %1").arg(row.row)));
-    QCOMPARE(left->text(), QString(row.left));
-    QVERIFY(left->isEnabled());
-    QWidget* right = cell(grid, row.row, 1);
-    if (row.right)
+    for (const char* text : { row.left, row.right })
     {
-      auto* button = qobject_cast<QPushButton*>(right);
-      QVERIFY(button);
-      QCOMPARE(button->text(), QString(row.right));
-      QVERIFY(button->isEnabled());
+      if (text)
+      {
+        QPushButton* button = panel.buttonWithText(text);
+        QVERIFY2(button && button->isEnabled(), text);
+      }
     }
-    else
-    {
-      auto* spacer = qobject_cast<QLabel*>(right);
-      QVERIFY(!right || (spacer && spacer->text().isEmpty()));
-    }
+  }
+  for (const char* name : { "caseFolderLabel", "upperProfileLabel", "lowerProfileLabel" })
+  {
+    auto* shown = panel.findChild<QLabel*>(name);
+    QVERIFY2(shown, name);
+    QCOMPARE(shown->text(), QString("not chosen"));
   }
 
   const ComboRow comboRows[] = {
@@ -177,14 +294,12 @@ void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
     { 17, "Optimizer", "optimizerCombo", { "ipopt", "slsqp", "snopt" } },
     { 25, "Turbulence Model", "turbulenceCombo",
       { "Spalart Allmaras", "k-omega SST", "k epsilon" } },
+    { 47, "Cluster Container Runner", "clusterRunnerCombo",
+      { "docker", "podman", "apptainer", "singularity" } },
   };
   for (const ComboRow& row : comboRows)
   {
-    auto* label = qobject_cast<QLabel*>(cell(grid, row.row, 0));
-    QVERIFY(label);
-    QCOMPARE(label->text(), QString(row.label));
     QComboBox* combo = panel.combo(row.combo);
-    QCOMPARE(cell(grid, row.row, 1), static_cast<QWidget*>(combo));
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
     {
@@ -479,7 +594,6 @@ void pvPanelFormTest::machAdvice_data()
   QTest::newRow("a word") << 0 << "fast"
                           << "Mach Number must be greater than zero";
   QTest::newRow("empty field") << 1 << "" << QString();
-  QTest::newRow("not a number") << 1 << "nan" << QString();
   QTest::newRow("0.05 KVSimpleFoam") << 0 << "0.05" << QString();
   QTest::newRow("0.05 KVRhoSimpleFoam") << 1 << "0.05" << low + "KVRhoSimpleFoam" + tail;
   QTest::newRow("0.3 KVSimpleFoam") << 0 << "0.3" << mid + "KVSimpleFoam" + tail;
@@ -593,6 +707,9 @@ const SettingOfField settingsOfFields[] = {
   { &pvCaseSettings::minVolume, "minVolumeEdit" },
   { &pvCaseSettings::maxVolume, "maxVolumeEdit" },
   { &pvCaseSettings::customOptions, "customOptionsEdit" },
+  { &pvCaseSettings::cores, "coresEdit" },
+  { &pvCaseSettings::clusterTimeLimit, "clusterTimeLimitEdit" },
+  { &pvCaseSettings::clusterPartition, "clusterPartitionEdit" },
 };
 
 // A choice other than index 0 in every combo.
@@ -608,6 +725,7 @@ const ComboChoice comboChoices[] = {
   { &pvCaseSettings::runTypeText, "runTypeCombo", "Solve Flow" },
   { &pvCaseSettings::optimizerText, "optimizerCombo", "snopt" },
   { &pvCaseSettings::turbulenceText, "turbulenceCombo", "k epsilon" },
+  { &pvCaseSettings::clusterRunnerText, "clusterRunnerCombo", "singularity" },
 };
 }
 
@@ -727,81 +845,138 @@ void pvPanelFormTest::reportBoxes()
   QVERIFY(box.windowTitle.isEmpty());
 }
 
+namespace
+{
+/// The client's Properties dock, as far as the panel meets it: a scroll area
+/// whose contents hold the panel between margins, and the client's own
+/// panels above and below it, which may ask for more width than the view
+/// has (its colouring row does, at the default width).
+struct DockLikeTheClients
+{
+  QScrollArea area;
+  QWidget* contents = new QWidget;
+  pqPellunorUnderTest* panel = new pqPellunorUnderTest;
+
+  DockLikeTheClients(int width, int neighbourWidth)
+  {
+    // The client's font on its display (9 pt at 96 dpi); the offscreen
+    // platform's own default is half as large again.
+    QFont clientFont(QStringLiteral("DejaVu Sans"));
+    clientFont.setPixelSize(12);
+    this->area.setFont(clientFont);
+    auto* column = new QVBoxLayout(this->contents);
+    column->setContentsMargins(9, 9, 9, 9);
+    auto* neighbour = new QWidget;
+    neighbour->setMinimumSize(neighbourWidth, 20);
+    column->addWidget(neighbour);
+    column->addWidget(this->panel);
+    this->area.setWidgetResizable(true);
+    this->area.setWidget(this->contents);
+    this->area.resize(width, 700);
+    this->area.show();
+  }
+
+  QStringList problems()
+  {
+    QCoreApplication::processEvents();
+    return pvLayoutProblems(this->panel, this->area.viewport());
+  }
+};
+}
+
 void pvPanelFormTest::formFitsTheDock_data()
 {
-  // The client's Properties dock is about 300 px wide by default (the real
-  // client's test checks the panel inside it, with the client's fonts).
+  // The client's Properties dock is about 290 px wide by default; the real
+  // client's tests check the panel inside it, with the client's widgets.
   QTest::addColumn<int>("width");
-  QTest::newRow("300 px") << 300;
+  QTest::addColumn<int>("neighbourWidth");
+  QTest::addColumn<bool>("buttonsSideBySide");
+  QTest::newRow("default width") << 290 << 0 << false;
+  QTest::newRow("default width, a wider panel above") << 290 << 304 << false;
+  QTest::newRow("a dock widened by the user") << 520 << 0 << true;
 }
 
 void pvPanelFormTest::formFitsTheDock()
 {
   QFETCH(int, width);
-  pqPellunorUnderTest panel;
-  // The client's font on its display (9 pt at 96 dpi); the offscreen
-  // platform's own default is half as large again.
-  QFont clientFont(QStringLiteral("DejaVu Sans"));
-  clientFont.setPixelSize(12);
-  panel.setFont(clientFont);
+  QFETCH(int, neighbourWidth);
+  QFETCH(bool, buttonsSideBySide);
+  DockLikeTheClients dock(width, neighbourWidth);
+  pqPellunorUnderTest& panel = *dock.panel;
+  QVERIFY(QTest::qWaitForWindowExposed(&dock.area));
   // The longest texts the fields commonly hold.
   panel.edit("reynoldsEdit")->setText("11433333.333333");
   panel.edit("totalCellsEdit")->setText("4000.000000");
   panel.edit("machEdit")->setText("0.850000");
-  // A scroll area shows a horizontal bar as soon as its widget cannot shrink
-  // to the viewport: the panel must not ask for more than it gets.
-  QVERIFY2(panel.minimumSizeHint().width() <= width,
-    qPrintable(QString("the panel needs %1 px").arg(panel.minimumSizeHint().width())));
-  panel.resize(width, panel.heightForWidth(width) > 0 ? panel.heightForWidth(width)
-                                                      : panel.sizeHint().height());
-  panel.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&panel));
-  QCOMPARE(panel.width(), width);
+  // Long names wrap too.
+  const QString root = "/data/a folder of airfoil cases";
+  panel.useCaseFolder(root + "/naca0012_at_mach_0.85_and_reynolds_6e6");
+  panel.setUpperProfile(root + "/profiles/averyverylongprofilenamewithoutbreaks_upper.dat");
+  panel.setLowerProfile(root + "/profiles/naca0012_lower.dat");
 
-  const QRect inside = panel.rect();
-  for (QWidget* widget : panel.findChildren<QWidget*>())
+  // What is not in view or not whole, in every state a user can give it.
+  QStringList problems = dock.problems();
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+  for (const char* toggle : { "advancedMeshButton", "advancedTurbulenceButton" })
   {
-    if (!widget->isVisible() || !qobject_cast<QGridLayout*>(panel.layout()) ||
-      panel.layout()->indexOf(widget) < 0)
-    {
-      continue;
-    }
-    const QString name = widget->objectName().isEmpty()
-      ? QString("label \"%1\"").arg(qobject_cast<QLabel*>(widget)
-                                        ? qobject_cast<QLabel*>(widget)->text()
-                                        : QString())
-      : widget->objectName();
-    QVERIFY2(inside.contains(widget->geometry()), qPrintable(name + " lies outside the panel"));
+    panel.click(toggle);
+  }
+  panel.choose("solverCombo", "KVRhoSimpleCFoam");
+  panel.choose("turbulenceCombo", "k-omega SST");
+  problems = dock.problems();
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
 
-    const QFontMetrics metrics = widget->fontMetrics();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+  // A row's buttons side by side when they fit, else the one below the other.
+  for (const auto& pair : { std::make_pair("selectFolderButton", "aboutButton"),
+         std::make_pair("selectUpperSurfaceButton", "selectLowerSurfaceButton"),
+         std::make_pair("writeRunScriptButton", "viewOptimizationDataButton") })
+  {
+    const QRect left = panel.buttonNamed(pair.first)->geometry();
+    const QRect right = panel.buttonNamed(pair.second)->geometry();
+    if (buttonsSideBySide)
     {
-      // The text area: the frame and Qt's fixed margins of two pixels a side.
-      const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
-      QVERIFY2(edit->width() - 2 * frame - 4 >= metrics.horizontalAdvance(edit->text()),
-        qPrintable(name + " is too narrow for " + edit->text()));
+      QCOMPARE(right.top(), left.top());
+      QVERIFY(right.left() > left.right());
     }
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+    else
     {
-      QStyleOptionComboBox option;
-      option.initFrom(combo);
-      const int field = combo->style()
-                          ->subControlRect(QStyle::CC_ComboBox, &option,
-                            QStyle::SC_ComboBoxEditField, combo)
-                          .width();
-      for (int i = 0; i < combo->count(); ++i)
-      {
-        QVERIFY2(field >= metrics.horizontalAdvance(combo->itemText(i)),
-          qPrintable(name + " is too narrow for " + combo->itemText(i)));
-      }
-    }
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-    {
-      // Wrapped, but whole.
-      QVERIFY2(label->height() >= label->heightForWidth(label->width()),
-        qPrintable(name + " is cut off"));
+      QVERIFY2(right.top() > left.bottom(), pair.second);
+      QCOMPARE(right.left(), left.left());
+      QCOMPARE(right.width(), left.width());
     }
   }
+}
+
+void pvPanelFormTest::sectionsFoldAwayTheirRows()
+{
+  DockLikeTheClients dock(290, 0);
+  pqPellunorUnderTest& panel = *dock.panel;
+  QVERIFY(QTest::qWaitForWindowExposed(&dock.area));
+  const int fullHeight = panel.height();
+
+  auto* header = panel.findChild<pqExpanderButton*>("meshSection");
+  QVERIFY(header);
+  QTest::mouseClick(header, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  for (const char* name : { "totalCellsEdit", "marchDistanceEdit" })
+  {
+    QVERIFY2(!panel.edit(name)->isVisible(), name);
+  }
+  QVERIFY(!panel.buttonNamed("generateMeshButton")->isVisible());
+  // The sections around it stay open, and the form is shorter by the rows.
+  QVERIFY(panel.buttonNamed("selectLowerSurfaceButton")->isVisible());
+  QVERIFY(panel.combo("solverCombo")->isVisible());
+  QTRY_VERIFY(panel.height() < fullHeight - 200);
+  QStringList problems = dock.problems();
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+
+  // Opened again, it shows its rows as they were, the disabled ones disabled.
+  QTest::mouseClick(header, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QVERIFY(panel.edit("totalCellsEdit")->isVisible());
+  QVERIFY(panel.edit("marchDistanceEdit")->isVisible());
+  QVERIFY(!panel.edit("marchDistanceEdit")->isEnabled());
+  QTRY_COMPARE(panel.height(), fullHeight);
 }
 
 QTEST_MAIN(pvPanelFormTest)

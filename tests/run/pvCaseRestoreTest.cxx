@@ -106,6 +106,7 @@ void pvCaseRestoreTest::everyFieldAndFlagComesBack()
     panel.edit("extrudePointsEdit")->setText("40");
     panel.edit("bluntTePointsEdit")->setText("6");
     panel.edit("customOptionsEdit")->setText("\"useAD\": {\"mode\": \"reverse\"}");
+    panel.edit("coresEdit")->setText(advanced ? "3" : "1");
 
     boxBefore = writeRunScript(panel, answerer);
     QVERIFY(jobsEnded());

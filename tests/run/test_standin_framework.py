@@ -330,11 +330,25 @@ class FrameworkTest(unittest.TestCase):
             subprocess.run(["gzip", os.path.join(polyMesh, name)], check=True)
         self.assertRanToTheEnd(Run(self.folder, self.script))
 
-    def test_mpirun_runs_one_process_only(self):
+    def test_several_ranks_need_the_case_decomposed_for_them(self):
+        # Debian's Open MPI runs the ranks; a case that is not split into one
+        # part per rank stops every one of them, before the framework prints.
         run = self.run_case(job="mpirun -np 2 python runScript.py 2>&1 | tee -a logOpt.txt")
-        self.assertLogHas(run, "expected 'mpirun -np 1 PROGRAM ...'")
+        self.assertLogHas(run, "StandinError: the run has 2 ranks, but the case is decomposed "
+                          "into 0 parts (none): decompose it for 2")
+        self.assertEqual(run.count("Traceback"), 1)
         self.assertFalse("Korvex options" in run.log)
 
+    def test_mpirun_takes_a_whole_number_of_ranks(self):
+        for ranks in ("0", "two", "-1", ""):
+            with self.subTest(ranks=ranks):
+                if os.path.exists(self.folder):
+                    shutil.rmtree(self.folder)
+                os.makedirs(self.folder)
+                run = self.run_case(job="mpirun -np '%s' python runScript.py 2>&1 | "
+                                    "tee -a logOpt.txt" % ranks)
+                self.assertLogHas(run, "mpirun (stand-in): ")
+                self.assertFalse("Korvex options" in run.log)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,6 +1,11 @@
 """What the stand-in solver reads from the OpenFOAM case in its working
 directory: the mesh, the patches, the turbulence model, the iteration limit
-and the initial velocity. A missing or unreadable file is a StandinError."""
+and the initial velocity. A missing or unreadable file is a StandinError.
+
+On several MPI ranks the case must be decomposed into exactly as many parts
+as there are ranks: each rank then reads the mesh and the initial fields of
+its own part, processor<rank>, as OpenFOAM's parallel solvers do; the
+dictionaries of constant and system stay those of the case."""
 
 import gzip
 import os
@@ -10,15 +15,54 @@ from pellunor_standin import StandinError, require
 
 MESH_FILES = ("points", "faces", "owner", "neighbour", "boundary")
 
+# The folder of this rank's part ("" for a run on one rank).
+_part = ""
+
+
+def usePart(comm):
+    """Makes this rank read its part of a decomposed case when the run has
+    more than one rank; stops every rank when the parts do not fit the run."""
+    global _part
+    size = comm.Get_size()
+    if size == 1:
+        _part = ""
+        return
+    part = "processor%d" % comm.Get_rank()
+    parts = sorted((name for name in os.listdir(os.getcwd())
+                    if re.fullmatch(r"processor[0-9]+", name)), key=lambda n: int(n[9:]))
+    problem = None
+    if len(parts) != size:
+        problem = ("the run has %d ranks, but the case is decomposed into %d parts (%s): "
+                   "decompose it for %d" % (size, len(parts), " ".join(parts) or "none", size))
+    elif not os.path.isdir(os.path.join(os.getcwd(), part, "constant", "polyMesh")):
+        problem = "rank %d finds no mesh of its part %s" % (comm.Get_rank(), part)
+    from pellunor_standin import requireEverywhere
+    requireEverywhere(comm, problem)
+    _part = part
+
+
+def partFolder():
+    """The folder that holds this rank's mesh, initial fields and solutions."""
+    return os.path.join(os.getcwd(), _part) if _part else os.getcwd()
+
+
+def _local(relative):
+    """The path of a case file as this rank reads it: the mesh and the time
+    folders are its part's."""
+    if _part and (relative.startswith(os.path.join("constant", "polyMesh")) or
+                  relative.startswith("0" + os.sep)):
+        return os.path.join(_part, relative)
+    return relative
+
 
 def meshFile(relative):
     """The path of a case file, which OpenFOAM may have written compressed
     (name.gz, with writeCompression on)."""
-    path = os.path.join(os.getcwd(), relative)
+    path = os.path.join(os.getcwd(), _local(relative))
     for candidate in (path, path + ".gz"):
         if os.path.isfile(candidate):
             return candidate
-    raise StandinError("the case has no %s (looked in %s)" % (relative, os.getcwd()))
+    raise StandinError("the case has no %s (looked in %s)" % (_local(relative), os.getcwd()))
 
 
 def _read(relative):
@@ -54,7 +98,8 @@ def cellCount():
 
 
 def patchNames():
-    """The patch names of constant/polyMesh/boundary, in file order."""
+    """The patch names of constant/polyMesh/boundary, in file order; the
+    boundaries between parts (procBoundary...) are none of the case's."""
     text = _body(_read(os.path.join("constant", "polyMesh", "boundary")))
     tokens = re.findall(r"[{}()]|[^\s{}();]+", text)
     names = []
@@ -68,6 +113,7 @@ def patchNames():
         elif token in ")}":
             depth -= 1
         previous = token if token not in "(){}" else None
+    names = [name for name in names if not name.startswith("procBoundary")]
     require(names, "constant/polyMesh/boundary lists no patches")
     return names
 

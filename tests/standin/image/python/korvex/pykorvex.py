@@ -94,6 +94,7 @@ class PYKORVEX:
         require(comm is not None and hasattr(comm, "Get_rank"),
                 "PYKORVEX needs comm=<an MPI communicator>, got %r", comm)
         self.comm = comm
+        case.usePart(comm)
         unknown = [key for key in options if key not in DEFAULTS]
         require(not unknown, "not valid Korvex options: %s", ", ".join(map(str, unknown)))
         missing = [key for key in REQUIRED if key not in options]
@@ -110,7 +111,7 @@ class PYKORVEX:
             self.options[key] = value
 
         self.patches = case.patchNames()
-        self.cells = case.cellCount()
+        self.cells = comm.allreduce(case.cellCount())
         self.turbulence = case.turbulenceModel()
         self.maxIterations = case.endTime()
         self._checkOptions()
@@ -300,7 +301,10 @@ class PYKORVEX:
                 sorted(DVGeo.names()), sorted(self.options["designVar"]))
         # The design surfaces move with the box: their mesh points are
         # embedded in it, which fails for any point the box does not enclose.
-        DVGeo.addPointSet(case.surfacePoints(self.options["designSurfaces"]), "korvexSurface")
+        # On several ranks each part holds a piece of the surface (or none):
+        # the box must enclose all of it.
+        pieces = self.comm.allgather(case.surfacePoints(self.options["designSurfaces"]))
+        DVGeo.addPointSet([point for piece in pieces for point in piece], "korvexSurface")
         self.DVGeo = DVGeo
 
     def addFamilyGroup(self, groupName, families):
