@@ -375,7 +375,8 @@ class InformationPass(Fixture):
             with self.subTest(parts=parts):
                 text = "objFunc\n{\n" + "    part1\n" * parts + "}\ndesignVar\n"
                 self.assertEqual(self.info(text).numObj, expected)
-        self.assertEqual(self.info("objFunc\n    part1\n").numObj, 2)  # no designVar: default
+        # No designVar in a run that has ended: the default.
+        self.assertEqual(self.info("objFunc\n    part1\nSolution: opt\n").numObj, 2)
 
     def test_titles_from_the_options(self):
         m = self.info("Selecting RAS turbulence model kOmegaSST\nSelecting RAS turbulence model X\n"
@@ -559,7 +560,11 @@ class SecondRun(Fixture):
         self.assertEqual((len(m.flowVectors), m.flowIt, m.alpha), (2, 2, 1))
         self.assertEqual(m.printInterval, 20)
         self.assertEqual([row[0] for row in m.flowVectors[0]][:3], [1, 20, 40])
-        # Browsing the same log shows it whole, as before.
+        # The flag 0 follows a last run that has not ended just the same.
+        m = loadLog(freshMonitor(), self.log)
+        self.assertEqual((m.optimizationRunning, len(m.flowVectors), m.flowIt), (1, 2, 2))
+        # Browsing the log once its last run has ended shows it whole, as before.
+        writeBytes(self.log, b"Solution: opt\n", mode="ab")
         whole = loadLog(freshMonitor(), self.log)
         self.assertEqual((len(whole.aFlowVectors), whole.optimizationRunning), (4, 0))
 
