@@ -1,13 +1,17 @@
 #include "case/pvCaseStateFile.h"
 
 #include "case/pvCaseFolder.h"
+#include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <limits>
@@ -330,6 +334,37 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
     numberOf(state, entry) = numberFrom(value);
   }
 
+  // Written since custom options are confirmed; a file without it has
+  // options nobody here confirmed.
+  const auto seal = group.constFind(QLatin1String("customOptionsSeal"));
+  state.customOptionsConfirmed = false;
+  if (seal != group.constEnd())
+  {
+    if (!seal.value().isString())
+    {
+      reading.problem = pvCaseStateProblem::WrongType;
+      reading.entry = QStringLiteral("state/customOptionsSeal");
+      reading.expected = pvCaseStateValue::Text;
+      return false;
+    }
+    const QString expected = pvCustomOptionsSeal(state.form.customOptions);
+    state.customOptionsConfirmed = !expected.isEmpty() && seal.value().toString() == expected;
+  }
+
+  // The number fields reach the run script and the dictionaries as the
+  // numbers they read; custom options are python text, not a number.
+  for (const TextEntry& entry : fieldEntries)
+  {
+    const QString& text = state.form.*entry.member;
+    if (entry.member != &pvCaseSettings::customOptions && !pvIsUsableFieldNumber(text))
+    {
+      reading.problem = pvCaseStateProblem::NotFinite;
+      reading.entry = QStringLiteral("fields/") + QLatin1String(entry.key);
+      reading.detail = text;
+      return false;
+    }
+  }
+
   if (!reader.group(root, "profiles", group))
   {
     return false;
@@ -364,7 +399,18 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
     {
       return false;
     }
-    state.form.*profile.second = resolvedProfilePath(value.toString(), caseFolder);
+    const QString path = resolvedProfilePath(value.toString(), caseFolder);
+    // Reading a FIFO would block the client; a folder or a device is no
+    // profile either. A missing profile is the user's to choose again.
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.exists() && !info.isFile())
+    {
+      reading.problem = pvCaseStateProblem::NotRegularProfile;
+      reading.entry = QStringLiteral("profiles/") + QLatin1String(profile.first);
+      reading.detail = path;
+      return false;
+    }
+    state.form.*profile.second = path;
   }
   return true;
 }
@@ -396,6 +442,8 @@ QJsonObject flagGroup(const FlagEntry (&entries)[N], const pvCaseState& state)
 QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder)
 {
   QJsonObject stateGroup = flagGroup(stateFlagEntries, state);
+  stateGroup.insert("customOptionsSeal",
+    state.customOptionsConfirmed ? pvCustomOptionsSeal(state.form.customOptions) : QString());
   for (const NumberEntry& entry : numberEntries)
   {
     stateGroup.insert(QLatin1String(entry.key), numberValue(numberOf(state, entry)));
@@ -457,6 +505,32 @@ pvCaseStateReading pvParseCaseState(const QByteArray& json, const QString& caseF
 }
 
 //-----------------------------------------------------------------------------
+QString pvCustomOptionsSeal(const QString& options)
+{
+  const QString folder =
+    QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pvPellunor";
+  const std::string keyPath = (folder + "/confirmation.key").toStdString();
+  std::string key;
+  if (!pvReadTextFile(keyPath, key) || key.size() < 32)
+  {
+    // Made once per user; from then on every seal of this user uses it.
+    QByteArray fresh(32, '\0');
+    QRandomGenerator::system()->generate(fresh.begin(), fresh.end());
+    const std::string hex = fresh.toHex().toStdString();
+    if (!pvMakeDirectory(folder.toStdString()) || !pvWriteTextFile(keyPath, hex) ||
+      !QFile::setPermissions(QString::fromStdString(keyPath),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      !pvReadTextFile(keyPath, key) || key != hex)
+    {
+      return QString();
+    }
+  }
+  return QString::fromLatin1(QMessageAuthenticationCode::hash(
+    options.toUtf8(), QByteArray::fromStdString(key), QCryptographicHash::Sha256)
+                               .toHex());
+}
+
+//-----------------------------------------------------------------------------
 std::string pvCaseStatePath(const std::string& caseDir)
 {
   return pvCasePath(caseDir, pvCaseStateFileName);
@@ -465,19 +539,8 @@ std::string pvCaseStatePath(const std::string& caseDir)
 //-----------------------------------------------------------------------------
 bool pvWriteCaseState(const std::string& caseDir, const pvCaseState& state)
 {
-  QSaveFile file(QString::fromStdString(pvCaseStatePath(caseDir)));
-  if (!file.open(QIODevice::WriteOnly))
-  {
-    return false;
-  }
   const QByteArray text = pvCaseStateJson(state, QString::fromStdString(caseDir));
-  // QSaveFile's commit can miss a write that failed halfway (a full disk):
-  // the flush reports it, and the old file is then kept.
-  if (file.write(text) != text.size() || !file.flush())
-  {
-    file.cancelWriting();
-  }
-  return file.commit();
+  return pvWriteTextFile(pvCaseStatePath(caseDir), text.toStdString());
 }
 
 //-----------------------------------------------------------------------------
@@ -496,6 +559,11 @@ pvCaseStateReading pvReadCaseState(const std::string& caseDir)
   if (!info.isFile())
   {
     reading.problem = pvCaseStateProblem::Unreadable;
+    // A FIFO is never opened: that would wait for a writer for ever.
+    if (info.exists())
+    {
+      reading.detail = QStringLiteral("it is not a regular file");
+    }
     return reading;
   }
   if (!file.open(QIODevice::ReadOnly))

@@ -30,6 +30,15 @@ struct pvCaseState
   bool runLaunched = false;
   double scaleFactor = 0.0;
   double ffdBoxRatio = 1.0;
+  /// The custom options of the form are the user's own: typed in this
+  /// panel, or shown to the user and kept. Custom options are python code
+  /// that the run script runs; those of a case received from someone else
+  /// are shown before they go into a run script. The file keeps this as a
+  /// seal of the options made with a key of the user's own (in the user's
+  /// configuration folder), so that a file from someone else, whatever it
+  /// says, never counts as confirmed here; nor does a file without a seal
+  /// (written before there was one), or one whose options changed since.
+  bool customOptionsConfirmed = true;
 };
 
 /// Why a settings file gave no state.
@@ -43,6 +52,8 @@ enum class pvCaseStateProblem
   NewerVersion, ///< written by a newer build; `version` holds its version
   MissingEntry, ///< `entry` is missing
   WrongType,    ///< `entry` holds a value that is not `expected`
+  NotFinite,    ///< the field `entry` holds `detail`, which reads as no finite number
+  NotRegularProfile, ///< the profile `entry` names `detail`, which is no regular file
 };
 
 /// The kinds of value a settings file holds.
@@ -75,16 +86,27 @@ struct pvCaseStateReading
 QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder);
 
 /// Reads a settings text; relative profile paths are resolved against
-/// `caseFolder`. Every entry must be there with its kind of value; entries
-/// this build does not know are passed over.
+/// `caseFolder`. Every entry must be there with its kind of value (but
+/// "state/customOptionsSeal", which older files lack); entries this
+/// build does not know are passed over. A number field whose text reads as
+/// not-a-number, an infinity or a negative zero, and a profile path that
+/// names something other than a regular file (a FIFO, a device, a folder)
+/// make the file unusable; a profile that does not exist is kept.
 pvCaseStateReading pvParseCaseState(const QByteArray& json, const QString& caseFolder);
 
 /// The path of the settings file of the case folder `caseDir`.
 std::string pvCaseStatePath(const std::string& caseDir);
 
+/// The seal of confirmed custom options `options`: a keyed digest (HMAC
+/// SHA-256, hexadecimal) with the user's confirmation key, which is made on
+/// first use in <configuration folder>/pvPellunor/confirmation.key, readable
+/// by the user alone. Empty when there is no key and none can be made.
+QString pvCustomOptionsSeal(const QString& options);
+
 /// Writes the settings file into `caseDir` atomically: the old file is
-/// replaced only by a completely written new one. False when it could not
-/// be written (the old file, if any, is then left as it was).
+/// replaced only by a completely written new one, and a link in its place is
+/// replaced, not written through. False when it could not be written (the
+/// old file, if any, is then left as it was).
 bool pvWriteCaseState(const std::string& caseDir, const pvCaseState& state);
 
 /// Reads the settings file of `caseDir`.

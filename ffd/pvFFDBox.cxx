@@ -1,5 +1,7 @@
 #include "ffd/pvFFDBox.h"
 
+#include "ffd/pvFFDBoxPoints.h"
+
 #include "text/pvNumberText.h"
 #include "text/pvScriptTemplate.h"
 #include "text/pvTextFile.h"
@@ -116,4 +118,33 @@ std::string pvRescaledFFDText(const std::string& boxText, double factor)
 bool pvIsUsableChordRatio(double ratio)
 {
   return std::isfinite(ratio) && ratio > 0.0;
+}
+
+bool pvIsWholeFFDBox(const std::string& boxText, const pvFFDLattice& lattice)
+{
+  std::istringstream header(boxText);
+  long long blocks = 0;
+  long long nx = 0;
+  long long ny = 0;
+  long long nz = 0;
+  if (!(header >> blocks >> nx >> ny >> nz) || blocks != 1 || nx != lattice.nx ||
+    ny != lattice.ny || nz != pvFFDLattice::nz)
+  {
+    return false;
+  }
+  if (static_cast<long long>(pvFFDBoxPoints(boxText).size()) != lattice.points())
+  {
+    return false;
+  }
+  // Exactly the header and 3 x points numbers, the last one ended.
+  std::istringstream tokens(boxText);
+  long long count = 0;
+  std::string token;
+  while (tokens >> token)
+  {
+    ++count;
+  }
+  const std::size_t last = boxText.find_last_not_of(" \t\r\n");
+  return count == 4 + 3 * lattice.points() && last != std::string::npos &&
+    last + 1 < boxText.size();
 }

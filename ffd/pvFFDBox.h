@@ -36,6 +36,13 @@ std::string pvGenFFDText(const pvFFDLattice& lattice, double chord);
 /// each line ends with a newline and one more newline closes the text.
 std::string pvRescaledFFDText(const std::string& boxText, double factor);
 
+/// Whether `boxText` holds the whole box of `lattice`: one block of nx, ny
+/// and 2 points, every coordinate of it a number, each followed by its blank
+/// as the box program writes it, and nothing else. A file cut short (a job
+/// that stopped while writing, a full disk) fails, even when the cut falls
+/// inside the last number.
+bool pvIsWholeFFDBox(const std::string& boxText, const pvFFDLattice& lattice);
+
 /// Whether a chord ratio can scale a box: finite and positive. A chord that
 /// could not be measured (0) gives 0/0 or x/0, which must not reach the box.
 bool pvIsUsableChordRatio(double ratio);

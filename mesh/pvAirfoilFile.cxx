@@ -5,8 +5,11 @@
 #include "text/pvTextFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <regex>
+#include <iterator>
+#include <system_error>
+#include <string_view>
 
 namespace
 {
@@ -22,62 +25,129 @@ struct FileLine
 {
   int number = 0;
   LineKind kind = LineKind::Blank;
-  std::vector<std::string> tokens;
-  std::string trimmed;
+  /// The first two tokens (all the reader looks at) and how many there are,
+  /// and the line without its leading and trailing blanks: views into the
+  /// file's text, which outlives the lines.
+  std::string_view tokens[2];
+  std::size_t tokenCount = 0;
+  std::string_view trimmed;
 };
 
-const char* const Blanks = " \t\r\f\v";
-
-std::string trimmed(const std::string& text)
+bool isDigit(char c)
 {
-  const std::size_t begin = text.find_first_not_of(Blanks);
-  if (begin == std::string::npos)
-  {
-    return std::string();
-  }
-  return text.substr(begin, text.find_last_not_of(Blanks) - begin + 1);
+  return c >= '0' && c <= '9';
 }
 
-// The decimal forms python's float takes for a coordinate. Hexadecimal,
-// infinities and NaN are refused: strtod would take them, the mesh program
-// would not, or would make no outline of them.
-bool isNumber(const std::string& token)
+// The decimal forms python's float takes for a coordinate: an optional sign,
+// digits with an optional decimal point (at least one digit on either side),
+// an optional exponent. Hexadecimal, infinities and NaN are refused: strtod
+// would take them, the mesh program would not, or would make no outline of
+// them. One pass over the token, whatever its length (a line may hold a
+// number of thousands of digits).
+bool isNumber(std::string_view token)
 {
-  static const std::regex decimal("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?");
-  return std::regex_match(token, decimal);
+  const std::size_t n = token.size();
+  std::size_t i = 0;
+  if (i < n && (token[i] == '+' || token[i] == '-'))
+  {
+    ++i;
+  }
+  std::size_t digits = 0;
+  for (; i < n && isDigit(token[i]); ++i)
+  {
+    ++digits;
+  }
+  if (i < n && token[i] == '.')
+  {
+    for (++i; i < n && isDigit(token[i]); ++i)
+    {
+      ++digits;
+    }
+  }
+  if (digits == 0)
+  {
+    return false;
+  }
+  if (i < n && (token[i] == 'e' || token[i] == 'E'))
+  {
+    ++i;
+    if (i < n && (token[i] == '+' || token[i] == '-'))
+    {
+      ++i;
+    }
+    std::size_t exponentDigits = 0;
+    for (; i < n && isDigit(token[i]); ++i)
+    {
+      ++exponentDigits;
+    }
+    if (exponentDigits == 0)
+    {
+      return false;
+    }
+  }
+  return i == n;
+}
+
+bool isBlank(char c)
+{
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
 std::vector<FileLine> splitLines(const std::string& text)
 {
   std::vector<FileLine> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const std::string_view all(text);
   std::size_t begin = 0;
   // A final newline ends the last line; it does not start another.
-  while (begin < text.size())
+  while (begin < all.size())
   {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string::npos)
+    std::size_t end = all.find('\n', begin);
+    if (end == std::string_view::npos)
     {
-      end = text.size();
+      end = all.size();
     }
-    FileLine line;
-    line.number = static_cast<int>(lines.size()) + 1;
-    line.trimmed = trimmed(text.substr(begin, end - begin));
-    std::size_t at = 0;
-    while ((at = line.trimmed.find_first_not_of(Blanks, at)) != std::string::npos)
+    lines.emplace_back();
+    FileLine& line = lines.back();
+    line.number = static_cast<int>(lines.size());
+    std::size_t first = begin;
+    std::size_t last = end;
+    while (first < last && isBlank(all[first]))
     {
-      const std::size_t tokenEnd = line.trimmed.find_first_of(Blanks, at);
-      line.tokens.push_back(line.trimmed.substr(at, tokenEnd - at));
+      ++first;
+    }
+    while (last > first && isBlank(all[last - 1]))
+    {
+      --last;
+    }
+    line.trimmed = all.substr(first, last - first);
+    for (std::size_t at = first; at < last;)
+    {
+      std::size_t tokenEnd = at;
+      while (tokenEnd < last && !isBlank(all[tokenEnd]))
+      {
+        ++tokenEnd;
+      }
+      if (line.tokenCount < 2)
+      {
+        line.tokens[line.tokenCount] = all.substr(at, tokenEnd - at);
+      }
+      ++line.tokenCount;
       at = tokenEnd;
+      while (at < last && isBlank(all[at]))
+      {
+        ++at;
+      }
     }
-    if (line.tokens.empty())
+    if (line.tokenCount == 0)
     {
       line.kind = LineKind::Blank;
     }
-    else if (line.tokens.size() >= 2 && isNumber(line.tokens[0]) && isNumber(line.tokens[1]))
+    else if (line.tokenCount >= 2 && isNumber(line.tokens[0]) && isNumber(line.tokens[1]))
     {
       line.kind = LineKind::Pair;
     }
-    else if (line.tokens.size() == 1 && isNumber(line.tokens[0]))
+    else if (line.tokenCount == 1 && isNumber(line.tokens[0]))
     {
       line.kind = LineKind::Single;
     }
@@ -85,19 +155,33 @@ std::vector<FileLine> splitLines(const std::string& text)
     {
       line.kind = LineKind::Text;
     }
-    lines.push_back(line);
     begin = end + 1;
   }
   return lines;
 }
 
+/// A token that isNumber accepted, as strtod reads it in the C locale:
+/// from_chars takes no "+" and gives up on a number too large for a double,
+/// which strtod reads as an infinity.
+double coordinate(const std::string& token)
+{
+  const char* begin = token.data() + (!token.empty() && token[0] == '+' ? 1 : 0);
+  double value = 0.0;
+  const std::from_chars_result read = std::from_chars(begin, token.data() + token.size(), value);
+  if (read.ec != std::errc() || read.ptr != token.data() + token.size())
+  {
+    return pvLeadingNumber(token);
+  }
+  return value;
+}
+
 pvAirfoilPoint pointOf(const FileLine& line)
 {
   pvAirfoilPoint point;
-  point.xText = line.tokens[0];
-  point.yText = line.tokens[1];
-  point.x = pvLeadingNumber(point.xText);
-  point.y = pvLeadingNumber(point.yText);
+  point.xText = std::string(line.tokens[0]);
+  point.yText = std::string(line.tokens[1]);
+  point.x = coordinate(point.xText);
+  point.y = coordinate(point.yText);
   point.line = line.number;
   return point;
 }
@@ -108,7 +192,7 @@ void setFault(pvAirfoilFile& file, pvProfileFault fault, const FileLine* line)
   if (line)
   {
     file.faultLine = line->number;
-    file.faultText = line->trimmed;
+    file.faultText = std::string(line->trimmed);
   }
 }
 
@@ -201,7 +285,7 @@ void checkDirection(const std::vector<pvAirfoilPoint>& points, const std::vector
   if (wrong)
   {
     file.faultLine = wrong->line;
-    file.faultText = lines[wrong->line - 1].trimmed;
+    file.faultText = std::string(lines[wrong->line - 1].trimmed);
     file.faultX = wrong->xText;
     file.faultOtherLine = other->line;
     file.faultOtherX = other->xText;
@@ -257,6 +341,7 @@ void finishSurfaces(const std::vector<FileLine>& lines, pvAirfoilFile& file)
 bool readPoints(const std::vector<FileLine>& lines, std::size_t from, pvAirfoilFile& file,
   std::vector<pvAirfoilPoint>& points)
 {
+  points.reserve(lines.size() - std::min(from, lines.size()));
   for (std::size_t i = from; i < lines.size(); ++i)
   {
     const FileLine& line = lines[i];
@@ -355,13 +440,13 @@ pvAirfoilFile pvReadAirfoilFile(const std::string& path)
   // Lednicer: the two counts, then the upper and the lower surface.
   int countUpper = 0;
   int countLower = 0;
-  if (afterName < lines.size() && lines[afterName].tokens.size() == 2 &&
-    lines[afterName].kind == LineKind::Pair && isCount(lines[afterName].tokens[0], countUpper) &&
-    isCount(lines[afterName].tokens[1], countLower))
+  if (afterName < lines.size() && lines[afterName].tokenCount == 2 &&
+    lines[afterName].kind == LineKind::Pair && isCount(std::string(lines[afterName].tokens[0]), countUpper) &&
+    isCount(std::string(lines[afterName].tokens[1]), countLower))
   {
     pvAirfoilFile lednicer;
     lednicer.form = pvAirfoilForm::Lednicer;
-    lednicer.name = named ? lines[first].trimmed : std::string();
+    lednicer.name = named ? std::string(lines[first].trimmed) : std::string();
     lednicer.countUpper = countUpper;
     lednicer.countLower = countLower;
     std::vector<pvAirfoilPoint> points;
@@ -391,7 +476,7 @@ pvAirfoilFile pvReadAirfoilFile(const std::string& path)
   {
     pvAirfoilFile selig;
     selig.form = pvAirfoilForm::Selig;
-    selig.name = named ? lines[first].trimmed : std::string();
+    selig.name = named ? std::string(lines[first].trimmed) : std::string();
     std::vector<pvAirfoilPoint> points;
     std::size_t leadingEdge = 0;
     const bool allPoints = readPoints(lines, afterName, selig, points);
@@ -403,7 +488,8 @@ pvAirfoilFile pvReadAirfoilFile(const std::string& path)
     if (allPoints && runsAroundTheAirfoil(points, leadingEdge))
     {
       selig.upper.assign(points.rbegin() + (points.size() - 1 - leadingEdge), points.rend());
-      selig.lower.assign(points.begin() + leadingEdge, points.end());
+      selig.lower.assign(std::make_move_iterator(points.begin() + leadingEdge),
+        std::make_move_iterator(points.end()));
       finishSurfaces(lines, selig);
       return selig;
     }

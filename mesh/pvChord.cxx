@@ -1,19 +1,23 @@
 #include "mesh/pvChord.h"
 
 #include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
-#include <fstream>
 #include <sstream>
 
 double pvMeasureChord(const std::string& profilePath, bool* opened)
 {
   double min = 0.0;
   double max = 0.0;
-  std::ifstream file(profilePath);
+  // Read whole and only from a regular file: a FIFO chosen as a profile
+  // would block the client in open.
+  std::string text;
+  const bool readable = pvReadTextFile(profilePath, text);
   if (opened)
   {
-    *opened = static_cast<bool>(file);
+    *opened = readable;
   }
+  std::istringstream file(text);
   std::string line;
   while (file && std::getline(file, line))
   {

@@ -1,21 +1,25 @@
 #include "mesh/pvProfileOutline.h"
 
 #include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include <QFileInfo>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 std::vector<pvPoint> pvReadProfilePoints(const std::string& profilePath, bool* opened)
 {
   std::vector<pvPoint> points;
-  std::ifstream file(profilePath);
+  // Read whole and only from a regular file: a FIFO chosen as a profile
+  // would block the client in open.
+  std::string text;
+  const bool readable = pvReadTextFile(profilePath, text);
   if (opened)
   {
-    *opened = static_cast<bool>(file);
+    *opened = readable;
   }
+  std::istringstream file(text);
   std::string line;
   while (file && std::getline(file, line))
   {

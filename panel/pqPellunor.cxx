@@ -207,6 +207,48 @@ private:
   std::function<void()> Handler;
   QString Settled;
 };
+
+// A number field refuses a text typed into it that reads as not-a-number, an
+// infinity or a negative zero: the field goes back to its text before the
+// edit, and `warn` tells the user. Made before the field's handler is
+// connected, so that the handler never sees the refused text.
+class pqFiniteNumberGuard : public QObject
+{
+public:
+  pqFiniteNumberGuard(QLineEdit* edit, std::function<void(QString, QString)> warn)
+    : QObject(edit)
+    , Edit(edit)
+    , Warn(std::move(warn))
+    , Usable(edit->text())
+  {
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this] {
+      if (!this->Edit->isModified())
+      {
+        this->Usable = this->Edit->text();
+      }
+    });
+    QObject::connect(edit, &QLineEdit::editingFinished, this, [this] {
+      const QString text = this->Edit->text();
+      if (!this->Edit->isModified())
+      {
+        return;
+      }
+      if (pvIsUsableFieldNumber(text))
+      {
+        this->Usable = text;
+        return;
+      }
+      // setText clears the modified flag: the handlers take it as no edit.
+      this->Edit->setText(this->Usable);
+      this->Warn(text, this->Usable);
+    });
+  }
+
+private:
+  QLineEdit* Edit;
+  std::function<void(QString, QString)> Warn;
+  QString Usable;
+};
 }
 
 // One name gives the widget member, its object name and its settings member.
@@ -434,6 +476,12 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
         entry.initialText ? entry.initialText(*this) : QString::fromLatin1(entry.text));
       this->*entry.edit = edit;
       field = edit;
+      if (entry.edit != &pqPellunor::customOptionsEdit)
+      {
+        new pqFiniteNumberGuard(edit, [this, label = entry.label](QString text, QString back) {
+          this->warnNotFiniteNumber(tr(label), text, back);
+        });
+      }
       if (entry.handler && entry.handling == FormRow::Handling::EveryTime)
       {
         QObject::connect(edit, &QLineEdit::editingFinished, this, entry.handler);
@@ -471,6 +519,9 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   this->showChosenPaths();
 
   this->logFileName = "logOpt.txt";
+  // Options the user types are the user's own: nothing asks about them.
+  QObject::connect(this->customOptionsEdit, &QLineEdit::textEdited, this,
+    [this] { this->customOptionsConfirmed = true; });
 
   this->calculateAdvancedSettings();
   this->caseSpecificParameters();

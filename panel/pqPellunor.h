@@ -171,6 +171,30 @@ protected:
   /// holds no whole number (the user is told which).
   bool writeMeshProgram();
 
+  /// Refuses a case whose folders hold a link (system/ linked to a folder
+  /// outside, say): a box names it, and the caller writes and removes
+  /// nothing. True when the case may be written.
+  bool ensureCaseFoldersOwn();
+
+  /// Custom options restored from a case settings file that nobody has
+  /// confirmed are python code from someone else: shows them and asks
+  /// whether to keep or clear them. Options the user typed, or kept once,
+  /// ask nothing. Returns once the field holds what may be written.
+  void confirmCustomOptions();
+
+  /// Compiles the written run script with the host's python. False, with
+  /// the syntax error and its line shown, when it does not compile: then no
+  /// job may start.
+  bool checkRunScriptCompiles(const std::string& scriptPath);
+
+  /// The warning about a number field whose typed text reads as no finite
+  /// number: names the field, quotes the text, and says what it is back at.
+  void warnNotFiniteNumber(const QString& field, const QString& text, const QString& restored);
+
+  /// Refuses a chosen profile that is not a regular file (a FIFO, a device,
+  /// a folder), which is never read: a box says so. True when it was refused.
+  bool refuseIrregularProfile(const QString& chosenPath);
+
   // Each path is held twice, as Qt string and as UTF-8 bytes; these set both,
   // and show the path in the form.
   void setCaseFolder(const QString& folder);
@@ -178,6 +202,9 @@ protected:
   void setLowerProfile(const QString& path);
 
   bool dockerFound = false;
+  /// The custom options are the user's own (typed, or shown and kept);
+  /// false for ones restored from a settings file that did not say so.
+  bool customOptionsConfirmed = true;
   bool meshGenerated = false;
   bool runScriptWritten = false;
   bool chordMeasured = false;

@@ -15,6 +15,11 @@
 //-----------------------------------------------------------------------------
 void pqPellunor::writeOrig()
 {
+  // The actions that call this refuse a case with a linked folder first.
+  if (!pvLinkedCaseFolder(this->caseDir).empty())
+  {
+    return;
+  }
   pvWriteFieldFiles(this->caseDir, this->computeFreeStream(),
     this->caseSettings().isIncompressible(), this->runScriptWritten);
   this->saveCaseState();
@@ -23,6 +28,11 @@ void pqPellunor::writeOrig()
 //-----------------------------------------------------------------------------
 void pqPellunor::writeSystem()
 {
+  // The actions that call this refuse a case with a linked folder first.
+  if (!pvLinkedCaseFolder(this->caseDir).empty())
+  {
+    return;
+  }
   const pvCaseSettings settings = this->caseSettings();
   if (pvWriteSystemDictionaries(this->caseDir, settings) ==
     pvSystemDictionariesOutcome::NoIterationCount)
@@ -36,6 +46,11 @@ void pqPellunor::writeSystem()
 //-----------------------------------------------------------------------------
 void pqPellunor::writeConstant()
 {
+  // The actions that call this refuse a case with a linked folder first.
+  if (!pvLinkedCaseFolder(this->caseDir).empty())
+  {
+    return;
+  }
   pvWriteConstantDictionaries(this->caseDir, this->caseSettings());
   // Without a mesh there is no constant folder, and nothing was written.
   if (pvIsDirectory(pvCasePath(this->caseDir, "constant")))

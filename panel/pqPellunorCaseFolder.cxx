@@ -5,6 +5,7 @@
 #include "jobs/pvDockerProbe.h"
 #include "jobs/pvShell.h"
 #include "text/pvNumberText.h"
+#include "text/pvTextFile.h"
 
 #include "pqPellunorFormLayout.h"
 
@@ -180,8 +181,13 @@ QString pqPellunor::profileDialogFolder(const QString& profile, const QString& o
 //-----------------------------------------------------------------------------
 void pqPellunor::selectUpperSurface()
 {
-  this->setUpperProfile(QFileDialog::getOpenFileName(this, tr("Select Upper Surface Profile"),
-    this->profileDialogFolder(this->upperProfilePath, this->lowerProfilePath)));
+  const QString chosen = QFileDialog::getOpenFileName(this, tr("Select Upper Surface Profile"),
+    this->profileDialogFolder(this->upperProfilePath, this->lowerProfilePath));
+  if (this->refuseIrregularProfile(chosen))
+  {
+    return;
+  }
+  this->setUpperProfile(chosen);
   this->takeChosenProfile(this->upperProfilePath);
   this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
@@ -189,8 +195,13 @@ void pqPellunor::selectUpperSurface()
 //-----------------------------------------------------------------------------
 void pqPellunor::selectLowerSurface()
 {
-  this->setLowerProfile(QFileDialog::getOpenFileName(this, tr("Select Lower Surface Profile"),
-    this->profileDialogFolder(this->lowerProfilePath, this->upperProfilePath)));
+  const QString chosen = QFileDialog::getOpenFileName(this, tr("Select Lower Surface Profile"),
+    this->profileDialogFolder(this->lowerProfilePath, this->upperProfilePath));
+  if (this->refuseIrregularProfile(chosen))
+  {
+    return;
+  }
+  this->setLowerProfile(chosen);
   this->takeChosenProfile(this->lowerProfilePath);
   this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
 }
@@ -204,6 +215,8 @@ void pqPellunor::checkDocker()
   if (pvIsChosen(this->caseFolder))
   {
     const std::string probePath = pvCasePath(this->caseDir, "checkDocker.txt");
+    // The shell's redirection would write through a link planted there.
+    pvRemoveFile(probePath);
     this->executeSystemCmd(pvDockerProbeCommand(probePath));
     probe = pvReadDockerProbe(probePath);
   }

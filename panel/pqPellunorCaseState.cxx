@@ -4,6 +4,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseStateFile.h"
+#include "text/pvExcerpt.h"
 
 #include <QComboBox>
 
@@ -57,6 +58,13 @@ QString problemWith(const pvCaseStateReading& reading)
     case pvCaseStateProblem::WrongType:
       return pqPellunor::tr("holds an entry \"%1\" that is not %2")
         .arg(reading.entry, expectedValue(reading.expected));
+    case pvCaseStateProblem::NotFinite:
+      return pqPellunor::tr("holds \"%1\" in the entry \"%2\", which is not a finite number")
+        .arg(pvExcerpt(reading.detail), reading.entry);
+    case pvCaseStateProblem::NotRegularProfile:
+      return pqPellunor::tr("names \"%1\" in the entry \"%2\", which is not a regular file: "
+                            "only a regular file is read as a profile")
+        .arg(pvExcerpt(reading.detail, 200), reading.entry);
   }
   return QString();
 }
@@ -81,6 +89,7 @@ void pqPellunor::saveCaseState()
   state.runLaunched = this->runLaunched;
   state.scaleFactor = this->scaleFactor;
   state.ffdBoxRatio = this->ffdBoxRatio;
+  state.customOptionsConfirmed = this->customOptionsConfirmed;
   // A file that cannot be written is passed over, as every case file is.
   pvWriteCaseState(this->caseDir, state);
 }
@@ -110,7 +119,7 @@ void pqPellunor::restoreCaseState()
       if (std::get<0>(combo)->findText(std::get<1>(combo)) < 0)
       {
         problem = tr("holds \"%1\" in the entry \"%2\", which is not an item of that list")
-                    .arg(std::get<1>(combo), QLatin1String(std::get<2>(combo)));
+                    .arg(pvExcerpt(std::get<1>(combo)), QLatin1String(std::get<2>(combo)));
         break;
       }
     }
@@ -148,4 +157,5 @@ void pqPellunor::restoreCaseState()
   this->runScriptWritten = saved.runScriptWritten;
   this->chordMeasured = saved.chordMeasured;
   this->runLaunched = saved.runLaunched;
+  this->customOptionsConfirmed = saved.customOptionsConfirmed;
 }

@@ -44,7 +44,7 @@ std::string outputTail(const std::string& path, int lines = 40)
 //-----------------------------------------------------------------------------
 void pqPellunor::writeClusterJob()
 {
-  if (!this->ensureCaseFolder())
+  if (!this->ensureCaseFolder() || !this->ensureCaseFoldersOwn())
   {
     return;
   }

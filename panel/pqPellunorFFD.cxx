@@ -20,7 +20,7 @@ bool pqPellunor::generateFFDBox()
 {
   const pvFFDLattice lattice = pvFFDLatticeFor(pvRequestedFFDPoints(this->ffdPointsEdit->text()));
   this->ffdPointsEdit->setText(QString::number(lattice.points()));
-  if (!pvIsChosen(this->caseFolder))
+  if (!pvIsChosen(this->caseFolder) || !this->ensureCaseFoldersOwn())
   {
     return false;
   }
@@ -36,10 +36,19 @@ bool pqPellunor::generateFFDBox()
   pvRemoveFile(boxPath);
   const pvJobResult job = this->runWaitedJob(
     tr("Generating the FFD box in the container"), pvContainerCommand(ffdDir, "python genFFD.py"));
-  if (!job.succeeded() || !pvIsFile(boxPath))
+  std::string box;
+  const bool left = pvReadTextFile(boxPath, box);
+  if (!job.succeeded() || !left || !pvIsWholeFFDBox(box, lattice))
   {
     // ffdBoxRatio stays: it still says what the last box was scaled to.
-    this->reportFailedStep(tr("FFD Box Generation"), job, QStringLiteral("FFD/wingFFD.xyz"), {});
+    this->reportFailedStep(tr("FFD Box Generation"), job, QStringLiteral("FFD/wingFFD.xyz"), {},
+      job.succeeded() && left
+        ? tr("The job left FFD/wingFFD.xyz without the whole %1 x %2 x %3 lattice: the file is "
+             "cut short or garbled.")
+            .arg(lattice.nx)
+            .arg(lattice.ny)
+            .arg(pvFFDLattice::nz)
+        : QString());
     return false;
   }
   this->ffdBoxRatio = 1.0;
@@ -50,7 +59,8 @@ bool pqPellunor::generateFFDBox()
 //-----------------------------------------------------------------------------
 void pqPellunor::scaleFFDPoints()
 {
-  if (!pvIsChosen(this->caseFolder))
+  // A linked FFD folder is refused by the actions that call this.
+  if (!pvIsChosen(this->caseFolder) || !pvLinkedCaseFolder(this->caseDir).empty())
   {
     return;
   }

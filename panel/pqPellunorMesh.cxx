@@ -7,6 +7,7 @@
 #include "jobs/pvShell.h"
 #include "mesh/pvChord.h"
 #include "mesh/pvMeshJob.h"
+#include "mesh/pvMeshPoints.h"
 #include "mesh/pvMeshScript.h"
 #include "mesh/pvReynoldsScaling.h"
 #include "text/pvNumberText.h"
@@ -105,7 +106,7 @@ void pqPellunor::writeGenMeshScript()
 //-----------------------------------------------------------------------------
 void pqPellunor::preProcessing()
 {
-  if (!this->ensureCaseFolder())
+  if (!this->ensureCaseFolder() || !this->ensureCaseFoldersOwn())
   {
     return;
   }
@@ -264,32 +265,42 @@ void pqPellunor::scaleMesh()
   }
   else if (question.clickedButton() == geometryButton)
   {
+    if (!this->ensureCaseFoldersOwn())
+    {
+      return;
+    }
     const double scale = pvGeometryScale(in);
     const std::string historyPath = pvCasePath(this->caseDir, pvScaleHistName);
     // As with the mesh log: only this job's output may be reported.
     pvRemoveFile(historyPath);
+    // The job is judged by the mesh it leaves: an engine that ends well
+    // without doing the work, or a points file cut short, is no scaling.
+    const pvMeshPointBounds before = pvReadMeshPointBounds(this->caseDir);
     const pvJobResult job = this->runWaitedJob(tr("Scaling the mesh in the container"),
       pvContainerCommand(this->caseDir, pvTransformPointsLine(scale)), historyPath);
-    if (job.succeeded())
-    {
-      this->scaleFactor = scale;
-      this->chordLength *= scale;
-      // The parts of an earlier decomposition hold the mesh before scaling.
-      pvRemoveProcessorFolders(this->caseDir);
-      this->pipeline->showMesh(this->caseFolder);
-      if (this->runScriptWritten)
-      {
-        this->scaleFFDPoints();
-      }
-    }
+    const bool scaled = job.succeeded() &&
+      pvIsScaledMesh(before, pvReadMeshPointBounds(this->caseDir),
+        pvLeadingNumber(pvFixedNumberText(scale)));
     std::string history;
     const bool opened = pvReadTextFile(historyPath, history);
     pvRemoveFile(historyPath);
-    if (!job.succeeded())
+    if (!scaled)
     {
-      // The mesh is as it was, so are the chord, the factor and the box.
-      this->reportFailedStep(tr("Mesh Scaling"), job, QString(), history);
+      // The chord, the factor and the box stay as they were.
+      this->reportFailedStep(tr("Mesh Scaling"), job, QString(), history,
+        job.succeeded() ? tr("The job ended without leaving a complete %1 scaled by %2.")
+                            .arg(QStringLiteral("constant/polyMesh/points"), pvFixedNumber(scale))
+                        : QString());
       return;
+    }
+    this->scaleFactor = scale;
+    this->chordLength *= scale;
+    // The parts of an earlier decomposition hold the mesh before scaling.
+    pvRemoveProcessorFolders(this->caseDir);
+    this->pipeline->showMesh(this->caseFolder);
+    if (this->runScriptWritten)
+    {
+      this->scaleFFDPoints();
     }
 
     this->showReport(opened ? QMessageBox::Information : QMessageBox::Warning,

@@ -3,6 +3,7 @@
 #include "pqPellunor.h"
 
 #include "mesh/pvAirfoilFile.h"
+#include "text/pvExcerpt.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -18,7 +19,8 @@ QString fromBytes(const std::string& text)
 QString faultText(const QString& file, const pvAirfoilFile& airfoil)
 {
   const QString line = QString::number(airfoil.faultLine);
-  const QString text = fromBytes(airfoil.faultText);
+  // A line of a file from anywhere may be megabytes long.
+  const QString text = pvExcerpt(fromBytes(airfoil.faultText));
   switch (airfoil.fault)
   {
     case pvProfileFault::None:
@@ -57,18 +59,18 @@ QString faultText(const QString& file, const pvAirfoilFile& airfoil)
                             "%5: the file goes from the trailing edge to the leading edge. A "
                             "profile runs from the leading edge, at the smallest x, to the "
                             "trailing edge.")
-        .arg(file, line, fromBytes(airfoil.faultX), fromBytes(airfoil.faultOtherX))
+        .arg(file, line, pvExcerpt(fromBytes(airfoil.faultX)), pvExcerpt(fromBytes(airfoil.faultOtherX)))
         .arg(airfoil.faultOtherLine);
     case pvProfileFault::LeadingEdgeLate:
       return pqPellunor::tr("\"%1\", line %2: x = %3 lies ahead of the first point (x = %4 on "
                             "line %5). A profile starts at the leading edge, its point of "
                             "smallest x.")
-        .arg(file, line, fromBytes(airfoil.faultX), fromBytes(airfoil.faultOtherX))
+        .arg(file, line, pvExcerpt(fromBytes(airfoil.faultX)), pvExcerpt(fromBytes(airfoil.faultOtherX)))
         .arg(airfoil.faultOtherLine);
     case pvProfileFault::TrailingEdgeEarly:
       return pqPellunor::tr("\"%1\", line %2: x = %3 lies behind the last point (x = %4 on line "
                             "%5). A profile ends at the trailing edge, its point of largest x.")
-        .arg(file, line, fromBytes(airfoil.faultX), fromBytes(airfoil.faultOtherX))
+        .arg(file, line, pvExcerpt(fromBytes(airfoil.faultX)), pvExcerpt(fromBytes(airfoil.faultOtherX)))
         .arg(airfoil.faultOtherLine);
     case pvProfileFault::CountsDisagree:
       return pqPellunor::tr("\"%1\", line %2: the point counts \"%3\" announce %4 points on the "
@@ -112,6 +114,10 @@ void pqPellunor::takeChosenProfile(const QString& chosenPath)
          "case folder, but no case folder is chosen. The profile is set to this file as it is; "
          "choose a case folder, then this file again.")
         .arg(chosen));
+    return;
+  }
+  if (!this->ensureCaseFoldersOwn())
+  {
     return;
   }
   const pvSplitProfiles split = pvWriteSplitProfiles(this->caseDir, airfoil, chosenBytes);

@@ -8,7 +8,9 @@
 #include "jobs/pvJob.h"
 #include "jobs/pvMachineCores.h"
 #include "jobs/pvShell.h"
+#include "run/pvRunLaunchCheck.h"
 #include "run/pvRunScript.h"
+#include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
@@ -16,10 +18,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <cstring>
+
 //-----------------------------------------------------------------------------
 void pqPellunor::writeRunScript()
 {
-  if (!this->ensureCaseFolder())
+  if (!this->ensureCaseFolder() || !this->ensureCaseFoldersOwn())
   {
     return;
   }
@@ -27,6 +31,7 @@ void pqPellunor::writeRunScript()
   {
     this->getReferenceChord();
   }
+  this->confirmCustomOptions();
 
   const pvCaseSettings settings = this->caseSettings();
   const pvRunScript script = pvComposeRunScript(settings, pvComputeFreeStream(settings));
@@ -53,6 +58,10 @@ void pqPellunor::writeRunScript()
   this->referenceArea = script.referenceArea;
   const std::string scriptPath = pvCasePath(this->caseDir, pvRunScriptName);
   pvWriteTextFile(scriptPath, script.text);
+  if (!this->checkRunScriptCompiles(scriptPath))
+  {
+    return;
+  }
 
   if (this->dockerFound)
   {
@@ -102,20 +111,44 @@ void pqPellunor::writeRunScript()
     // never waits for; only its standard error is kept, for the case that it
     // ends at once (the engine refuses it, say). A run that has already
     // ended well (a small case) has run: its monitor shows its log.
+    const std::string logPath = pvCasePath(this->caseDir, this->logFileName);
+    const long long logBefore = pvFileSize(logPath);
     const pvJob run = pvJob::start(
       pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName, cores)),
       pvJob::Capture::Errors);
-    if (run.waitFor(500) && run.result().exitStatus != 0)
+    const bool ended = run.waitFor(500);
+    const pvJobResult result = run.result();
+    switch (pvJudgeRunLaunch(ended, result, logBefore, pvFileSize(logPath)))
     {
-      refused = true;
-      const pvJobResult result = run.result();
-      this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
-        tr("The run ended within half a second, with exit status %1: it did not start.")
-          .arg(result.exitStatus));
-    }
-    else
-    {
-      this->runLaunched = true;
+      case pvRunLaunch::Running:
+      case pvRunLaunch::RanToEnd:
+        this->runLaunched = true;
+        break;
+      case pvRunLaunch::Refused:
+        refused = true;
+        this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
+          tr("The run ended within half a second, with exit status %1: it did not start.")
+            .arg(result.exitStatus));
+        break;
+      case pvRunLaunch::NoOutput:
+        refused = true;
+        this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
+          tr("The run ended within half a second, with exit status 0 but without a line in %1: "
+             "it did not run.")
+            .arg(QString::fromStdString(this->logFileName)));
+        break;
+      case pvRunLaunch::ClientSignalled:
+        // Only the client is known to have ended: its container may be
+        // running the case and writing the log, which the monitor follows.
+        this->runLaunched = true;
+        this->showReport(QMessageBox::Warning, tr("       Optimization Run Client Ended       "),
+          tr("The engine client of the run ended within half a second, by signal %1 (%2). Its "
+             "container may go on with the run and write %3: the monitor follows that log.")
+            .arg(pvClientSignal(result))
+            .arg(QString::fromLocal8Bit(strsignal(pvClientSignal(result))),
+              QString::fromStdString(this->logFileName)),
+          QString::fromUtf8(result.output.c_str()));
+        break;
     }
   }
   this->saveCaseState();
@@ -124,6 +157,30 @@ void pqPellunor::writeRunScript()
   {
     this->postProcessHandler();
   }
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::checkRunScriptCompiles(const std::string& scriptPath)
+{
+  const pvScriptCompilation compiled = pvCompileScript(scriptPath);
+  // Without a python3 on the host nothing is known; the run's own python
+  // still reports in the log.
+  if (!compiled.checked || compiled.valid)
+  {
+    return true;
+  }
+  std::string script;
+  pvReadTextFile(scriptPath, script);
+  this->showReport(QMessageBox::Warning, tr("       Run Script Not Valid Python       "),
+    tr("%1, line %2: %3 (\"%4\"). Python cannot compile the run script, so no job was started "
+       "and nothing else of the case was written. The custom options are the likely cause: "
+       "correct them and write the run script again.")
+      .arg(QString::fromLatin1(pvRunScriptName))
+      .arg(compiled.line)
+      .arg(pvExcerpt(QString::fromUtf8(compiled.message.c_str()), 200),
+        pvExcerpt(QString::fromUtf8(compiled.lineText.c_str()))),
+    QString::fromUtf8(script.c_str()));
+  return false;
 }
 
 //-----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "text/pvNumberText.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,12 @@ double pvFieldNumber(const QString& text)
 {
   // toDouble yields 0 for text that is not a number.
   return text.toDouble();
+}
+
+bool pvIsUsableFieldNumber(const QString& text)
+{
+  const double value = pvFieldNumber(text);
+  return std::isfinite(value) && !(value == 0.0 && std::signbit(value));
 }
 
 bool pvLeadingInteger(const QString& text, int& value)

@@ -27,6 +27,13 @@ double pvLeadingNumber(const std::string& text);
 /// A field's number: Qt's string-to-double; text that is not a number reads 0.
 double pvFieldNumber(const QString& text);
 
+/// Whether a field's text can go into a case file as it reads: its number
+/// (as pvFieldNumber reads it) is finite and not a negative zero. "nan",
+/// "inf" and the like read as numbers that the generated python and the
+/// dictionaries would take as bare names; an empty text or a word reads 0
+/// and is fine here.
+bool pvIsUsableFieldNumber(const QString& text);
+
 /// The leading-integer rule: leading white space skipped, an optional sign,
 /// then the decimal digits that follow; the rest of the text is ignored.
 /// Returns false when the text has no leading integer or when it does not fit

@@ -5,14 +5,26 @@
 
 #include <string>
 
-/// Writes `text` to `path` in one go: open for writing (an existing file is
-/// truncated), write, close. Returns false when the file cannot be opened or
-/// written; callers that pass over such files simply ignore the result.
+/// Writes `text` to `path` in one go. The text goes into a new file beside
+/// `path`, which then replaces whatever stood at `path`: a link there is
+/// replaced, never written through (a case folder may come from someone
+/// else, with links to files outside it), and a write that fails halfway
+/// leaves the old file as it was. The new file gets the permissions a new
+/// file gets (0666 less the umask); a replaced regular file keeps its own.
+/// Returns false when nothing could be written (a folder at `path`, a folder
+/// that cannot be written); callers that pass over such files simply ignore
+/// the result.
 bool pvWriteTextFile(const std::string& path, const std::string& text);
 
-/// Reads the whole file at `path` into `text`. Returns false (and leaves
-/// `text` empty) when the file cannot be opened.
+/// Reads the whole file at `path` into `text`, following links. Only a
+/// regular file is read: a FIFO, a device or a folder is never opened for
+/// reading (a FIFO would block the client in open until a writer came).
+/// Returns false (and leaves `text` empty) when the file cannot be read.
 bool pvReadTextFile(const std::string& path, std::string& text);
+
+/// True when `path` names a regular file (following links) that can be
+/// opened for reading.
+bool pvIsReadableRegularFile(const std::string& path);
 
 /// The text of a resource embedded in the plug-in (a program template, the
 /// monitor program), empty when there is no such resource. Resources are
@@ -41,6 +53,10 @@ bool pvRemoveFile(const std::string& path);
 
 /// True when `path` names a folder (or a link to one).
 bool pvIsDirectory(const std::string& path);
+
+/// True when `path` itself is a symbolic link (whatever it points at, or
+/// whether it points at anything).
+bool pvIsLink(const std::string& path);
 
 /// True when `path` names a regular file (or a link to one).
 bool pvIsFile(const std::string& path);

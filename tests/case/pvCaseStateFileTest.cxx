@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
@@ -65,6 +66,7 @@ pvCaseState unusualState(const QString& caseFolder)
   s.meshGenerated = true;
   s.chordMeasured = true;
   s.runLaunched = true;
+  s.customOptionsConfirmed = false;
   return s;
 }
 
@@ -90,7 +92,8 @@ QStringList describe(const pvCaseState& s)
     lines << QString::asprintf("%.17g", number);
   }
   for (bool flag : { s.advancedMeshShown, s.advancedTurbulenceShown, s.advancedRunscriptShown,
-         s.meshGenerated, s.runScriptWritten, s.chordMeasured, s.runLaunched })
+         s.meshGenerated, s.runScriptWritten, s.chordMeasured, s.runLaunched,
+         s.customOptionsConfirmed })
   {
     lines << (flag ? "true" : "false");
   }
@@ -112,6 +115,12 @@ std::string bytes(const QString& text)
 {
   return text.toUtf8().toStdString();
 }
+
+bool writeAllTo(const QString& path, const QByteArray& content)
+{
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
 }
 
 class pvCaseStateFileTest : public QObject
@@ -130,6 +139,10 @@ private Q_SLOTS:
   void aCaseFromBeforeTheRunRowsKeepsTheirDefaults();
   void folderWithoutOrWithUnreadableFile();
   void aFailedWriteLeavesTheOldFileWhole();
+  void customOptionsAreConfirmedOnlyWhenTheFileSaysSo();
+  void wordsAndEmptyFieldsAreNoNonFiniteNumbers();
+  void onlyRegularFilesAreRead();
+  void aLinkInPlaceOfTheFileIsReplaced();
 };
 
 void pvCaseStateFileTest::everyEntryComesBackAsItWas()
@@ -285,6 +298,22 @@ void pvCaseStateFileTest::damagedFilesGiveNothing_data()
   QTest::newRow("the run group as a list") << with("run", QJsonArray()) << P << "run" << G;
   QTest::newRow("the cores as a number")
     << with("run/cores", 4) << P << "run/cores" << pvCaseStateValue::Text;
+  QTest::newRow("the seal as a flag")
+    << with("state/customOptionsSeal", true) << P << "state/customOptionsSeal"
+    << pvCaseStateValue::Text;
+
+  // Number fields whose texts would reach the run script as bare names.
+  const auto F = pvCaseStateProblem::NotFinite;
+  QTest::newRow("nan in a field") << with("fields/mach", "nan") << F << "fields/mach" << G;
+  QTest::newRow("inf in a field") << with("fields/viscosity", "inf") << F << "fields/viscosity"
+                                  << G;
+  QTest::newRow("-inf in a field") << with("fields/targetCl", "-inf") << F << "fields/targetCl"
+                                   << G;
+  QTest::newRow("a number too large") << with("fields/reynolds", "1e999") << F
+                                      << "fields/reynolds" << G;
+  QTest::newRow("a negative zero") << with("fields/alpha", "-0") << F << "fields/alpha" << G;
+  QTest::newRow("NaN with blanks")
+    << with("fields/maxVolume", " NaN ") << F << "fields/maxVolume" << G;
 }
 
 void pvCaseStateFileTest::damagedFilesGiveNothing()
@@ -390,6 +419,124 @@ void pvCaseStateFileTest::aFailedWriteLeavesTheOldFileWhole()
   QCOMPARE(readAll(dir.path() + "/caseSettings.json"), good);
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "caseSettings.json" });
   QVERIFY(pvReadCaseState(bytes(dir.path())).ok());
+}
+
+void pvCaseStateFileTest::customOptionsAreConfirmedOnlyWhenTheFileSaysSo()
+{
+  QTemporaryDir user;
+  QTemporaryDir sender;
+  const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", user.path().toLocal8Bit());
+
+  // Written by a build before the confirmation existed: the options may be
+  // anyone's, and the file is still read.
+  const QJsonObject old =
+    withEntry(savedObject("/data/case"), "state/customOptionsSeal", QJsonValue::Undefined);
+  const pvCaseStateReading reading = pvParseCaseState(QJsonDocument(old).toJson(), "/data/case");
+  QVERIFY(reading.ok());
+  QVERIFY(!reading.state.customOptionsConfirmed);
+  QCOMPARE(reading.state.form.customOptions, unusualState("/data/case").form.customOptions);
+
+  pvCaseState state = unusualState("/data/case");
+  for (const bool confirmed : { true, false })
+  {
+    state.customOptionsConfirmed = confirmed;
+    const pvCaseStateReading back = pvParseCaseState(pvCaseStateJson(state, "/data/case"), "/data/case");
+    QVERIFY(back.ok());
+    QCOMPARE(back.state.customOptionsConfirmed, confirmed);
+  }
+  // The key is the user's alone.
+  const QFileInfo key(user.path() + "/pvPellunor/confirmation.key");
+  QVERIFY(key.isFile());
+  QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+  // Confirmed options changed by hand since are not confirmed.
+  state.customOptionsConfirmed = true;
+  const QJsonObject confirmed = QJsonDocument::fromJson(pvCaseStateJson(state, "/data/case")).object();
+  const QJsonObject edited = withEntry(confirmed, "fields/customOptions", "'os': __import__('os')");
+  QVERIFY(!pvParseCaseState(QJsonDocument(edited).toJson(), "/data/case").state.customOptionsConfirmed);
+
+  // Someone else's confirmation, made with their own key, counts for nothing
+  // here, and neither does a seal copied from elsewhere or made up.
+  qputenv("XDG_CONFIG_HOME", sender.path().toLocal8Bit());
+  const QByteArray received = pvCaseStateJson(state, "/data/case");
+  qputenv("XDG_CONFIG_HOME", user.path().toLocal8Bit());
+  const pvCaseStateReading foreign = pvParseCaseState(received, "/data/case");
+  QVERIFY(foreign.ok());
+  QVERIFY(!foreign.state.customOptionsConfirmed);
+  for (const QJsonValue& seal : { QJsonValue("true"), QJsonValue("") })
+  {
+    const QJsonObject madeUp = withEntry(confirmed, "state/customOptionsSeal", seal);
+    QVERIFY(!pvParseCaseState(QJsonDocument(madeUp).toJson(), "/data/case").state.customOptionsConfirmed);
+  }
+  const QJsonObject mistyped = withEntry(confirmed, "state/customOptionsSeal", true);
+  QCOMPARE(pvParseCaseState(QJsonDocument(mistyped).toJson(), "/data/case").problem,
+    pvCaseStateProblem::WrongType);
+  qputenv("XDG_CONFIG_HOME", configHome);
+}
+
+void pvCaseStateFileTest::wordsAndEmptyFieldsAreNoNonFiniteNumbers()
+{
+  // A word reads as 0 and an empty field is a field not filled in: the
+  // panel has always kept them. Custom options are python, not a number.
+  QJsonObject root = savedObject("/data/case");
+  root = withEntry(root, "fields/mach", "");
+  root = withEntry(root, "fields/reynolds", "fast");
+  root = withEntry(root, "fields/customOptions", "'x': float('nan')");
+  const pvCaseStateReading reading = pvParseCaseState(QJsonDocument(root).toJson(), "/data/case");
+  QVERIFY(reading.ok());
+  QCOMPARE(reading.state.form.customOptions, QString("'x': float('nan')"));
+}
+
+void pvCaseStateFileTest::onlyRegularFilesAreRead()
+{
+  QTemporaryDir dir;
+  // A FIFO in the file's place would block whoever opens it until a writer
+  // comes: it is refused without being opened (a hang fails by timeout).
+  QVERIFY(mkfifo(bytes(dir.path() + "/caseSettings.json").c_str(), 0600) == 0);
+  const pvCaseStateReading fifo = pvReadCaseState(bytes(dir.path()));
+  QCOMPARE(fifo.problem, pvCaseStateProblem::Unreadable);
+  QCOMPARE(fifo.detail, QString("it is not a regular file"));
+
+  // A profile that is a FIFO (or a folder) is refused; one that is missing
+  // is kept, for the user to choose again.
+  QTemporaryDir other;
+  QVERIFY(mkfifo(bytes(other.path() + "/upper.dat").c_str(), 0600) == 0);
+  QVERIFY(QDir().mkpath(other.path() + "/profiles/lower.dat"));
+  pvCaseState state = unusualState(other.path());
+  state.form.upperProfilePath = other.path() + "/upper.dat";
+  state.form.lowerProfilePath = other.path() + "/missing.dat";
+  pvCaseStateReading reading = pvParseCaseState(pvCaseStateJson(state, other.path()), other.path());
+  QCOMPARE(reading.problem, pvCaseStateProblem::NotRegularProfile);
+  QCOMPARE(reading.entry, QString("profiles/upper"));
+  QCOMPARE(reading.detail, other.path() + "/upper.dat");
+
+  state.form.upperProfilePath = other.path() + "/missing.dat";
+  state.form.lowerProfilePath = other.path() + "/profiles/lower.dat";
+  reading = pvParseCaseState(pvCaseStateJson(state, other.path()), other.path());
+  QCOMPARE(reading.problem, pvCaseStateProblem::NotRegularProfile);
+  QCOMPARE(reading.entry, QString("profiles/lower"));
+
+  state.form.lowerProfilePath = other.path() + "/missing.dat";
+  QVERIFY(pvParseCaseState(pvCaseStateJson(state, other.path()), other.path()).ok());
+}
+
+void pvCaseStateFileTest::aLinkInPlaceOfTheFileIsReplaced()
+{
+  // A received case whose settings file links to a file of the user's: the
+  // next save replaces the link and leaves that file alone.
+  QTemporaryDir outside;
+  QTemporaryDir dir;
+  const QString target = outside.path() + "/notes.txt";
+  QVERIFY(writeAllTo(target, "the user's own notes\n"));
+  QVERIFY(QFile::link(target, dir.path() + "/caseSettings.json"));
+  QVERIFY(pvWriteCaseState(bytes(dir.path()), unusualState(dir.path())));
+  QCOMPARE(readAll(target), QByteArray("the user's own notes\n"));
+  const QFileInfo written(dir.path() + "/caseSettings.json");
+  QVERIFY(!written.isSymLink());
+  QVERIFY(written.isFile());
+  QVERIFY(pvReadCaseState(bytes(dir.path())).ok());
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "caseSettings.json" });
 }
 
 QTEST_GUILESS_MAIN(pvCaseStateFileTest)

@@ -232,6 +232,14 @@ void pvAirfoilFileTest::faults_data()
   QTest::newRow("selig with one column")
     << QByteArray("S\n1 0.01\n0.5 0.05\n0\n0.5 -0.04\n1 -0.01\n") << pvProfileFault::OneColumn
     << 4 << "0" << "";
+  // Numbers of any length are read in one pass: a backtracking matcher
+  // overflowed the stack on these.
+  QTest::newRow("a coordinate of 30,000 digits")
+    << "0 0\n0." + QByteArray(30000, '5') + " 0.05\n0.5x 0\n" << pvProfileFault::NotNumbers << 3
+    << "0.5x 0" << "";
+  QTest::newRow("an exponent of 30,000 digits")
+    << "0 0\n0.5 1e-" + QByteArray(30000, '9') + "\n1 0\n0.5 0\n" << pvProfileFault::TrailingEdgeEarly
+    << 3 << "1 0" << "1;4;0.5";
   QTest::newRow("selig surface of two points")
     << QByteArray("S\n1 0.01\n0 0\n0.3 -0.03\n0.6 -0.02\n1 -0.01\n")
     << pvProfileFault::TooFewPoints << 0 << "" << "2";

@@ -4,6 +4,7 @@
 #include "pqPellunorUnderTest.h"
 #include "pvTestCase.h"
 #include "pvModalAnswerer.h"
+#include "../run/pvRunTestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,8 @@ private Q_SLOTS:
   void reynoldsQuestionGuardFails();
   void reynoldsGeometry_data();
   void reynoldsGeometry();
+  void scalingIsJudgedByTheMeshItLeaves_data();
+  void scalingIsJudgedByTheMeshItLeaves();
 
 private:
   QTemporaryDir Settings;
@@ -633,6 +636,71 @@ void pvMeshPanelTest::reynoldsGeometry()
   {
     QCOMPARE(readFile(folder.file("FFD/wingFFD.xyz")), box);
   }
+}
+
+void pvMeshPanelTest::scalingIsJudgedByTheMeshItLeaves_data()
+{
+  QTest::addColumn<QString>("answer");
+  // An engine that ends well without having run the utility.
+  QTest::newRow("exit 0 without work") << "exit 0";
+  // The utility's mesh cut short after it ended well (a full disk, a job
+  // stopped while writing): compressed, as the case writes it, or plain.
+  QTest::newRow("compressed points cut short")
+    << "%1/docker \"$@\"; s=$?; cd %2/constant/polyMesh && head -c 150 points.gz > cut && "
+       "mv cut points.gz; exit $s";
+  QTest::newRow("plain points cut short")
+    << "%1/docker \"$@\"; s=$?; cd %2/constant/polyMesh && gunzip points.gz && "
+       "head -c 420 points > cut && mv cut points; exit $s";
+  QTest::newRow("points left unscaled")
+    << "%1/docker \"$@\"; s=$?; cp %3 %2/constant/polyMesh/points; rm -f "
+       "%2/constant/polyMesh/points.gz; exit $s";
+}
+
+void pvMeshPanelTest::scalingIsJudgedByTheMeshItLeaves()
+{
+  QFETCH(QString, answer);
+  pvRunTest::MeshedCase folder;
+  const QString record = folder.scratch("record");
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+  pvRunTest::useEngineAnswering(folder, "transformPoints",
+    answer.arg(pvTest::standinBin(), folder.path(),
+      pvTest::sourcePath("tests/run/fixtures/polyMesh/points")));
+  QDir().mkpath(folder.file("FFD"));
+  const QByteArray box = "1\n2 1 2 \n-0.010000 1.010000 -0.010000 1.010000 \n"
+                         "-0.070000 -0.070000 -0.070000 -0.070000 \n"
+                         "0.000000 0.000000 0.100000 0.100000 ";
+  QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
+
+  pqPellunorUnderTest panel;
+  panel.useCase(folder);
+  panel.writeSystem();
+  QVERIFY(QFile::remove(folder.file("caseSettings.json")));
+  panel.dockerFound = true;
+  panel.meshGenerated = true;
+  panel.runScriptWritten = true;
+  panel.edit("machEdit")->setText("0.5");
+  panel.edit("viscosityEdit")->setText("1.715e-5");
+
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox("Geometry");
+  answerer.clickInNextBox("OK");
+  panel.type("reynoldsEdit", "2e7");
+  QTRY_COMPARE(answerer.pending(), 0);
+  QTest::qWait(50);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 2);
+  const pvShownBox& report = answerer.boxes[1];
+  QCOMPARE(report.text, QString("       Mesh Scaling Failed       "));
+  QCOMPARE(report.informativeText,
+    QString("The job ended without leaving a complete constant/polyMesh/points scaled by "
+            "2.000000. Nothing in the panel has changed."));
+  // The chord, the factor and the box stay; nothing is saved.
+  QCOMPARE(panel.scaleFactor, 0.0);
+  QCOMPARE(panel.chordLength, 1.0);
+  QCOMPARE(readFile(folder.file("FFD/wingFFD.xyz")), box);
+  QVERIFY(!folder.exists("caseSettings.json"));
+  QVERIFY(!folder.exists("scaleHist.txt"));
+  QCOMPARE(pvTest::recordedDockerWords(record).size(), answer == "exit 0" ? 0 : 1);
 }
 
 QTEST_MAIN(pvMeshPanelTest)

@@ -151,6 +151,18 @@ void pvProfileChoiceTest::faultyProfilesWarn_data()
                                    << "\"%1\", line 2: the point counts \"61. 61.\" announce 61 "
                                       "points on the upper and 61 on the lower surface, but 6 "
                                       "points follow.";
+  // A number of 30,000 digits reads (as an infinite x) and is quoted by a
+  // line's worth; so is a word of as many.
+  const QByteArray digits(30000, '1');
+  QTest::newRow("a number of 30,000 digits")
+    << QByteArray(UpperButton) << "0 0\n" + digits + " 0.05\n1 0\n"
+    << "\"%1\", line 2: x = " + QString(80, '1') +
+      "... lies behind the last point (x = 1 on line 3). A profile ends at the trailing edge, "
+      "its point of largest x.";
+  QTest::newRow("a word of 30,000 digits")
+    << QByteArray(LowerButton) << "0 0\n" + digits + "x 0\n1 0\n"
+    << "\"%1\", line 2: \"" + QString(80, '1') +
+      "...\" is not a pair of numbers; every line of a profile holds x and y.";
 }
 
 void pvProfileChoiceTest::faultyProfilesWarn()

@@ -597,7 +597,6 @@ void pvPanelFormTest::machAdvice_data()
   QTest::newRow("a word") << 0 << "fast"
                           << "Mach Number must be greater than zero";
   QTest::newRow("empty field") << 1 << "" << QString();
-  QTest::newRow("not a number") << 1 << "nan" << QString();
   QTest::newRow("0.05 KVSimpleFoam") << 0 << "0.05" << QString();
   QTest::newRow("0.05 KVRhoSimpleFoam") << 1 << "0.05" << low + "KVRhoSimpleFoam" + tail;
   QTest::newRow("0.3 KVSimpleFoam") << 0 << "0.3" << mid + "KVSimpleFoam" + tail;

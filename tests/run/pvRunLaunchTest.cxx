@@ -29,21 +29,6 @@ void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const Cas
   panel.edit("machEdit")->setText("0.2");
 }
 
-/// Puts first on PATH an engine that answers the container jobs whose words
-/// hold `job` with the shell commands `answer` and passes every other job to
-/// the stand-in engine.
-void useEngineAnswering(const CaseFolder& folder, const QString& job, const QString& answer)
-{
-  const QString bin = folder.scratch("answering-docker");
-  QDir().mkpath(bin);
-  writeFile(bin + "/docker",
-    QString("#!/bin/sh\ncase \"$*\" in *%1*) %2;; esac\nexec %3/docker \"$@\"\n")
-      .arg(job, answer, pvTest::standinBin())
-      .toUtf8());
-  QFile::setPermissions(bin + "/docker", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  pvTest::usePath({ pvTest::sourcePath("tests/run/host"), bin });
-}
-
 /// An engine that refuses the container jobs whose words hold `refused` (as
 /// one refuses a job it cannot run), with the message a user would see, and
 /// passes every other job to the stand-in engine.

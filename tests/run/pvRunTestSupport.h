@@ -62,6 +62,21 @@ inline Records useStandins(const pvTest::CaseFolder& folder, bool withDocker = t
   return records;
 }
 
+/// Puts first on PATH an engine that answers the container jobs whose words
+/// hold `job` with the shell commands `answer` and passes every other job to
+/// the stand-in engine.
+inline void useEngineAnswering(const pvTest::CaseFolder& folder, const QString& job, const QString& answer)
+{
+  const QString bin = folder.scratch("answering-docker");
+  QDir().mkpath(bin);
+  pvTest::writeFile(bin + "/docker",
+    QString("#!/bin/sh\ncase \"$*\" in *%1*) %2;; esac\nexec %3/docker \"$@\"\n")
+      .arg(job, answer, pvTest::standinBin())
+      .toUtf8());
+  QFile::setPermissions(bin + "/docker", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  pvTest::usePath({ pvTest::sourcePath("tests/run/host"), bin });
+}
+
 /// Each line of a record file as JSON.
 inline QList<QJsonValue> jsonLines(const QString& path)
 {

@@ -1,5 +1,6 @@
 // The number forms and readers of the bottom floor: the numbers of a line
 // of tool output, and the C forms whatever the process locale.
+#include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
 
 #include "pvTestSupport.h"
@@ -58,6 +59,53 @@ private Q_SLOTS:
     QVERIFY(std::isnan(numbers[0]));
     QCOMPARE(numbers[1], 2.0);
     QVERIFY(std::isnan(numbers[2]));
+  }
+
+  void usableFieldNumbers_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("usable");
+    // What Qt's reading of a field turns into a number that no case file
+    // can hold, in the forms a user types or a settings file holds.
+    for (const char* text : { "nan", "NaN", " nan", "inf", "-inf", "+inf", "1e999", "-1e999",
+           "-0", "-0.0", "-0e5" })
+    {
+      QTest::newRow(text) << text << false;
+    }
+    // Words and an empty field read 0, as they always have; so does a
+    // number too small for a double.
+    for (const char* text : { "", "0", "0.0", "+0", "1e-400", "fast", "infinity", "-nan",
+           "1.5e-5", "-3", "101325" })
+    {
+      QTest::newRow(text[0] ? text : "empty") << text << true;
+    }
+  }
+
+  void usableFieldNumbers()
+  {
+    QFETCH(QString, text);
+    QFETCH(bool, usable);
+    QCOMPARE(pvIsUsableFieldNumber(text), usable);
+  }
+
+  void excerpts_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("excerpt");
+    QTest::newRow("short") << "KVSimpleFoam" << "KVSimpleFoam";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("eighty") << QString(80, 'a') << QString(80, 'a');
+    QTest::newRow("eighty-one") << QString(81, 'a') << QString(80, 'a') + "...";
+    QTest::newRow("ten megabytes") << QString(10 * 1024 * 1024, 'x') << QString(80, 'x') + "...";
+    QTest::newRow("second line") << "first\nsecond" << "first...";
+    QTest::newRow("carriage return") << "first\r\n" << "first...";
+  }
+
+  void excerpts()
+  {
+    QFETCH(QString, text);
+    QFETCH(QString, excerpt);
+    QCOMPARE(pvExcerpt(text), excerpt);
   }
 
   void numbersIgnoreTheProcessLocale()

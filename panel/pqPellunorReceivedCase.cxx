@@ -1,0 +1,85 @@
+// A case folder may come from someone else: what it holds (links, settings,
+// odd files) is checked before the panel writes into it or runs its code.
+#include "pqPellunor.h"
+
+#include "case/pvCaseFolder.h"
+#include "text/pvExcerpt.h"
+#include "text/pvTextFile.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::ensureCaseFoldersOwn()
+{
+  const std::string linked = pvLinkedCaseFolder(this->caseDir);
+  if (linked.empty())
+  {
+    return true;
+  }
+  const QString path = QString::fromUtf8(pvCasePath(this->caseDir, linked).c_str());
+  this->showWarning(tr("       Case Folder Holds a Link       "),
+    tr("\"%1\" in the case folder is a link to \"%2\". What the panel writes into it would land "
+       "outside the case, so nothing was written or removed. Replace the link by a folder of "
+       "its own (a copy of what it points at), then try again.")
+      .arg(QString::fromUtf8(linked.c_str()), QFileInfo(path).symLinkTarget()));
+  return false;
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::confirmCustomOptions()
+{
+  const QString options = this->customOptionsEdit->text();
+  if (this->customOptionsConfirmed || options.isEmpty())
+  {
+    return;
+  }
+  QMessageBox box;
+  box.setIcon(QMessageBox::Warning);
+  box.setText(tr("       Custom Options From the Case Settings       "));
+  box.setInformativeText(
+    tr("The case settings file of this folder holds the custom options \"%1\". They are python "
+       "code that runScript.py runs with the case, and nobody has confirmed them in this panel. "
+       "Keep them only if you know what they do (the whole text is under \"Show Details...\"); "
+       "cleared, the run script is written without them.")
+      .arg(pvExcerpt(options)));
+  box.setDetailedText(options);
+  QPushButton* keep = box.addButton(tr("Keep"), QMessageBox::AcceptRole);
+  QPushButton* clear = box.addButton(tr("Clear"), QMessageBox::RejectRole);
+  // Escape, or a box closed by the window manager, clears them.
+  box.setEscapeButton(clear);
+  box.setDefaultButton(clear);
+  box.exec();
+  if (box.clickedButton() != keep)
+  {
+    this->customOptionsEdit->setText(QString());
+  }
+  this->customOptionsConfirmed = true;
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::warnNotFiniteNumber(
+  const QString& field, const QString& text, const QString& restored)
+{
+  this->showWarning(tr("       %1 is not a finite number       ").arg(field),
+    tr("\"%1\" reads as a number that no case file can hold (not a number, an infinity or a "
+       "negative zero). Enter a finite number in %2; the field is back at \"%3\".")
+      .arg(pvExcerpt(text), field, pvExcerpt(restored)));
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::refuseIrregularProfile(const QString& chosenPath)
+{
+  const QFileInfo chosen(chosenPath);
+  if (chosenPath.isEmpty() || !chosen.exists() || chosen.isFile())
+  {
+    return false;
+  }
+  this->showWarning(tr("       Unexpected Profile File       "),
+    tr("\"%1\" is not a regular file (a FIFO, a device or a folder): only a regular file is read "
+       "as a profile. The profile is as it was.")
+      .arg(chosenPath));
+  return true;
+}
