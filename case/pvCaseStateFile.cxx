@@ -347,8 +347,20 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
       reading.expected = pvCaseStateValue::Text;
       return false;
     }
-    const QString expected = pvCustomOptionsSeal(state.form.customOptions);
+    const QString expected = pvUserSeal(state.form.customOptions.toUtf8());
     state.customOptionsConfirmed = !expected.isEmpty() && seal.value().toString() == expected;
+  }
+  const auto scriptSeal = group.constFind(QLatin1String("runScriptSeal"));
+  if (scriptSeal != group.constEnd())
+  {
+    if (!scriptSeal.value().isString())
+    {
+      reading.problem = pvCaseStateProblem::WrongType;
+      reading.entry = QStringLiteral("state/runScriptSeal");
+      reading.expected = pvCaseStateValue::Text;
+      return false;
+    }
+    state.runScriptSeal = scriptSeal.value().toString();
   }
 
   // The number fields reach the run script and the dictionaries as the
@@ -443,7 +455,8 @@ QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder)
 {
   QJsonObject stateGroup = flagGroup(stateFlagEntries, state);
   stateGroup.insert("customOptionsSeal",
-    state.customOptionsConfirmed ? pvCustomOptionsSeal(state.form.customOptions) : QString());
+    state.customOptionsConfirmed ? pvUserSeal(state.form.customOptions.toUtf8()) : QString());
+  stateGroup.insert("runScriptSeal", state.runScriptSeal);
   for (const NumberEntry& entry : numberEntries)
   {
     stateGroup.insert(QLatin1String(entry.key), numberValue(numberOf(state, entry)));
@@ -505,7 +518,7 @@ pvCaseStateReading pvParseCaseState(const QByteArray& json, const QString& caseF
 }
 
 //-----------------------------------------------------------------------------
-QString pvCustomOptionsSeal(const QString& options)
+QString pvUserSeal(const QByteArray& content)
 {
   const QString folder =
     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pvPellunor";
@@ -526,7 +539,7 @@ QString pvCustomOptionsSeal(const QString& options)
     }
   }
   return QString::fromLatin1(QMessageAuthenticationCode::hash(
-    options.toUtf8(), QByteArray::fromStdString(key), QCryptographicHash::Sha256)
+    content, QByteArray::fromStdString(key), QCryptographicHash::Sha256)
                                .toHex());
 }
 

@@ -39,6 +39,11 @@ struct pvCaseState
   /// says, never counts as confirmed here; nor does a file without a seal
   /// (written before there was one), or one whose options changed since.
   bool customOptionsConfirmed = true;
+  /// The seal (pvUserSeal) of the runScript.py that this user's panel last
+  /// wrote into the case; empty when there is none. A run script that came
+  /// with a case from someone else has no seal of this user's, and no job
+  /// runs it before the panel has written its own.
+  QString runScriptSeal;
 };
 
 /// Why a settings file gave no state.
@@ -87,7 +92,8 @@ QByteArray pvCaseStateJson(const pvCaseState& state, const QString& caseFolder);
 
 /// Reads a settings text; relative profile paths are resolved against
 /// `caseFolder`. Every entry must be there with its kind of value (but
-/// "state/customOptionsSeal", which older files lack); entries this
+/// "state/customOptionsSeal" and "state/runScriptSeal", which older files
+/// lack); entries this
 /// build does not know are passed over. A number field whose text reads as
 /// not-a-number, an infinity or a negative zero, and a profile path that
 /// names something other than a regular file (a FIFO, a device, a folder)
@@ -97,11 +103,12 @@ pvCaseStateReading pvParseCaseState(const QByteArray& json, const QString& caseF
 /// The path of the settings file of the case folder `caseDir`.
 std::string pvCaseStatePath(const std::string& caseDir);
 
-/// The seal of confirmed custom options `options`: a keyed digest (HMAC
-/// SHA-256, hexadecimal) with the user's confirmation key, which is made on
-/// first use in <configuration folder>/pvPellunor/confirmation.key, readable
-/// by the user alone. Empty when there is no key and none can be made.
-QString pvCustomOptionsSeal(const QString& options);
+/// This user's seal of `content` (confirmed custom options, a run script the
+/// panel wrote): a keyed digest (HMAC SHA-256, hexadecimal) with the user's
+/// confirmation key, which is made on first use in <configuration
+/// folder>/pvPellunor/confirmation.key, readable by the user alone. Empty
+/// when there is no key and none can be made.
+QString pvUserSeal(const QByteArray& content);
 
 /// Writes the settings file into `caseDir` atomically: the old file is
 /// replaced only by a completely written new one, and a link in its place is

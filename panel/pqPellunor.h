@@ -182,6 +182,16 @@ protected:
   /// ask nothing. Returns once the field holds what may be written.
   void confirmCustomOptions();
 
+  /// Whether runScript.py of the case is the one this user's panel last
+  /// wrote (its seal is the one kept): a script that came with a case from
+  /// someone else, or was changed since, is run by no job.
+  bool runScriptIsOwn() const;
+
+  /// Before a job runs the case's runScript.py as it stands: a script that
+  /// is not the panel's own is shown, and runs only when the user says so
+  /// (which makes it the user's own from then on). True when it may run.
+  bool confirmForeignRunScript();
+
   /// Compiles the written run script with the host's python. False, with
   /// the syntax error and its line shown, when it does not compile: then no
   /// job may start.
@@ -205,6 +215,9 @@ protected:
   /// The custom options are the user's own (typed, or shown and kept);
   /// false for ones restored from a settings file that did not say so.
   bool customOptionsConfirmed = true;
+  /// The seal of the runScript.py this panel (or this user's earlier
+  /// session) wrote; empty when none.
+  QString runScriptSeal;
   bool meshGenerated = false;
   bool runScriptWritten = false;
   bool chordMeasured = false;

@@ -90,6 +90,7 @@ void pqPellunor::saveCaseState()
   state.scaleFactor = this->scaleFactor;
   state.ffdBoxRatio = this->ffdBoxRatio;
   state.customOptionsConfirmed = this->customOptionsConfirmed;
+  state.runScriptSeal = this->runScriptSeal;
   // A file that cannot be written is passed over, as every case file is.
   pvWriteCaseState(this->caseDir, state);
 }
@@ -158,4 +159,5 @@ void pqPellunor::restoreCaseState()
   this->chordMeasured = saved.chordMeasured;
   this->runLaunched = saved.runLaunched;
   this->customOptionsConfirmed = saved.customOptionsConfirmed;
+  this->runScriptSeal = saved.runScriptSeal;
 }

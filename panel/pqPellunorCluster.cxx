@@ -56,6 +56,10 @@ void pqPellunor::writeClusterJob()
          "first, then 'Write Cluster Job'."));
     return;
   }
+  if (!this->confirmForeignRunScript())
+  {
+    return;
+  }
   const int cores = this->coresOrWarn(QString::fromLatin1(pvClusterJobScriptName));
   if (cores == 0)
   {

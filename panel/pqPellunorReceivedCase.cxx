@@ -3,6 +3,8 @@
 #include "pqPellunor.h"
 
 #include "case/pvCaseFolder.h"
+#include "case/pvCaseStateFile.h"
+#include "run/pvRunScript.h"
 #include "text/pvExcerpt.h"
 #include "text/pvTextFile.h"
 
@@ -81,5 +83,36 @@ bool pqPellunor::refuseIrregularProfile(const QString& chosenPath)
     tr("\"%1\" is not a regular file (a FIFO, a device or a folder): only a regular file is read "
        "as a profile. The profile is as it was.")
       .arg(chosenPath));
+  return true;
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::runScriptIsOwn() const
+{
+  std::string script;
+  return !this->runScriptSeal.isEmpty() &&
+    pvReadTextFile(pvCasePath(this->caseDir, pvRunScriptName), script) &&
+    pvUserSeal(QByteArray::fromStdString(script)) == this->runScriptSeal;
+}
+
+//-----------------------------------------------------------------------------
+bool pqPellunor::confirmForeignRunScript()
+{
+  if (this->runScriptIsOwn())
+  {
+    return true;
+  }
+  std::string script;
+  pvReadTextFile(pvCasePath(this->caseDir, pvRunScriptName), script);
+  if (!this->showReport(QMessageBox::Warning, tr("       Run Script Not Written Here       "),
+        tr("runScript.py in this case folder was not written by this panel: it came with the "
+           "case, or it was changed since, and the job would run it as it is (the whole script "
+           "is under \"Show Details...\"). Press 'Run It' to go on with it, or OK to start "
+           "nothing; 'Write Run Script' writes the panel's own."),
+        QString::fromUtf8(script.c_str()), tr("Run It")))
+  {
+    return false;
+  }
+  this->runScriptSeal = pvUserSeal(QByteArray::fromStdString(script));
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
+#include "case/pvCaseStateFile.h"
 #include "case/pvDecomposition.h"
 #include "jobs/pvJob.h"
 #include "jobs/pvMachineCores.h"
@@ -35,6 +36,15 @@ void pqPellunor::writeRunScript()
 
   const pvCaseSettings settings = this->caseSettings();
   const pvRunScript script = pvComposeRunScript(settings, pvComputeFreeStream(settings));
+  if (!script.unusableValue.empty())
+  {
+    this->showWarning(tr("       Run Script Not Written       "),
+      tr("The run script would hold %1, which is no finite number: python would stop on it in "
+         "the container. Check the fields it comes from (a Reynolds number of 0, say, gives an "
+         "infinite viscosity); %2 was not written.")
+        .arg(QString::fromUtf8(script.unusableValue.c_str()), QString::fromLatin1(pvRunScriptName)));
+    return;
+  }
   if (!script.valid)
   {
     this->warnNotWholeNumber(tr("Maximum Optimization Iterations"), tr("optimization iterations"),
@@ -58,6 +68,7 @@ void pqPellunor::writeRunScript()
   this->referenceArea = script.referenceArea;
   const std::string scriptPath = pvCasePath(this->caseDir, pvRunScriptName);
   pvWriteTextFile(scriptPath, script.text);
+  this->runScriptSeal = pvUserSeal(QByteArray::fromStdString(script.text));
   if (!this->checkRunScriptCompiles(scriptPath))
   {
     return;

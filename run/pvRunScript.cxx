@@ -8,6 +8,7 @@
 #include "text/pvScriptTemplate.h"
 #include "text/pvTextFile.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -71,10 +72,29 @@ std::string blockPlaceholder(const char* name)
   return std::string("    # ") + name + "\n";
 }
 
-std::string fieldNumber(const QString& text)
+/// The numbers of the script in their default stream form; the first one
+/// that is not finite is kept, by the name given with it.
+class ScriptNumbers
 {
-  return pvDefaultNumber(pvFieldNumber(text));
-}
+public:
+  std::string operator()(const char* name, double value)
+  {
+    const std::string text = pvDefaultNumber(value);
+    if (!std::isfinite(value) && this->Unusable.empty())
+    {
+      this->Unusable = std::string(name) + " = " + text;
+    }
+    return text;
+  }
+  std::string field(const char* label, const QString& fieldText)
+  {
+    return (*this)(label, pvFieldNumber(fieldText));
+  }
+  const std::string& unusable() const { return this->Unusable; }
+
+private:
+  std::string Unusable;
+};
 }
 
 std::string pvRunScriptTemplate()
@@ -104,26 +124,27 @@ pvRunScript pvComposeRunScript(const pvCaseSettings& settings, const FreeStreamS
   const pvSolverVariant& variant = solverVariant(settings.solver);
   const std::string custom = settings.customOptions.toStdString();
 
+  ScriptNumbers number;
   const std::vector<std::pair<std::string, std::string>> values = {
     { "__OPTIMIZER__", pvPythonQuotedText(settings.optimizerText.toStdString()) },
     { "__TASK__", settings.optimize ? "opt" : "runPrimal" },
-    { "__U0__", pvDefaultNumber(state.U0) },
-    { "__P0__", pvDefaultNumber(state.p0) },
-    { "__NUTILDA0__", pvDefaultNumber(state.nuTilda0) },
-    { "__K0__", pvDefaultNumber(state.k0) },
-    { "__EPSILON0__", pvDefaultNumber(state.epsilon0) },
-    { "__OMEGA0__", pvDefaultNumber(state.omega0) },
-    { "__T0__", pvDefaultNumber(state.T0) },
-    { "__CL_TARGET__", fieldNumber(settings.targetCl) },
-    { "__ALPHA0__", fieldNumber(settings.alpha) },
-    { "__RHO0__", pvDefaultNumber(state.rho0) },
-    { "__A0__", pvDefaultNumber(script.referenceArea) },
+    { "__U0__", number("U0", state.U0) },
+    { "__P0__", number("p0", state.p0) },
+    { "__NUTILDA0__", number("nuTilda0", state.nuTilda0) },
+    { "__K0__", number("k0", state.k0) },
+    { "__EPSILON0__", number("epsilon0", state.epsilon0) },
+    { "__OMEGA0__", number("omega0", state.omega0) },
+    { "__T0__", number("T0", state.T0) },
+    { "__CL_TARGET__", number.field("Target Lift Coefficient", settings.targetCl) },
+    { "__ALPHA0__", number.field("Angle of Attack", settings.alpha) },
+    { "__RHO0__", number("rho0", state.rho0) },
+    { "__A0__", number("A0", script.referenceArea) },
     { "__SOLVER_NAME__", pvPythonQuotedText(settings.solverText.toStdString()) },
-    { "__PRIMAL_MIN_RES_TOL__", fieldNumber(settings.flowTol) },
+    { "__PRIMAL_MIN_RES_TOL__", number.field("Flow Convergence Tolerance", settings.flowTol) },
     { "__PRINT_INTERVAL__", std::to_string(settings.printInterval) },
     { blockPlaceholder("__PRIMAL_VAR_BOUNDS__"), variant.primalVarBounds ? PrimalVarBounds : "" },
     { "__FORCE_SCALE__", variant.forceScale },
-    { "__GMRES_REL_TOL__", fieldNumber(settings.adjointTol) },
+    { "__GMRES_REL_TOL__", number.field("Adjoint Convergence Tolerance", settings.adjointTol) },
     { blockPlaceholder("__TRANSONIC_PC_OPTION__"),
       variant.transonicPCOption ? TransonicPCOption : "" },
     { "__NORMALIZE_P__", variant.normalizeP },
@@ -134,19 +155,24 @@ pvRunScript pvComposeRunScript(const pvCaseSettings& settings, const FreeStreamS
     // Further solver options as the user typed them: python source for more
     // entries of the dictionary, where a repeated key overrides a fixed one.
     { blockPlaceholder("__CUSTOM_ENTRIES__"), custom.empty() ? "" : "    " + custom + ",\n" },
-    { "__FEASIBILITY_TOL__", fieldNumber(settings.feasibilityTol) },
-    { "__OPTIMALITY_TOL__", fieldNumber(settings.optimalityTol) },
+    { "__FEASIBILITY_TOL__", number.field("Feasibility Tolerance", settings.feasibilityTol) },
+    { "__OPTIMALITY_TOL__", number.field("Optimality Tolerance", settings.optimalityTol) },
     { "__MAX_OPT_ITER__", std::to_string(maxOptIter) },
-    { "__X_LE__", pvDefaultNumber(xLe) },
-    { "__X_TE__", pvDefaultNumber(xTe) },
-    { "__Z_LO__", pvDefaultNumber(zLo) },
-    { "__Z_HI__", pvDefaultNumber(zHi) },
-    { "__MIN_VOLUME__", fieldNumber(settings.minVolume) },
-    { "__MAX_VOLUME__", fieldNumber(settings.maxVolume) },
-    { "__MIN_THICKNESS__", fieldNumber(settings.minThickness) },
-    { "__MAX_THICKNESS__", fieldNumber(settings.maxThickness) },
+    { "__X_LE__", number("the leading-edge station", xLe) },
+    { "__X_TE__", number("the trailing-edge station", xTe) },
+    { "__Z_LO__", number("the lower span station", zLo) },
+    { "__Z_HI__", number("the upper span station", zHi) },
+    { "__MIN_VOLUME__", number.field("Minimum Relative Volume", settings.minVolume) },
+    { "__MAX_VOLUME__", number.field("Maximum Relative Volume", settings.maxVolume) },
+    { "__MIN_THICKNESS__", number.field("Minimum Relative Thickness", settings.minThickness) },
+    { "__MAX_THICKNESS__", number.field("Maximum Relative Thickness", settings.maxThickness) },
   };
 
+  script.unusableValue = number.unusable();
+  if (!script.unusableValue.empty())
+  {
+    return script;
+  }
   script.text = pvFillTemplate(pvRunScriptTemplate(), values);
   script.valid = true;
   return script;

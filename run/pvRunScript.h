@@ -18,6 +18,12 @@ struct pvRunScript
   /// False when "Maximum Optimization Iterations" holds no leading integer:
   /// the script needs that integer in three places and must not be written.
   bool valid = false;
+  /// Set (and `valid` false) when a number of the script is not finite: the
+  /// quantity, as the form or the script names it, and its text ("U0 =
+  /// inf"). Python would read "inf" or "nan" as a name and stop on it in the
+  /// container; a field can come to hold one through a rule (a Reynolds
+  /// number of 0 gives an infinite viscosity).
+  std::string unusableValue;
   std::string text;
   /// Reference area A0 of the force coefficients (chord x span 0.1).
   double referenceArea = 0.0;

@@ -67,6 +67,7 @@ pvCaseState unusualState(const QString& caseFolder)
   s.chordMeasured = true;
   s.runLaunched = true;
   s.customOptionsConfirmed = false;
+  s.runScriptSeal = "0123abcd";
   return s;
 }
 
@@ -83,7 +84,7 @@ QStringList describe(const pvCaseState& s)
          f.minThickness, f.maxThickness, f.minVolume, f.maxVolume, f.customOptions, f.cores,
          f.clusterTimeLimit, f.clusterPartition, f.clusterRunnerText, f.solverText,
          f.turbulenceText, f.optimizerText, f.runTypeText, f.upperProfilePath,
-         f.lowerProfilePath })
+         f.lowerProfilePath, s.runScriptSeal })
   {
     lines << text;
   }
@@ -298,6 +299,8 @@ void pvCaseStateFileTest::damagedFilesGiveNothing_data()
   QTest::newRow("the run group as a list") << with("run", QJsonArray()) << P << "run" << G;
   QTest::newRow("the cores as a number")
     << with("run/cores", 4) << P << "run/cores" << pvCaseStateValue::Text;
+  QTest::newRow("the run script's seal as a number")
+    << with("state/runScriptSeal", 5) << P << "state/runScriptSeal" << pvCaseStateValue::Text;
   QTest::newRow("the seal as a flag")
     << with("state/customOptionsSeal", true) << P << "state/customOptionsSeal"
     << pvCaseStateValue::Text;

@@ -399,6 +399,7 @@ void pvClusterJobTest::failedJobAndFailedSubmissionAreReported()
   // watch reports it with the end of the job's output.
   panel.edit("clusterTimeLimitEdit")->setText("10");
   writeFile(folder.file("runScript.py"), "this is no python\n");
+  answerer.clickInNextBox("Run It");
   answerer.clickInNextBox("Submit Job");
   answerer.clickInNextBox("OK");
   panel.click("clusterJobButton");

@@ -92,6 +92,7 @@ private Q_SLOTS:
   void initTestCase() { keepSettingsIn(this->Settings); }
   void receivedCustomOptionsAreConfirmedFirst_data();
   void receivedCustomOptionsAreConfirmedFirst();
+  void aReceivedRunScriptIsShownBeforeAJobRunsIt();
   void linkedCaseFilesAreReplaced();
   void aLinkedFolderOfTheCaseIsRefused_data();
   void aLinkedFolderOfTheCaseIsRefused();
@@ -175,6 +176,56 @@ void pvReceivedCaseTest::receivedCustomOptionsAreConfirmedFirst()
   QCOMPARE(answerer.boxes[1].text, QString("       Write Run Script Complete       "));
 }
 
+void pvReceivedCaseTest::aReceivedRunScriptIsShownBeforeAJobRunsIt()
+{
+  // The sender's case says its run script is written; the script is the
+  // sender's. A cluster job would run it as it is: the panel writes its own
+  // first.
+  MeshedCase folder;
+  useStandins(folder);
+  QTemporaryDir senderSettings;
+  keepSettingsIn(senderSettings);
+  writeAsSender(folder);
+  keepSettingsIn(this->Settings);
+  QVERIFY(writeFile(folder.file("runScript.py"),
+    readFile(folder.file("runScript.py")) + "open('sender-was-here', 'w')\n"));
+
+  {
+    pqPellunorUnderTest panel;
+    pvModalAnswerer answerer;
+    chooseFolder(panel, answerer, folder.path());
+    QVERIFY(panel.runScriptWritten);
+    answerer.clickInNextBox("OK");
+    panel.click("clusterJobButton");
+    QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+    QCOMPARE(answerer.boxes.size(), 2);
+    const pvShownBox& question = answerer.boxes[1];
+    QCOMPARE(question.text, QString("       Run Script Not Written Here       "));
+    QCOMPARE(question.informativeText,
+      QString("runScript.py in this case folder was not written by this panel: it came with the "
+              "case, or it was changed since, and the job would run it as it is (the whole "
+              "script is under \"Show Details...\"). Press 'Run It' to go on with it, or OK to "
+              "start nothing; 'Write Run Script' writes the panel's own."));
+    QCOMPARE(question.detailedText, QString::fromUtf8(readFile(folder.file("runScript.py"))));
+    QVERIFY(question.buttons.contains("OK") && question.buttons.contains("Run It"));
+    QVERIFY(!folder.exists("submitJob.sh"));
+
+    // Once the panel has written its own script, in this session or the
+    // user's next, the job is written.
+    writeRunScript(panel, answerer);
+    QVERIFY(jobsEnded());
+    QVERIFY(!readFile(folder.file("runScript.py")).contains("sender-was-here"));
+  }
+  pqPellunorUnderTest next;
+  pvModalAnswerer nextAnswerer;
+  chooseFolder(next, nextAnswerer, folder.path());
+  nextAnswerer.clickInNextBox("OK");
+  next.click("clusterJobButton");
+  QVERIFY2(nextAnswerer.unexpected == 0, qPrintable(boxTexts(nextAnswerer)));
+  QCOMPARE(nextAnswerer.boxes.last().text, QString("       Cluster Job Written       "));
+  QVERIFY(folder.exists("submitJob.sh"));
+}
+
 void pvReceivedCaseTest::linkedCaseFilesAreReplaced()
 {
   // Files of the case planted as links to the receiver's own files: every
@@ -213,6 +264,21 @@ void pvReceivedCaseTest::linkedCaseFilesAreReplaced()
   QVERIFY(pvReadCaseState(bytes(folder.path())).ok());
   QVERIFY(readFile(folder.file("runScript.py")).contains("'solverName': 'KVSimpleFoam'"));
   QCOMPARE(recordedDockerWords(records.docker).last(), runJobWords(folder));
+
+  // A profile that an airfoil import writes, planted as a link.
+  const QString split = folder.file("profiles/NACA_0012_AIRFOILS_upper.dat");
+  QVERIFY(QFile::link(outside.Path + "/precious", split));
+  const QString selig = folder.scratch("naca0012_selig.dat");
+  QVERIFY(QFile::copy(sourcePath("tests/fixtures/profiles/naca0012_selig.dat"), selig));
+  answerer.answerNextFileDialog(selig);
+  answerer.clickInNextBox("OK");
+  panel.click("selectUpperSurfaceButton");
+  QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+  QCOMPARE(answerer.boxes.last().text, QString("       Airfoil Split Into Profiles       "));
+  QCOMPARE(panel.upperProfilePath, split);
+  QVERIFY(!QFileInfo(split).isSymLink());
+  QCOMPARE(readFile(split), readFile(folder.upperProfile()));
+  QVERIFY2(outside.untouched(), qPrintable(outside.files().join(' ')));
 }
 
 void pvReceivedCaseTest::aLinkedFolderOfTheCaseIsRefused_data()

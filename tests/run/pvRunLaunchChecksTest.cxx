@@ -38,6 +38,7 @@ class pvRunLaunchChecksTest : public QObject
 private Q_SLOTS:
   void customOptionsThatAreNoPythonStartNoJob_data();
   void customOptionsThatAreNoPythonStartNoJob();
+  void aNumberThatIsNoneStopsTheWrite();
   void anEngineThatEndsWellWithoutARunIsNoLaunch();
   void aClientEndedBySignalLeavesTheRunToTheMonitor();
   void aBoxFileWithoutItsWholeLatticeStopsTheWrite_data();
@@ -108,6 +109,35 @@ void pvRunLaunchChecksTest::customOptionsThatAreNoPythonStartNoJob()
   QVERIFY(jobsEnded());
   QCOMPARE(written.text, QString("       Write Run Script Complete       "));
   QVERIFY(panel.runScriptWritten);
+}
+
+void pvRunLaunchChecksTest::aNumberThatIsNoneStopsTheWrite()
+{
+  // A Reynolds number of 0 scales the viscosity to infinity (the field
+  // shows "inf"); the free stream then holds numbers python cannot read.
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  answerer.clickInNextBox("OK");
+  panel.type("reynoldsEdit", "0");
+  QCOMPARE(panel.edit("viscosityEdit")->text(), QString("inf"));
+
+  answerer.clickInNextBox("OK");
+  panel.click("writeRunScriptButton");
+  QVERIFY(jobsEnded());
+  QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+  QCOMPARE(answerer.boxes.size(), 3);
+  const pvShownBox& box = answerer.boxes[2];
+  QCOMPARE(box.text, QString("       Run Script Not Written       "));
+  QVERIFY2(box.informativeText.startsWith("The run script would hold nuTilda0 = inf, which is no "
+                                          "finite number: python would stop on it in the "
+                                          "container."),
+    qPrintable(box.informativeText));
+  QVERIFY(!folder.exists("runScript.py"));
+  QVERIFY(!QFileInfo::exists(records.docker));
+  QVERIFY(!panel.runScriptWritten);
 }
 
 void pvRunLaunchChecksTest::anEngineThatEndsWellWithoutARunIsNoLaunch()
