@@ -1,13 +1,22 @@
 #!/usr/bin/env python3
 """pvPellunor monitor: follows and browses the log of an airfoil optimization run.
 
-Usage: python pvGUI.py LOG FLAG [TITLE [TITLE]]
+Usage: python pvGUI.py LOG FLAG [TITLE [TITLE]] [--from=BYTES] [--job=PID]
+                        [--beside=X,Y,W,H]
 
 LOG   the run log (logOpt.txt of the case folder)
-FLAG  1 follows the run just launched live, 0 browses the log as it is,
-      t prints the number of completed flow solutions and ends
+FLAG  1: a run job of the panel's own is running, followed live; 0: no job of
+      its own, the log's last run is browsed when it has ended and followed
+      live when it has not; t prints the number of completed flow solutions
+      and ends
 TITLE with a single title: the title of a flow-only run; with two: the titles
       of the CL search and of the optimization
+--from=BYTES     the log's size before "Run Case" started the run: only a run
+                 from there on is followed
+--job=PID        the run job's process (group) id: a job that has ended, with
+                 a log quiet for 3 s and no end line, is shown as stopped
+--beside=X,Y,W,H the client window's frame: the window opens beside it
+SIGUSR1 raises the window.
 
 The log is read in two passes: getLog collects the flow and adjoint solutions,
 findLogInfo collects what the solver framework printed about the case (its
@@ -28,6 +37,7 @@ import itertools
 import math
 import os
 import re
+import signal
 import sys
 import time
 
@@ -81,6 +91,11 @@ startStale = False
 runFailed = False
 earlierRunEnded = False
 infoStart = None
+# From the command line: the log's size before "Run Case" started the run to
+# follow, the run job's process id, the client window's frame on the screen.
+fromOffset = None
+jobPid = None
+besideFrame = None
 
 # The marker that ends a run: the optimizer's print-out of its solution.
 END_MARKER = b"Solution:"
@@ -195,18 +210,59 @@ class Table:
     A long log holds millions of rows; as lists of python floats they would
     take three times the memory. A table reads as the list of its rows: len,
     indexes and slices (rows as lists), iteration, comparison with lists of
-    rows, and numpy's arrays (numpy.asarray gives the rows x width array)."""
+    rows, and numpy's arrays (numpy.asarray gives the rows x width array).
 
-    __slots__ = ("width", "data", "count")
+    A completed flow solution is packed: its columns that hold only zeros
+    (residuals the solver does not report, objectives not asked for) are left
+    out of the array and read as zeros."""
 
-    def __init__(self, width, rows=0, data=None):
+    __slots__ = ("width", "data", "count", "columns")
+
+    def __init__(self, width, rows=0, data=None, columns=None):
         self.width = width
         self.data = array.array("d", bytes(8 * width * rows)) if data is None else data
-        # The rows of a table without columns (nothing else tells them).
+        # The rows of a table without columns in its array (nothing else tells them).
         self.count = rows
+        # The columns kept in the array; None: all.
+        self.columns = columns
+
+    def _stride(self):
+        return self.width if self.columns is None else len(self.columns)
 
     def __len__(self):
-        return len(self.data) // self.width if self.width else self.count
+        stride = self._stride()
+        return len(self.data) // stride if stride else self.count
+
+    def full(self):
+        """The rows as one array of doubles, every column in it."""
+        if self.columns is None:
+            return self.data
+        width, stride, data = self.width, len(self.columns), self.data
+        full = array.array("d", bytes(8 * width * len(self)))
+        for place, column in enumerate(self.columns):
+            full[column::width] = data[place::stride]
+        return full
+
+    def packed(self, mask=None):
+        """A copy without the columns that hold only zeros: those whose bit
+        the mask does not set, or (without a mask) those found so."""
+        width, data = self.width, self.data
+        rows = len(data) // width if width else self.count
+        if mask is None:
+            zeros = bytes(8 * rows)
+            columns = tuple(column for column in range(width)
+                            if data[column::width].tobytes() != zeros)
+        else:
+            columns = _MASK_COLUMNS.get((mask, width))
+            if columns is None:
+                columns = _MASK_COLUMNS[mask, width] = tuple(
+                    column for column in range(width) if mask >> column & 1)
+        if len(columns) == width:
+            return Table(width, rows, array.array("d", data))
+        packed = array.array("d", bytes(8 * len(columns) * rows))
+        for place, column in enumerate(columns):
+            packed[place::len(columns)] = data[column::width]
+        return Table(width, rows, packed, columns)
 
     def __getitem__(self, index):
         if isinstance(index, slice):
@@ -217,10 +273,16 @@ class Table:
         if not 0 <= index < count:
             raise IndexError("row index out of range")
         width = self.width
-        return self.data[index * width:(index + 1) * width].tolist()
+        if self.columns is None:
+            return self.data[index * width:(index + 1) * width].tolist()
+        row = [0.0] * width
+        stride = len(self.columns)
+        for place, column in enumerate(self.columns):
+            row[column] = self.data[index * stride + place]
+        return row
 
     def __iter__(self):
-        data, width = self.data, self.width
+        data, width = self.full(), self.width
         if not width:
             return iter([[] for _ in range(self.count)])
         return (data[i:i + width].tolist() for i in range(0, len(data), width))
@@ -229,8 +291,9 @@ class Table:
         if isinstance(other, list):
             return list(self) == other
         # Tables of another load of this program compare alike.
-        if isinstance(getattr(other, "data", None), array.array) and hasattr(other, "width"):
-            return self.width == other.width and len(self) == len(other) and self.data == other.data
+        if isinstance(getattr(other, "data", None), array.array) and hasattr(other, "full"):
+            return self.width == other.width and len(self) == len(other) \
+                and self.full() == other.full()
         return NotImplemented
 
     __hash__ = None
@@ -240,13 +303,14 @@ class Table:
 
     def __array__(self, dtype=None, copy=None):
         import numpy
-        values = numpy.array(self.data, dtype=float).reshape(len(self), self.width)
+        values = numpy.array(self.full(), dtype=float).reshape(len(self), self.width)
         return values if dtype is None else values.astype(dtype, copy=False)
 
     def copy(self):
-        return Table(self.width, self.count, array.array("d", self.data))
+        return Table(self.width, self.count, array.array("d", self.data), self.columns)
 
 
+_MASK_COLUMNS = {}
 _ZERO_ROW = array.array("d", bytes(8 * FLOW_COLUMNS))
 
 
@@ -269,16 +333,17 @@ class LogPass:
         self.adjointVectors = []
         self.tempFlowVectors = Table(FLOW_COLUMNS)
         self.tempAdjointVectors = Table(0)
-        # Whether the solution being read is also the last completed one (a
-        # solution is kept when it completes, and copied only when the log
-        # goes on changing it).
-        self.flowShared = False
+        # Whether the adjoint solution being read is also the last completed
+        # one (kept when it completes, copied only when the log goes on
+        # changing it). A completed flow solution is a packed copy.
         self.adjointShared = False
         self.relation = [[""]]
         self.flowResShown = [0] * len(flowResLabels)
         self.flowIt = -1
         self.adjIt = None
         self.inside = LogPass.NONE
+        # The columns of the flow solution being read that were set, as bits.
+        self.flowColumns = 0
         self.row = -1
         self.series = -1
         self.searchOffset = 0
@@ -304,7 +369,7 @@ class LogPass:
         other.adjointVectors = self.adjointVectors[:]
         other.tempFlowVectors = self.tempFlowVectors.copy()
         other.tempAdjointVectors = self.tempAdjointVectors.copy()
-        other.flowShared = other.adjointShared = False
+        other.adjointShared = False
         # Only the last entry of the relation grows.
         other.relation = self.relation[:-1] + [entry[:] for entry in self.relation[-1:]]
         other.flowResShown = self.flowResShown[:]
@@ -313,49 +378,78 @@ class LogPass:
     def readBlock(self, block, interval, objectives, follow, anchors=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
-        Lines that no rule can change anything with are skipped by a search.
-        Between two lines that begin or end something (a solution, a search,
-        the run), the residual reports of a flow solution and the iterations
-        of an adjoint solution are read in bulk, wherever their markers stand
-        in their lines; bodies that a bulk reading cannot take are read line by
-        line. `anchors` keeps how the markers are searched from one block to
-        the next."""
+        Lines that no rule can change anything with are skipped: the lines
+        that begin or end something (a solution, a search, the run) are found
+        first, each marker by a search of its own. Between two of them, the
+        residual reports of a flow solution and the iterations of an adjoint
+        solution are read in bulk, wherever their markers stand in their lines;
+        bodies that a bulk reading cannot take are read line by line.
+        `anchors` keeps how the markers are searched from one block to the
+        next."""
         position = 0
         size = len(block)
-        stops = _NextMarker(block, anchors)
-        while position < size:
-            if self.inside == LogPass.FLOW:
-                stop = stops.find(_FLOW_STOPS, position)
-            elif self.inside == LogPass.ADJOINT:
-                stop = stops.find(_ADJOINT_STOPS, position)
+        FLOW, ADJOINT, NONE = LogPass.FLOW, LogPass.ADJOINT, LogPass.NONE
+        places = _stopPlaces(block, anchors)
+        places.append(size * 4)
+        # Most logs end their lines with \n alone (or \r\n, whose \n ends the line).
+        lineFeeds = b"\r" not in block
+        for place in places:
+            stop, kind = place >> 2, place & 3
+            if stop < position or (kind == FLOW and self.inside != FLOW) \
+                    or (kind == ADJOINT and self.inside != ADJOINT):
+                continue
+            if stop == size:
+                begin = size
+            elif lineFeeds:
+                begin = block.rfind(b"\n", position, stop) + 1 or position
             else:
-                stop = stops.find(_OUTSIDE_STOPS, position)
-            begin = size if stop is None else _lineStart(block, position, stop)
-            if begin > position and self.inside != LogPass.NONE:
+                begin = _lineStart(block, position, stop)
+            if begin > position and self.inside != NONE:
                 # The bulk patterns look for their lines after a line break.
                 if position > 0 and block[position - 1] in b"\r\n":
                     text, low = block, position - 1
                 else:
                     text, low = b"\n" + block[position:begin], 0
                 high = low + 1 + begin - position
-                if self.inside == LogPass.FLOW:
+                if self.inside == FLOW:
                     done = self._flowBody(text, low, high, interval)
                 else:
                     done = self._adjointBody(text, low, high, objectives)
                 if not done:
                     self.readLines(text[low + 1:high].splitlines(), interval, objectives)
-            if stop is None:
+            if stop == size:
                 return
-            found = _LINE_BREAK.search(block, begin)
-            end = size if found is None else found.start()
+            if lineFeeds:
+                end = block.find(b"\n", begin)
+                found = end >= 0
+                if not found:
+                    end = size
+            else:
+                found = _LINE_BREAK.search(block, begin)
+                end = size if found is None else found.start()
+                found = found is not None
             line = block[begin:end]
             if follow and self._startsRun(line):
                 self._clear(self.byteOffset + begin)
-            self.readLines((line,), interval, objectives)
+            if kind == NONE:
+                # A line that begins a solution and holds no marker of the
+                # rules before.
+                if _RARE.search(line) is not None or not self._beginSolution(line):
+                    self.readLines((line,), interval, objectives)
+            elif _RARE.search(line) is None and b"Evaluating Objective Function" not in line \
+                    and _EARLIER_RULES[kind] not in line and b"-part1-force:" not in line:
+                # A runtime line that no earlier rule takes: the solution is complete.
+                if kind == FLOW:
+                    self.flowVectors.append(self.tempFlowVectors.packed(self.flowColumns))
+                else:
+                    self.adjointVectors.append(self.tempAdjointVectors)
+                    self.adjointShared = True
+            else:
+                self.readLines((line,), interval, objectives)
             if self.endOffset is None and (self.endSeen or self.failed):
                 self.endOffset = self.byteOffset + begin
             position = end + 1
-            if found is not None and block[end:end + 2] == b"\r\n":
+            if found and not lineFeeds and block[end:end + 2] == b"\r\n":
                 position += 1
 
     def _startsRun(self, line):
@@ -373,13 +467,6 @@ class LogPass:
         # A failure after the end of a run: a run that died before it printed
         # anything of its own.
         return isFailure(line) and self.endSeen
-
-    def _flowRowsToChange(self):
-        """The flow solution being read, to change in place."""
-        if self.flowShared:
-            self.tempFlowVectors = self.tempFlowVectors.copy()
-            self.flowShared = False
-        return self.tempFlowVectors
 
     def _flowBody(self, text, low, high, interval):
         """The residual and force lines of a body of a flow solution, read in
@@ -417,41 +504,52 @@ class LogPass:
         count, columns); None when the bulk reading cannot take the body.
         Raises ValueError for numbers that float() refuses."""
         first = text.find(_U_MARKER, low, high)
-        if first < 0 or not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
+        if first < 0:
             return _eventPlan(text, low, high, markers)
         start = _lineStart(text, low, first)
-        second = text.find(_U_MARKER, first + 1, high)
-        secondStart = high if second < 0 else _lineStart(text, low, second)
-        # The first report gives the sequence of lines of a report.
-        events = _FLOW_LINES.findall(text, start - 1, secondStart)
-        if not events or not events[0][0]:
+        # Reports whose U line follows a line feed are matched from it, the
+        # words before U's marker (no digit, no U) with it: all U lines matched
+        # so shows that no digit precedes a marker. Others are matched from
+        # their marker, once a search showed that.
+        if text[start - 1] != 10:
+            leading = 0
+        else:
+            leading = 1 if first == start else 2
+        if not leading and not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
             return _eventPlan(text, low, high, markers)
-        shape = tuple(name or force for _, _, _, _, name, _, force, _ in events[1:])
         head = _eventPlan(text, low, start, None)
         if head is None:
             return None
         headMarkers = sum(len(step[1]) for step in head)
         reports = text.count(_U_MARKER, first, high)
-        pattern = _reportPattern(shape)
-        matched = pattern.findall(text, first, high)
-        tail = []
-        if len(matched) != reports or markers - headMarkers != reports * (1 + len(shape)):
-            # The last report may be shorter (the body ends inside it) or other.
-            last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
-            if last == start:
-                return _eventPlan(text, low, high, markers)
-            matched = pattern.findall(text, first, last)
-            inside = text.count(b"Initial residual:", start, last) \
-                + text.count(b"-part1-force:", start, last)
-            if len(matched) != reports - 1 or inside != (reports - 1) * (1 + len(shape)):
-                return _eventPlan(text, low, high, markers)
-            tail = _eventPlan(text, last - 1, high, markers - headMarkers - inside)
-            if tail is None:
-                return None
-        columns = list(zip(*matched))
+        # The sequence of lines of a report (their kinds and how many other
+        # lines stand before each): the last solution's, while it fits.
+        shape = _lastShape[0]
+        plan = None
+        for learn in (False, True):
+            if learn or shape is None:
+                learnt = _learnShape(text, low, start, first, high)
+                if learnt is None:
+                    return _eventPlan(text, low, high, markers)
+                if learnt == shape:
+                    break
+                shape = _lastShape[0] = learnt
+            kinds, gaps = shape
+            # Reports with the first one's spacing, else with a few lines anywhere.
+            for spacing in (gaps, None):
+                plan = _reportsPlan(text, low, start - 1 if leading else first, high,
+                                    _reportPattern(kinds, spacing, leading), reports,
+                                    markers - headMarkers, len(kinds))
+                if plan is not None:
+                    break
+            if plan is not None:
+                break
+        if plan is None:
+            return _eventPlan(text, low, high, markers)
+        matched, tail = plan
         table = {}
-        for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape),
-                                  columns):
+        for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape[0]),
+                                  zip(*matched)):
             # A kind printed twice in a report: its last line holds.
             table[column] = array.array("d", map(float, values))
         return head + [("reports", len(matched), table)] + tail
@@ -460,7 +558,7 @@ class LogPass:
         """Residual and force values, an event at a time (see _eventOps)."""
         if not ops:
             return
-        data = self._flowRowsToChange().data
+        data = self.tempFlowVectors.data
         shown = self.flowResShown
         row = self.row
         width = FLOW_COLUMNS
@@ -475,15 +573,17 @@ class LogPass:
                 data[base + 3] = third
                 data.extend(_ZERO_ROW)
                 shown[0] = shown[1] = shown[2] = 1
+                self.flowColumns |= 15
             elif row >= 0:
                 data[row * width + column] = first
+                self.flowColumns |= 1 << column
                 if column < FIRST_OBJ_COLUMN:
                     shown[column - 1] = 1
         self.row = row
 
     def _appendReports(self, count, columns, interval):
         """`count` whole reports, given as their columns, from the next row on."""
-        data = self._flowRowsToChange().data
+        data = self.tempFlowVectors.data
         width = FLOW_COLUMNS
         start = self.row + 1
         del data[start * width:]
@@ -494,8 +594,10 @@ class LogPass:
         if start == 0:
             rows[0] = 1.0
         shown = self.flowResShown
+        self.flowColumns |= 1
         for column, numbers in columns.items():
             rows[column::width] = numbers
+            self.flowColumns |= 1 << column
             if column < FIRST_OBJ_COLUMN:
                 shown[column - 1] = 1
         data.extend(rows)
@@ -509,11 +611,16 @@ class LogPass:
         count = text.count(_ITERATION_MARKER, low, high)
         if not count:
             return True
-        if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
-            return False
-        events = _ADJOINT_LINES.findall(text, low, high)
+        # Iterations are matched from the line feed before them, with the words
+        # before their marker (no digit, no M): all of them matched so shows
+        # that no digit precedes a marker.
+        events = _ADJOINT_LINES_LEADING.findall(text, low, high)
         if len(events) != count:
-            return False
+            if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
+                return False
+            events = _ADJOINT_LINES.findall(text, low, high)
+            if len(events) != count:
+                return False
         zeros, iterations, residuals = zip(*events)
         try:
             iterations = array.array("d", map(float, iterations))
@@ -527,19 +634,50 @@ class LogPass:
             objectives, self.adjointShared)
         return True
 
+    def _beginSolution(self, line):
+        """Rules 4 and 5: a line that begins a flow or an adjoint solution.
+        Returns whether the line holds one of their markers (a line without
+        the number the rule takes is passed over)."""
+        if b"Evaluating Objective Functions" in line:
+            numbers = lineNumbers(line, 1)
+            number = wholeNumber(numbers[0]) if numbers else None
+            if number is not None:
+                self.flowIt = number - self.searchOffset
+                self.begun = True
+                self.tempFlowVectors = Table(FLOW_COLUMNS, 1)
+                self.flowColumns = 0
+                self.row = -1
+                relation = self.relation
+                if not relation[-1]:
+                    relation[-1].append("")
+                relation[-1].append(self.flowIt)
+                self.inside = LogPass.FLOW
+            return True
+        if b"Evaluating Objective Function Sensitivities" in line:
+            numbers = lineNumbers(line, 1)
+            number = wholeNumber(numbers[0]) if numbers else None
+            if number is not None:
+                self.adjIt = number
+                self.begun = True
+                self.series = -1
+                self.relation.append([number])
+                self.inside = LogPass.ADJOINT
+            return True
+        return False
+
     def readLines(self, lines, interval, objectives):
         """Treats each line by the first marker rule that matches it."""
         flowVectors = self.flowVectors
         adjointVectors = self.adjointVectors
         temp = self.tempFlowVectors
         tempAdj = self.tempAdjointVectors
-        flowShared = self.flowShared
         adjointShared = self.adjointShared
         relation = self.relation
         shown = self.flowResShown
         inside = self.inside
         row = self.row
         series = self.series
+        columns = self.flowColumns
         FLOW, ADJOINT = LogPass.FLOW, LogPass.ADJOINT
         width = FLOW_COLUMNS
         search = _RARE.search
@@ -566,31 +704,11 @@ class LogPass:
                     relation.append([])
                     continue
             if b"Evaluating Objective Function" in line:
-                if b"Evaluating Objective Functions" in line:
-                    numbers = lineNumbers(line, 1)
-                    number = wholeNumber(numbers[0]) if numbers else None
-                    if number is None:
-                        continue
-                    self.flowIt = number - self.searchOffset
-                    self.begun = True
-                    temp = Table(width, 1)
-                    flowShared = False
-                    row = -1
-                    if not relation[-1]:
-                        relation[-1].append("")
-                    relation[-1].append(self.flowIt)
-                    inside = FLOW
-                    continue
-                if b"Evaluating Objective Function Sensitivities" in line:
-                    numbers = lineNumbers(line, 1)
-                    number = wholeNumber(numbers[0]) if numbers else None
-                    if number is None:
-                        continue
-                    self.adjIt = number
-                    self.begun = True
-                    series = -1
-                    relation.append([number])
-                    inside = ADJOINT
+                self.row, self.series, self.inside = row, series, inside
+                self.tempFlowVectors, self.flowColumns = temp, columns
+                if self._beginSolution(line):
+                    row, series, inside = self.row, self.series, self.inside
+                    temp, columns = self.tempFlowVectors, self.flowColumns
                     continue
             if inside == FLOW:
                 column = None
@@ -612,9 +730,6 @@ class LogPass:
                     numbers = lineNumbers(line, needed)
                     if len(numbers) < needed:
                         continue
-                    if flowShared:
-                        temp = temp.copy()
-                        flowShared = False
                     data = temp.data
                     if column == 1:
                         # A residual report starts a row; the next row waits as zeros.
@@ -626,13 +741,14 @@ class LogPass:
                         data[base + 3] = numbers[2]
                         data.extend(_ZERO_ROW)
                         shown[0] = shown[1] = shown[2] = 1
+                        columns |= 15
                     else:
                         data[row * width + column] = numbers[-1]
+                        columns |= 1 << column
                         if column < FIRST_OBJ_COLUMN:
                             shown[column - 1] = 1
                 elif b"Flow Runtime:" in line:
-                    flowVectors.append(temp)
-                    flowShared = True
+                    flowVectors.append(temp.packed(columns))
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
                     numbers = lineNumbers(line, 2)
@@ -653,11 +769,11 @@ class LogPass:
         self.flowVectors = flowVectors
         self.tempFlowVectors = temp
         self.tempAdjointVectors = tempAdj
-        self.flowShared = flowShared
         self.adjointShared = adjointShared
         self.inside = inside
         self.row = row
         self.series = series
+        self.flowColumns = columns
 
 
 def _markersLead(text, low, high, marker, digitBefore):
@@ -668,6 +784,58 @@ def _markersLead(text, low, high, marker, digitBefore):
         return True
     # Searched backwards: from each marker to the start of its line.
     return digitBefore.search(text[low:high][::-1]) is None
+
+
+def _learnShape(text, low, start, first, high):
+    """The kinds of the lines of the report whose U line starts at text[start]
+    (its marker at text[first]), and for each how many line breaks stand
+    between it and the line before; None when the U line is out of form."""
+    second = text.find(_U_MARKER, first + 1, high)
+    end = high if second < 0 else _lineStart(text, low, second)
+    found = list(_FLOW_LINES.finditer(text, start - 1, end))
+    if not found or not found[0].group(1):
+        return None
+    kinds = tuple(match.group(5) or match.group(7) for match in found[1:])
+    gaps = tuple(text.count(b"\n", before.end(), after.start())
+                 + text.count(b"\r", before.end(), after.start())
+                 for before, after in zip(found, found[1:]))
+    return kinds, gaps
+
+
+def _reportsPlan(text, low, first, high, pattern, reports, markers, lines):
+    """The reports of a flow body from text[first] (the first U line's marker,
+    or the line break before it) to high, matched by `pattern`: (matches,
+    steps of the last report) when every report but maybe the last matched and
+    the matches hold every marker but the last report's; else None. `reports`
+    is the count of U lines, `markers` of markers from the first U line on,
+    `lines` of lines of a report after U's.
+
+    The markers of a region are all in matched lines when the matches in it
+    hold as many. A body may end inside its last report, or its last report
+    be other (when a report's lines begin with the forces of the report
+    before): the others are then matched on their own, first when the last
+    body was read so."""
+    tailFirst = _lastShape[1]
+    for tail in ((True, False) if tailFirst else (False, True)):
+        if not tail:
+            matched = pattern.findall(text, first, high)
+            if len(matched) == reports and markers == reports * (1 + lines):
+                _lastShape[1] = False
+                return matched, []
+            continue
+        if reports < 2:
+            continue
+        last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
+        matched = pattern.findall(text, first, last - (text[first] == 10))
+        inside = text.count(b"Initial residual:", first, last) \
+            + text.count(b"-part1-force:", first, last)
+        if len(matched) != reports - 1 or inside != (reports - 1) * (1 + lines):
+            continue
+        steps = _eventPlan(text, last - 1, high, markers - inside)
+        if steps is not None:
+            _lastShape[1] = True
+            return matched, steps
+    return None
 
 
 def _eventPlan(text, low, high, markers):
@@ -724,7 +892,7 @@ def _adjointSeries(table, series, row, iterations, residuals, starts, objectives
             shared = False
         count = high - low
         data = table.data
-        missing = row + count - len(table)
+        missing = row + count - (len(data) // width if width else table.count)
         if missing > 0:
             data.frombytes(bytes(8 * width * missing))
         start = row * width + 2 * series
@@ -776,9 +944,15 @@ _DIGIT_BEFORE_ITERATION = re.compile(re.escape(_ITERATION_MARKER[::-1]) + rb"[^0
 # it). The first group tells whether the line holds "Main iteration 0".
 _ADJOINT_LINES = re.compile(
     rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2 + _REST)
+_ADJOINT_LINES_LEADING = re.compile(rb"\n(?>[^0-9\r\nM]*)" + _ADJOINT_LINES.pattern)
 # Up to this many lines may stand between two lines of a report.
 _REPORT_GAP = 8
 _REPORT_PATTERNS = {}
+_U_STARTS = (b"", b"\n", rb"\n(?>[^0-9\r\nU]*)")
+# The sequence of lines of the last residual report read in bulk, and
+# whether the last body's last report differed: the next solution's reports
+# are tried so first.
+_lastShape = [None, False]
 
 
 def _markerOf(kind):
@@ -786,16 +960,24 @@ def _markerOf(kind):
         else b"C" + kind + b"-part1-force:"
 
 
-def _reportPattern(shape):
-    """A residual report: U's line, then a line of each kind of `shape` (a
-    residual's name or a force's letter), in that order, each after at most
-    a few other lines."""
-    pattern = _REPORT_PATTERNS.get(shape)
+def _reportPattern(kinds, gaps=None, leading=0):
+    """A residual report: U's line, then a line of each of `kinds` (a
+    residual's name or a force's letter), in that order, each after as many
+    line breaks as `gaps` tells (None: at most a few other lines). With
+    `leading` 1, U's line starts after a line feed; with 2, after a line feed
+    and words without digits or U; with 0 at its marker."""
+    key = (kinds, gaps, leading)
+    pattern = _REPORT_PATTERNS.get(key)
     if pattern is None:
-        pattern = re.compile(re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3 + _REST + b"".join(
-            rb"(?:[\r\n][^\r\n]*+){0,%d}?[\r\n][^0-9\r\n]*?" % _REPORT_GAP
-            + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST for kind in shape))
-        _REPORT_PATTERNS[shape] = pattern
+        if gaps is None:
+            gaps = (None,) * len(kinds)
+        pattern = re.compile(_U_STARTS[leading] + re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3
+                             + _REST + b"".join(
+            (rb"(?:[\r\n][^\r\n]*+){0,%d}?" % _REPORT_GAP if gap is None
+             else rb"[\r\n][^\r\n]*+" * gap)
+            + rb"[\r\n][^0-9\r\n]*?" + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST
+            for kind, gap in zip(kinds, gaps)))
+        _REPORT_PATTERNS[key] = pattern
     return pattern
 
 
@@ -852,7 +1034,8 @@ class _NextMarker:
         self.anchors[marker] = anchor
         return anchor
 
-    def _search(self, marker, position):
+    def search(self, marker, position):
+        """Index of the marker at or after position, -1 when none."""
         anchor = self.anchors.get(marker, False)
         if anchor is False:
             anchor = self._anchor(marker)
@@ -887,7 +1070,7 @@ class _NextMarker:
         for marker in tuple(held):
             place = places.get(marker, -2)
             if -1 < place < position or place == -2:
-                place = self._search(marker, position)
+                place = self.search(marker, position)
                 places[marker] = place
             if place == -1:
                 held.remove(marker)
@@ -899,8 +1082,35 @@ class _NextMarker:
 _TOP_MARKERS = (b"Running SolveCL to find alpha that matches target CL", b"Completed! alpha",
                 b"Optimization Problem -- opt", b"Evaluating Objective Function", END_MARKER)
 _OUTSIDE_STOPS = _TOP_MARKERS + FAILURE_MARKERS + RUN_START_MARKERS
-_FLOW_STOPS = _OUTSIDE_STOPS + (b"Flow Runtime:",)
-_ADJOINT_STOPS = _OUTSIDE_STOPS + (b"Adjoint Runtime:",)
+# The lines that begin or end something, with the state in which they do
+# (LogPass.NONE: in every state).
+_STOPS = tuple((marker, LogPass.NONE) for marker in _OUTSIDE_STOPS) \
+    + ((b"Flow Runtime:", LogPass.FLOW), (b"Adjoint Runtime:", LogPass.ADJOINT))
+
+
+_FREQUENT_STOPS = (b"Evaluating Objective Function", b"Flow Runtime:", b"Adjoint Runtime:")
+# The marker of the rules before a runtime line's (with "-part1-force:"):
+# every residual's; "Main iteration".
+_EARLIER_RULES = {LogPass.FLOW: b"Initial residual:", LogPass.ADJOINT: b"Main iteration"}
+
+
+def _stopPlaces(block, anchors=None):
+    """Where the block holds the markers of _STOPS, in order, as place * 4 +
+    the state in which the marker stops. `anchors` keeps how the markers are
+    searched from one block to the next."""
+    places = []
+    append = places.append
+    search = _NextMarker(block, anchors).search
+    for marker, state in _STOPS:
+        # The markers of every solution are found by a plain search, from
+        # one to the next; the others by their rarest byte.
+        find = block.find if marker in _FREQUENT_STOPS else search
+        place = find(marker, 0)
+        while place >= 0:
+            append(place * 4 + state)
+            place = find(marker, place + 1)
+    places.sort()
+    return places
 _LINE_BREAK = re.compile(rb"[\r\n]")
 
 
@@ -945,10 +1155,13 @@ class LogReader:
     KEEP = 1024
 
     def __init__(self):
+        # Where reading starts: a monitor of the run just launched reads
+        # nothing of the runs before it.
+        self.origin = 0
         self.reset()
 
     def reset(self):
-        self.state = LogPass()
+        self.state = LogPass(self.origin)
         self.anchors = {}
         self.identity = None
         self.settings = None
@@ -967,6 +1180,10 @@ class LogReader:
         with stream:
             try:
                 info = os.fstat(stream.fileno())
+                if info.st_size < self.origin:
+                    # Shorter than it was before the run: a new log, read whole.
+                    self.origin = 0
+                    self.reset()
                 identity = (path, info.st_dev, info.st_ino)
                 settings = (interval, objectives, follow)
                 stamp = (info.st_size, info.st_mtime_ns)
@@ -984,7 +1201,7 @@ class LogReader:
                 return self.state.copy()
 
     def _unchanged(self, stream):
-        stream.seek(0)
+        stream.seek(self.origin)
         if stream.read(len(self.head)) != self.head:
             return False
         stream.seek(self.state.byteOffset - len(self.tail))
@@ -1022,6 +1239,23 @@ _logReader = LogReader()
 def resetLogReader():
     """Makes the next log pass read the log from its start."""
     _logReader.reset()
+
+
+def startLogAt(offset):
+    """Makes the log passes read the log from byte `offset` on (0: whole)."""
+    _logReader.origin = max(0, offset)
+    _logReader.reset()
+
+
+def lastRunEnd():
+    """How the last run read so far ended: "solution", "failure" or None
+    (not ended). Of the whole log when the pass does not follow runs."""
+    state = _logReader.state
+    if state.endSeen:
+        return "solution"
+    if state.failed:
+        return "failure"
+    return None
 
 
 def getLog(budget=None):
@@ -1338,11 +1572,30 @@ def findLogInfo():
 # ---------------------------------------------------------------------------
 
 def readArguments(argv):
-    """Takes the log path, the launch flag and the titles from the command line."""
+    """Takes the log path, the launch flag, the titles and the options from the
+    command line. Options are words starting with "--" after the flag; they are
+    taken out before the titles are counted. An option whose value does not
+    read is ignored."""
     global optLog, optimizationRunning, alphaTitle, optTitle, simTitle
-    global searchAlphaTitle, searchOptTitle, searchSimTitle
+    global searchAlphaTitle, searchOptTitle, searchSimTitle, fromOffset, jobPid, besideFrame
 
     args = argv[1:]
+    fromOffset = jobPid = besideFrame = None
+    options = [word for word in args[2:] if word.startswith("--")]
+    args = args[:2] + [word for word in args[2:] if not word.startswith("--")]
+    for option in options:
+        name, _, value = option.partition("=")
+        try:
+            if name == "--from":
+                fromOffset = int(value) if int(value) >= 0 else None
+            elif name == "--job":
+                jobPid = int(value) if int(value) > 1 else None
+            elif name == "--beside":
+                frame = [int(part) for part in value.split(",")]
+                if len(frame) == 4 and frame[2] > 0 and frame[3] > 0:
+                    besideFrame = tuple(frame)
+        except ValueError:
+            pass
     optLog = args[0] if len(args) > 0 else ""
     optimizationRunning = 0
     if len(args) > 1:
@@ -1389,23 +1642,96 @@ def settleObjectiveCount():
     return numObj != 0
 
 
+def jobRunning(pid):
+    """Whether the run job (a process group led by `pid`) still has a live
+    process; a zombie (ended, not yet collected by the client) does not count."""
+    try:
+        os.killpg(pid, 0)
+    except ProcessLookupError:
+        return False
+    except (PermissionError, OSError, OverflowError):
+        return True
+    try:
+        with open("/proc/%d/stat" % pid) as stream:
+            if stream.read().rsplit(")", 1)[1].split()[0] not in "ZX":
+                return True
+    except (OSError, IndexError):
+        pass
+    # The leader is gone or a zombie: any other live member of its group.
+    try:
+        names = os.listdir("/proc")
+    except OSError:
+        return True
+    for name in names:
+        if not name.isdigit() or int(name) == pid:
+            continue
+        try:
+            with open("/proc/%s/stat" % name) as stream:
+                fields = stream.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if len(fields) > 2 and fields[2] == str(pid) and fields[0] not in "ZX":
+            return True
+    return False
+
+
+def logQuietFor():
+    """Seconds since the log was last written; None without a log."""
+    try:
+        return max(0.0, time.time() - os.stat(optLog).st_mtime)
+    except (OSError, ValueError):
+        return None
+
+
+def runStopped():
+    """Live, the run job given on the command line is no longer running, the
+    log has not grown for STALE_SECONDS and its last run has no end line: the
+    run ended without a solution (stopped, killed, crashed)."""
+    if optimizationRunning != 1 or jobPid is None:
+        return False
+    quiet = logQuietFor()
+    if quiet is not None and quiet < STALE_SECONDS:
+        return False
+    return not jobRunning(jobPid)
+
+
 def startUp(argv, budget=None):
     """Arguments, information pass and log pass; never waits for the run.
 
+    A monitor reads the log's last run. With the flag 0 it browses that run
+    when it has ended (with a solution: the whole log, as always; without:
+    the run and its failure), and follows it live when it has not. With
+    --from only a run that starts at or after that byte is read.
     Returns whether the log pass got to the end of the log."""
-    global following, startSize, startStale
+    global following, startSize, startStale, optimizationRunning, runFailed
     readArguments(argv)
-    following = optimizationRunning == 1
+    following = optimizationRunning in (0, 1)
     try:
         info = os.stat(optLog)
         startSize = info.st_size
-        startStale = time.time() - info.st_mtime > STALE_SECONDS
+        startStale = time.time() - info.st_mtime > STALE_SECONDS and fromOffset is None
     except (OSError, ValueError):
         startSize = 0
         startStale = False
+    startLogAt(fromOffset if optimizationRunning == 1 and fromOffset is not None else 0)
     resetLogReader()
     findLogInfo()
     caughtUp = getLog(budget)
+    if optimizationRunning == 0 and caughtUp:
+        ended = lastRunEnd()
+        if ended is None and startSize > 0:
+            # A run that has not ended, started by an earlier client or on
+            # another host: followed live.
+            optimizationRunning = 1
+        elif ended == "failure":
+            runFailed = True
+        else:
+            start = runStartOffset()
+            following = False
+            if start != 0:
+                resetLogReader()
+                findLogInfo()
+                getLog()
     if caughtUp:
         settleObjectiveCount()
     return caughtUp
@@ -1428,11 +1754,19 @@ try:
     from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg, NavigationToolbar2Tk
     from matplotlib.figure import Figure
     from matplotlib.font_manager import FontProperties
-    from matplotlib.ticker import MaxNLocator, NullLocator
-    from matplotlib.transforms import offset_copy
+    from matplotlib.ticker import Formatter, Locator, MaxNLocator, NullLocator
+    from matplotlib.transforms import IdentityTransform, blended_transform_factory, offset_copy
 except ImportError:
     # Text mode and the log passes need none of them.
     tk = None
+
+# The objective whose target the CL search finds and the optimization keeps.
+CL_OBJECTIVE = 1
+# The target lift in a title, as the panel and the rebuilt titles write it.
+TARGET_IN_TITLE = re.compile(r"[Tt]arget CL: *([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)")
+
+# Lines of a failed run's log shown before its first failure line.
+FAILURE_CONTEXT = 5
 
 VIEW_CL = "CL Solution"
 VIEW_OPT = "Optimization"
@@ -1447,8 +1781,52 @@ TITLE_SIZES = (8, 16)
 TITLE_LINES = 4
 ELLIPSIS = "\u2026"
 
+# The smallest window that shows the four plots and the side panel readably;
+# the share of the screen's height a window may take (title bar, task bar).
+MIN_WINDOW = (960, 640)
+# Narrower than this, a window beside the client's Properties panel goes over it.
+NARROWEST = 640
+SCREEN_SHARE = 0.92
+# How much of the plot area a message may take before it scrolls; how much
+# the end of a log in it may take, at least how many of its lines.
+MESSAGE_SHARE = 0.6
+TAIL_SHARE = 0.4
+MIN_TAIL = 8
+# A window looks for a raise request (SIGUSR1) this often.
+RAISE_CHECK_MS = 200
+
 root = None
 window = None
+raiseRequested = False
+
+
+def windowGeometry(screen, beside=None):
+    """(width, height, x, y) of the window on a screen (width, height).
+
+    Beside the client's frame (x, y, width, height) it opens to its right
+    where the screen has room, else to its left, else over the right part of
+    the screen, never over the left part of the client (its Properties
+    panel). Otherwise it takes most of the screen, at its right."""
+    screenWidth, screenHeight = screen
+    minWidth, minHeight = min(MIN_WINDOW[0], screenWidth), min(MIN_WINDOW[1], screenHeight)
+    height = max(minHeight, int(screenHeight * SCREEN_SHARE))
+    if beside is None:
+        width = max(minWidth, int(screenWidth * 0.9))
+        return width, height, screenWidth - width, 0
+    x, y, w, h = beside
+    right = screenWidth - (x + w)
+    if right >= minWidth:
+        left, width = x + w, right
+    elif x >= minWidth:
+        left, width = 0, x
+    else:
+        # Over the client, right of the left two fifths of it: narrower than
+        # it should be, rather than over the Properties panel, down to a floor.
+        left = min(max(x + int(0.4 * w), 0), screenWidth - min(NARROWEST, screenWidth))
+        width = screenWidth - left
+    top = min(max(y, 0), screenHeight - minHeight)
+    height = max(minHeight, min(height, screenHeight - top))
+    return width, height, left, top
 
 
 def viewEntries():
@@ -1466,7 +1844,9 @@ def viewTitle():
     if alpha == 1:
         return alphaTitle
     if solvingFlow:
-        return simTitle
+        # A run that showed nothing of its kind yet, started with the titles
+        # of an optimization: the first, as its CL search begins it.
+        return simTitle or alphaTitle or optTitle
     return optTitle
 
 
@@ -1598,6 +1978,104 @@ def fitTitle(text, width, height, measure):
     return "\n".join(lines), size
 
 
+def residualTicks(low, high, most=5):
+    """Ticks of a logarithmic residual axis from low to high: as many as make
+    a value readable (at least two where the range allows), at most `most`.
+    Within a decade they are 1, 2, 5 (or all nine) times a power of ten;
+    below half a decade, evenly spaced numbers; over many decades every
+    k-th power of ten."""
+    if not (low > 0 and high > 0 and math.isfinite(low) and math.isfinite(high)):
+        return []
+    if low > high:
+        low, high = high, low
+    first, last = math.floor(math.log10(low)), math.ceil(math.log10(high))
+    if math.log10(high) - math.log10(low) < 0.5:
+        step = niceStep((high - low) / 6)
+        start = math.ceil(low / step - 1e-9)
+        return [round(k * step, 12 - int(math.floor(math.log10(step))))
+                for k in range(start, int(math.floor(high / step + 1e-9)) + 1)][:most]
+    for subs in ((1, 2, 3, 4, 5, 6, 7, 8, 9), (1, 2, 5), (1, 3), (1,)):
+        ticks = [m * 10.0 ** e for e in range(first, last + 1) for m in subs
+                 if low <= m * 10.0 ** e <= high]
+        if len(ticks) <= most:
+            return ticks
+    stride = int(math.ceil((last - first) / most))
+    return [10.0 ** e for e in range(first - first % stride, last + 1, stride)
+            if low <= 10.0 ** e <= high]
+
+
+def niceStep(raw):
+    """1, 2 or 5 times a power of ten, at least `raw`."""
+    power = 10.0 ** math.floor(math.log10(raw))
+    for factor in (1, 2, 5, 10):
+        if factor * power >= raw * (1 - 1e-9):
+            return factor * power
+    return 10 * power
+
+
+SUPERSCRIPTS = str.maketrans("-0123456789", "\u207b\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076"
+                             "\u2077\u2078\u2079")
+
+
+def residualLabel(value):
+    """A residual tick label: 10^k, or m x 10^k with at most two digits of m,
+    in plain text with superscript digits (drawn faster than math text)."""
+    if not (value > 0 and math.isfinite(value)):
+        return ""
+    exponent = math.floor(math.log10(value) + 1e-9)
+    mantissa = value / 10.0 ** exponent
+    if abs(mantissa - round(mantissa)) < 1e-6:
+        mantissa = round(mantissa)
+    power = "10" + str(exponent).translate(SUPERSCRIPTS)
+    if mantissa == 1:
+        return power
+    return "%.2g\u00d7%s" % (mantissa, power)
+
+
+if tk is not None:
+    class FittingLocator(MaxNLocator):
+        """At most `most` ticks, fewer where the axis has room for fewer
+        (two label heights apart on a y axis, three label heights on an x
+        axis): labels never crowd, and no axis draws more ticks than help."""
+
+        def __init__(self, most, **options):
+            super().__init__(nbins=most, min_n_ticks=2, **options)
+            self.most = most
+            self.roomKey = None
+
+        def __call__(self):
+            if self.axis is not None:
+                # The room is measured once for each size of the axes.
+                box = self.axis.axes.bbox
+                key = (box.width, box.height)
+                if key != self.roomKey:
+                    self.roomKey = key
+                    self._nbins = max(1, min(self.most, self.axis.get_tick_space()))
+            return super().__call__()
+
+    def stackLocator():
+        """Ticks of a stacked objective axes."""
+        return FittingLocator(4)
+
+    def countLocator():
+        """Ticks of an axis that counts iterations or solutions: whole numbers."""
+        return FittingLocator(5, integer=True)
+
+    class ResidualLocator(Locator):
+        """Ticks of a residual axis: see residualTicks."""
+
+        def __call__(self):
+            low, high = self.axis.get_view_interval()
+            return self.tick_values(low, high)
+
+        def tick_values(self, vmin, vmax):
+            return residualTicks(vmin, vmax)
+
+    class ResidualFormatter(Formatter):
+        def __call__(self, x, pos=None):
+            return residualLabel(x)
+
+
 class MonitorWindow(tk.Frame if tk is not None else object):
     """The monitor's window: one figure of four plot areas and a side panel.
 
@@ -1615,10 +2093,13 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         super().__init__(master)
         self.master = master
         master.title("pvPellunor")
-        master.geometry("960x640")
         master.protocol("WM_DELETE_WINDOW", quit)
         self.screenWidth = master.winfo_screenwidth()
         self.screenHeight = master.winfo_screenheight()
+        geometry = windowGeometry((self.screenWidth, self.screenHeight), besideFrame)
+        master.geometry("%dx%d+%d+%d" % geometry)
+        # Smaller, the plots and their legends no longer fit beside each other.
+        master.minsize(min(MIN_WINDOW[0], geometry[0]), min(MIN_WINDOW[1], geometry[1]))
         self.panelFont = tkfont.Font(family="Helvetica Heavy", size=int(self.screenHeight / 96))
         self.pack(fill="both", expand=True)
         self.live = False
@@ -1632,6 +2113,12 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.layoutKey = None
         self.title = None
         self.messageShown = False
+        self.messageString = ""
+        self.messageParts = ("", [])
+        # A run whose job ended without a word in the log; the timer that
+        # looks for the log growing again.
+        self.stopped = False
+        self.watcher = None
         self.drawing = False
         self.labelsPinned = False
         # For each axes with a legend: the legend as last drawn, as pixels.
@@ -1645,15 +2132,25 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         for row in range(20):
             self.rowconfigure(row, weight=1)
         self.fig = Figure(dpi=96, facecolor="white", layout="constrained")
-        self.canvas = FigureCanvasTkAgg(self.fig, master=self)
-        self.canvas.get_tk_widget().grid(column=0, row=0, columnspan=3, rowspan=19,
-                                         sticky="nsew")
+        # The plot area: the figure, and below it, when there is one, a
+        # message; the figure gives the message its room.
+        self.plotArea = tk.Frame(self)
+        self.plotArea.grid(column=0, row=0, columnspan=3, rowspan=19, sticky="nsew")
+        self.canvas = FigureCanvasTkAgg(self.fig, master=self.plotArea)
+        self.canvas.get_tk_widget().pack(side="top", fill="both", expand=True)
         self.canvas.mpl_connect("resize_event", lambda event: self.relayout())
         self.canvas.mpl_connect("draw_event", self.afterDraw)
         self.toolbar = NavigationToolbar2Tk(self.canvas, self, pack_toolbar=False)
         self.toolbar.grid(column=0, row=19)
-        self.message = tk.Label(self, font="TkFixedFont", justify="left", anchor="nw",
-                                background="#fff8e1", borderwidth=1, relief="solid")
+        self.messageFrame = tk.Frame(self.plotArea, borderwidth=1, relief="solid",
+                                     background="#fff8e1")
+        self.message = tk.Text(self.messageFrame, font="TkFixedFont", wrap="word",
+                               background="#fff8e1", borderwidth=0, highlightthickness=0,
+                               padx=6, pady=4, height=1, cursor="arrow", state="disabled")
+        self.messageScroll = tk.Scrollbar(self.messageFrame, command=self.message.yview)
+        self.message.configure(yscrollcommand=self.messageScroll.set)
+        self.message.pack(side="left", fill="both", expand=True)
+        self.message.bind("<Configure>", lambda event: self.fitMessage())
         self.buildPanel()
         self.buildPlots(max(numObj, 2) if numObj else 2)
 
@@ -1716,10 +2213,13 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.legends = {}
         self.numbers = None
         self.liveKeys = {}
+        self.entriesKey = None
         self.fig.clear()
         self.fig.set_layout_engine("constrained")
         # Opaque sub-figures: a live frame draws some of them again on their own.
-        upper, lower = self.fig.subfigures(2, 1, wspace=2.0, facecolor="white")
+        # Three stacked objectives get more of the height than two.
+        upper, lower = self.fig.subfigures(2, 1, wspace=2.0, facecolor="white",
+                                           height_ratios=[1, 1 if count < 3 else 1.5])
         self.flowFig, self.adjointFig = upper.subfigures(1, 2, facecolor="white")
         self.flowAxes = self.flowFig.subplots()
         self.adjointAxes = self.adjointFig.subplots()
@@ -1737,7 +2237,24 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             [], [], color=colors[i], label=objFuncLabels[i])[0] for i in range(len(objFuncLabels))]
         self.histLines = [self.stackAxes(self.histAxes, i if i < count else 0).plot(
             [], [], color=colors[i], label=objFuncLabels[i])[0] for i in range(len(objFuncLabels))]
+        # The target lift on the CL axes of both stacks; where the CL search
+        # ended on its history.
+        self.targetLines = []
+        if count > CL_OBJECTIVE:
+            self.targetLines = [self.stackAxes(axesList, CL_OBJECTIVE).axhline(
+                0.0, color="0.35", linestyle="--", linewidth=1.0, label="target CL",
+                visible=False) for axesList in (self.objAxes, self.histAxes)]
+        self.searchEnd = self.stackAxes(self.histAxes, min(CL_OBJECTIVE, count - 1)).plot(
+            [], [], linestyle="None", marker="*", markersize=11, color=colors[CL_OBJECTIVE],
+            markeredgecolor="black", label="CL search ended")[0]
+        # A note in each axes that has nothing to show.
+        self.notes = {ax: ax.text(0.5, 0.5, "", transform=ax.transAxes, ha="center",
+                                  va="center", color="0.45") for ax in self.allAxes()}
+        # For each axes whether its y and its x axis show nothing.
+        self.emptyAxes = {}
         self.setupAxes()
+        for ax in self.allAxes():
+            self.showEmpty(ax, True)
         self.buildValues(count)
         self.layoutKey = None
         self.labelsPinned = False
@@ -1746,6 +2263,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.labelRoom = {}
         self.textWidths = {}
         self.legendImages = {}
+        # For each axes the legend found to fit, with the layout it fits.
+        self.legendsFitting = {}
 
     def allAxes(self):
         return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
@@ -1785,18 +2304,22 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.objAxes[-1].set_xlabel("Flow Iterations")
         self.histAxes[-1].set_xlabel("Flow Solution #")
         # Every tick is a few artists drawn in every frame: fewer ticks, and
-        # no minor ticks on the residual axes, make a frame cheaper.
+        # no minor ticks on the residual axes, make a frame cheaper. Residual
+        # axes label enough ticks to read a value within a decade.
         for ax in (self.flowAxes, self.adjointAxes):
             ax.yaxis.set_minor_locator(NullLocator())
+            ax.yaxis.set_major_locator(ResidualLocator())
+            ax.yaxis.set_major_formatter(ResidualFormatter())
         for ax in self.allAxes():
             ax.grid(True)
             # No axis has minor ticks: nothing to weed out of them, and the
             # major ticks are not computed a second time for it in each draw.
             ax.xaxis.remove_overlapping_locs = False
             ax.yaxis.remove_overlapping_locs = False
-            ax.xaxis.set_major_locator(MaxNLocator(5))
+            # Every x axis counts iterations or solutions: whole numbers.
+            ax.xaxis.set_major_locator(countLocator())
             if ax not in (self.flowAxes, self.adjointAxes):
-                ax.yaxis.set_major_locator(MaxNLocator(4))
+                ax.yaxis.set_major_locator(stackLocator())
         self.setNumbers("", "")
 
     def setNumbers(self, flowNumber, adjointNumber):
@@ -1810,20 +2333,76 @@ class MonitorWindow(tk.Frame if tk is not None else object):
 
     # -- the plots, for both modes -----------------------------------------------
 
-    def showLegend(self, ax, lines, reverse=False):
+    def showLegend(self, ax, lines, reverse=False, extra=()):
+        """A legend of the drawn lines beside the axes, right of them: it
+        covers no curve and no other axes. The layout makes room for it."""
         lines = [line for line in lines if len(line.get_xdata())]
         if reverse:
             lines = lines[::-1]
+        if lines:
+            lines += [line for line in extra if line.get_visible() and len(line.get_xdata())]
         legend = ax.get_legend()
         if lines:
             # A legend costs time to build: only when its lines change.
             key = [(line, line.get_marker()) for line in lines]
             if legend is None or self.legends.get(ax) != key:
-                ax.legend(handles=lines, loc="upper right")
+                ax.legend(handles=lines, loc="upper left", bbox_to_anchor=(1.02, 1.0),
+                          borderaxespad=0.0, handlelength=1.5, fontsize="small")
                 self.legends[ax] = key
         elif legend is not None:
             legend.remove()
             self.legends.pop(ax, None)
+
+    def showEmpty(self, ax, empty, note="", xEmpty=None):
+        """An axes without data shows a note and no ticks, not the limits of
+        what it showed before. The x axis of a stack is shared: it is empty
+        only when the whole stack is (`xEmpty`)."""
+        self.notes[ax].set_text(note if empty else "")
+        state = (empty, empty if xEmpty is None else xEmpty)
+        if self.emptyAxes.get(ax, (False, False)) == state:
+            return
+        before = self.emptyAxes.get(ax, (False, False))
+        self.emptyAxes[ax] = state
+        if state[0] != before[0]:
+            if state[0]:
+                ax.yaxis.set_major_locator(NullLocator())
+                ax.set_ylim(*((0.1, 10) if ax.get_yscale() == "log" else (0, 1)))
+            elif ax in (self.flowAxes, self.adjointAxes):
+                ax.yaxis.set_major_locator(ResidualLocator())
+            else:
+                ax.yaxis.set_major_locator(stackLocator())
+        if state[1] != before[1]:
+            # The x tick labels keep their room, unseen: the x label stays
+            # where it was pinned, below them, and no new layout is needed.
+            if state[1]:
+                ax.set_xlim(0, 1)
+                ax.tick_params(axis="x", labelcolor=(0, 0, 0, 0), length=0)
+                ax.xaxis.grid(False)
+            else:
+                ax.tick_params(axis="x", labelcolor="black", length=3.5)
+                ax.xaxis.grid(True)
+
+    def targetLift(self):
+        """The target CL of the shown title; None when it names none."""
+        found = TARGET_IN_TITLE.search(self.titleText or "")
+        if found is None:
+            return None
+        value = float(found.group(1))
+        return value if math.isfinite(value) else None
+
+    def showTarget(self, index, values):
+        """The target line on a stack's CL axes (0: per iteration, 1: history);
+        the y limits around the values and the target."""
+        if not self.targetLines:
+            return values
+        line = self.targetLines[index]
+        target = self.targetLift()
+        shown = target is not None and len(values) > 0 and abs(target) <= LARGEST_DRAWN
+        line.set_visible(shown)
+        if shown:
+            line.set_ydata([target, target])
+            return np.append(values, target)
+        return values
 
     def drawFlowPlot(self, solution, columns, stop):
         """Flow residuals of one flow solution: the given columns, each up to
@@ -1839,9 +2418,11 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 x, y = drawable(data[:end, 0], values[:end], logarithmic=True)
                 self.flowLines[i].set_data(x, y)
                 drawn.append(y)
-            setRange(self.flowAxes.set_xlim, iterationRange(data[:, 0]))
         values = np.concatenate(drawn) if drawn else np.array([])
-        setRange(self.flowAxes.set_ylim, limits(values, 0.8, 1.2))
+        self.showEmpty(self.flowAxes, not values.size, "No flow solution")
+        if values.size:
+            setRange(self.flowAxes.set_xlim, iterationRange(data[:, 0]))
+            setRange(self.flowAxes.set_ylim, limits(values, 0.8, 1.2))
         self.showLegend(self.flowAxes, self.flowLines)
 
     def drawAdjointPlot(self, solution):
@@ -1858,16 +2439,24 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 x, y = drawable(data[:end, 2 * k], values[:end], logarithmic=True)
                 self.adjointLines[k].set_data(x, y)
                 drawn.append(y)
-            if count:
-                setRange(self.adjointAxes.set_xlim, iterationRange(data[:, 0]))
         values = np.concatenate(drawn) if drawn else np.array([])
-        setRange(self.adjointAxes.set_ylim, limits(values, 0.8, 1.2))
+        if alpha == 1:
+            note = "No adjoint solutions in the CL search"
+        elif solvingFlow:
+            note = "No adjoint solutions when solving the flow only"
+        else:
+            note = "No adjoint solution"
+        self.showEmpty(self.adjointAxes, not values.size, note)
+        if values.size:
+            setRange(self.adjointAxes.set_xlim, iterationRange(data[:, 0]))
+            setRange(self.adjointAxes.set_ylim, limits(values, 0.8, 1.2))
         self.showLegend(self.adjointAxes, self.adjointLines, reverse=True)
 
     def drawObjectivePlot(self, solution, objectives, stop):
         """Objective values against the iterations of one flow solution."""
         for line in self.objLines:
             line.set_data([], [])
+        drawn = set()
         if len(solution) > 1:
             data = np.asarray(solution, dtype=float)
             xRange = iterationRange(data[:, 0])
@@ -1877,15 +2466,28 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 x, y = drawable(data[:end, 0], values[:end])
                 self.objLines[i].set_data(x, y)
                 ax = self.stackAxes(self.objAxes, i)
+                if not y.size:
+                    continue
+                drawn.add(ax)
+                if i == CL_OBJECTIVE:
+                    y = self.showTarget(0, y)
                 setRange(ax.set_xlim, xRange)
                 setRange(ax.set_ylim, objectiveLimits(y, 0.03))
-        self.showLegend(self.objAxes[0], self.objLines[:self.shownObjectives()], reverse=True)
+        if self.targetLines and self.stackAxes(self.objAxes, CL_OBJECTIVE) not in drawn:
+            self.targetLines[0].set_visible(False)
+        for ax in self.objAxes:
+            self.showEmpty(ax, ax not in drawn, xEmpty=not drawn)
+        self.showLegend(self.objAxes[0], self.objLines[:self.shownObjectives()], reverse=True,
+                        extra=self.targetLines[:1])
 
-    def drawHistoryPlot(self, history):
-        """The objective values of every flow solution of a history."""
+    def drawHistoryPlot(self, history, searchEnded=False):
+        """The objective values of every flow solution of a history; with
+        `searchEnded`, the last of them is where the CL search ended."""
         count = len(history)
         for line in self.histLines:
             line.set_data([], [])
+        self.searchEnd.set_data([], [])
+        drawn = set()
         if count:
             positions = np.arange(count)
             for i in range(self.shownObjectives()):
@@ -1895,9 +2497,21 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 line.set_data(x, y)
                 line.set_marker("." if count == 1 else "None")
                 ax = self.stackAxes(self.histAxes, i)
+                if not y.size:
+                    continue
+                drawn.add(ax)
+                if i == CL_OBJECTIVE:
+                    if searchEnded and x.size and x[-1] == count - 1:
+                        self.searchEnd.set_data(x[-1:], y[-1:])
+                    y = self.showTarget(1, y)
                 setRange(ax.set_xlim, (-0.05 * count, 1.05 * count))
                 setRange(ax.set_ylim, objectiveLimits(y, 0.02))
-        self.showLegend(self.histAxes[0], self.histLines[:self.shownObjectives()], reverse=True)
+        if self.targetLines and self.stackAxes(self.histAxes, CL_OBJECTIVE) not in drawn:
+            self.targetLines[1].set_visible(False)
+        for ax in self.histAxes:
+            self.showEmpty(ax, ax not in drawn, xEmpty=not drawn)
+        self.showLegend(self.histAxes[0], self.histLines[:self.shownObjectives()], reverse=True,
+                        extra=self.targetLines[1:] + [self.searchEnd])
 
     def showValues(self, solution):
         for i, label in enumerate(self.valueLabels):
@@ -1930,21 +2544,75 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.fig.suptitle(fitted[0], fontsize=fitted[1])
             self.layoutKey = None
 
-    def showMessage(self, text):
-        """A message over the plots: all of them while nothing is drawn, else
-        their lower part. Placed, so that no text widens the window."""
-        canvas = self.canvas.get_tk_widget()
-        self.message.config(text=text, wraplength=max(canvas.winfo_width() - 10, 300))
-        full = not (flowVectors or aFlowVectors or len(tempFlowVectors) > 1)
-        top = 0.0 if full else 1 - min(0.45, 0.04 + 0.035 * (text.count("\n") + 2))
-        self.message.place(in_=canvas, relx=0, rely=top, relwidth=1, relheight=1 - top)
-        self.message.lift()
-        self.messageShown = True
+    def showMessage(self, text, tail=()):
+        """A message below the plots, which give it its room: as many lines
+        as its text takes, wrapped at the window's width. `tail`, lines of
+        the log, follows the text: as many of its last lines as leave the
+        plots most of the area (at least MIN_TAIL). Only a text taller than
+        MESSAGE_SHARE of the plot area scrolls."""
+        self.messageParts = (text.replace("\t", "    "),
+                             [line.replace("\t", "    ") for line in tail])
+        if not self.messageShown:
+            self.messageFrame.pack(side="bottom", fill="x", before=self.canvas.get_tk_widget())
+            self.messageShown = True
+        self.fitMessage()
+
+    def setMessageText(self, text):
+        if text != self.messageString:
+            self.messageString = text
+            self.message.configure(state="normal")
+            self.message.delete("1.0", "end")
+            self.message.insert("1.0", text)
+            self.message.configure(state="disabled")
+
+    def messageLines(self):
+        """The lines the message's text takes at the widget's width."""
+        lines = self.message.count("1.0", "end", "displaylines")
+        return max(1, lines[0] if isinstance(lines, tuple) else (lines or 1))
+
+    def fitMessage(self):
+        """Gives the message the lines its text takes at the widget's width."""
+        if not self.messageShown:
+            return
+        text, tail = self.messageParts
+        self.message.update_idletasks()
+        lineHeight = max(1, tkfont.nametofont("TkFixedFont").metrics("linespace"))
+        area = self.plotArea.winfo_height()
+        room = max(3, int(area * MESSAGE_SHARE / lineHeight))
+        if tail:
+            # The most lines of the log's end that fit TAIL_SHARE of the area.
+            fits = max(3, int(area * TAIL_SHARE / lineHeight))
+            low, high = min(MIN_TAIL, len(tail)), len(tail)
+            while low < high:
+                count = (low + high + 1) // 2
+                self.setMessageText(text + "\n\n" + "\n".join(tail[-count:]))
+                if self.messageLines() <= fits:
+                    low = count
+                else:
+                    high = count - 1
+            text = text + "\n\n" + "\n".join(tail[-low:])
+        self.setMessageText(text)
+        lines = self.messageLines()
+        height = min(lines, room)
+        if int(self.message.cget("height")) != height:
+            self.message.configure(height=height)
+        scrolls = lines > room
+        if scrolls and not self.messageScroll.winfo_ismapped():
+            self.messageScroll.pack(side="right", fill="y", before=self.message)
+        elif not scrolls and self.messageScroll.winfo_ismapped():
+            self.messageScroll.pack_forget()
+
+    def messageInView(self):
+        """Whether the message's whole text is in view."""
+        self.message.update_idletasks()
+        return self.message.yview() == (0.0, 1.0)
 
     def hideMessage(self):
         if self.messageShown:
-            self.message.place_forget()
+            self.messageFrame.pack_forget()
             self.messageShown = False
+            self.messageString = ""
+            self.messageParts = ("", [])
 
     def relayout(self):
         """A new canvas size: the title is fitted again, the layout computed again."""
@@ -1964,6 +2632,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         labels again and lay the figure out anew."""
         renderer = self.canvas.get_renderer()
         points = 72.0 / self.fig.dpi
+        before = [axis.label.get_window_extent(renderer).bounds
+                  for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
         for ax in self.allAxes():
             if not self.labelsPinned:
                 label = ax.xaxis.label
@@ -1971,12 +2641,34 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.xaxis.set_label_coords(0.5, 0, transform=offset_copy(
                     ax.transAxes, fig=self.fig, x=0, y=-below, units="points"))
             width, right = self.tickLabelRoom(ax, renderer)
+            # The room its tick labels had stays theirs: choosing between
+            # solutions, or an axes that shows nothing for a while, does not
+            # lay the figure out again and again.
+            width = max(width, self.labelRoom.get(ax, 0.0))
             self.labelRoom[ax] = width
             left = min(right - width, ax.bbox.x0) - ax.yaxis.labelpad / points
             ax.yaxis.set_label_coords(0, 0.5, transform=offset_copy(
                 ax.transAxes, fig=self.fig, x=(left - ax.bbox.x0) * points, y=0,
                 units="points"))
         self.labelsPinned = True
+        after = [axis.label.get_window_extent(renderer).bounds
+                 for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
+        # Whether a label moved by more than rounding.
+        return any(abs(a - b) > 0.25 for first, second in zip(before, after)
+                   for a, b in zip(first, second))
+
+    def unpinAxisLabels(self):
+        """Gives every axis label back to matplotlib's own placement."""
+        for ax in self.allAxes():
+            for axis, place, transform in (
+                    (ax.xaxis, (0.5, 0), blended_transform_factory(ax.transAxes,
+                                                                   IdentityTransform())),
+                    (ax.yaxis, (0, 0.5), blended_transform_factory(IdentityTransform(),
+                                                                   ax.transAxes))):
+                axis.label.set_transform(transform)
+                axis.label.set_position(place)
+                axis._autolabelpos = True
+        self.labelsPinned = False
 
     def tickLabelRoom(self, ax, renderer):
         """The width in pixels of the widest y tick label of an axes (of every
@@ -2024,6 +2716,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
 
     def drawFigure(self, key, changed):
         if key != self.layoutKey:
+            # A new layout places the labels anew, from where matplotlib puts
+            # them: labels pinned for another size or other tick labels
+            # would mislead it.
+            self.unpinAxisLabels()
             for _ in range(2):
                 self.fig.set_layout_engine("constrained")
                 self.canvas.draw()
@@ -2033,9 +2729,13 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                     return
                 # Labels pinned further out than the layout gave them room:
                 # once more, with the labels where they are now.
-                self.pinAxisLabels()
+                moved = self.pinAxisLabels()
                 if not self.outgrown(self.allSubfigures(), self.canvas.get_renderer()):
-                    return
+                    break
+            if moved:
+                # Drawn where they are pinned: a later frame that draws only
+                # some sub-figures leaves the others' labels as drawn here.
+                self.canvas.draw()
             return
         renderer = self.canvas.get_renderer()
         if changed is None:
@@ -2046,8 +2746,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 self.drawSubfigure(sub, renderer)
             axesList = [ax for sub in changed for ax in sub.axes]
         # Pinned labels move only with a new layout, which gives them their
-        # room: only wider tick labels can crowd them now.
-        if self.labelsPinned and self.labelsOutgrown(axesList, renderer):
+        # room: only wider tick labels can crowd them now. A legend beside
+        # its axes has the room the layout gave it: a larger one needs more.
+        if (self.labelsPinned and self.labelsOutgrown(axesList, renderer)) \
+                or self.legendsOutgrown(axesList, renderer):
             # The layout gives the labels their room again.
             self.pinAxisLabels()
             self.layoutKey = None
@@ -2055,6 +2757,24 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             return
         for sub in changed or ():
             self.canvas.blit(sub.bbox)
+
+    def legendsOutgrown(self, axesList, renderer):
+        """Whether a legend of these axes reaches out of its sub-figure. A
+        legend keeps its place beside its axes: each is measured once for
+        each layout."""
+        key = self.layoutKey
+        for ax in axesList:
+            legend = ax.get_legend()
+            if legend is None or not legend.get_visible():
+                continue
+            if self.legendsFitting.get(ax) == (legend, key):
+                continue
+            box = legend.get_window_extent(renderer)
+            room = ax.figure.bbox
+            if box.x1 > room.x1 + 0.5 or box.y0 < room.y0 - 0.5:
+                return True
+            self.legendsFitting[ax] = (legend, key)
+        return False
 
     def afterDraw(self, event):
         """A draw of matplotlib's own (the toolbar's zoom and pan): wider tick
@@ -2126,6 +2846,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
 
     def startLive(self):
         self.live = True
+        self.stopped = False
         self.logStamp = None
         self.showMessage(waitingText())
         self.timer = self.after(1, self.tick)
@@ -2135,6 +2856,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if self.timer is not None:
             self.after_cancel(self.timer)
             self.timer = None
+        if self.watcher is not None:
+            self.after_cancel(self.watcher)
+            self.watcher = None
 
     def tick(self):
         self.timer = None
@@ -2157,6 +2881,12 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         except (OSError, ValueError):
             stamp = None
         if stamp == self.logStamp and optimizationRunning == 1:
+            if runStopped():
+                if earlierRunEnded:
+                    # The job has ended too: the run in the log was its run.
+                    self.endLive()
+                else:
+                    self.stopRun()
             return self.TICK_MS
         self.frames += 1
         caughtUp = getLog(self.READ_BUDGET)
@@ -2171,7 +2901,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if optimizationRunning == 1 and earlierRunEnded:
             # What the log holds so far is an earlier run: shown as it ended.
             self.redraw([-1, -1])
-            self.showMessage(earlierRunText())
+            self.showMessage(*earlierRunText())
             return self.TICK_MS
         if optimizationRunning == 1 and runNotBegun():
             self.showMessage(waitingText())
@@ -2187,16 +2917,17 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         """The run as far as the log shows it: the solutions being read."""
         self.setTitle(viewTitle())
         self.showViews()
-        self.setNumbers(str(flowIt), "" if alpha == 1 or adjIt is None else str(adjIt))
+        self.setNumbers(str(flowIt) if flowIt >= 0 else "",
+                        "" if alpha == 1 or adjIt is None else str(adjIt))
         # Only the plots whose data changed are set and drawn again: the flow
         # plots while a flow solution grows, the adjoint plot while an adjoint
         # solution does, the history when a flow solution completes.
         flowKey = (flowIt, len(tempFlowVectors),
                    tuple(tempFlowVectors[-2]) if len(tempFlowVectors) > 1 else ())
         keys = {self.flowFig: flowKey, self.objFig: flowKey,
-                self.adjointFig: (adjIt, optimizationFound, len(tempAdjointVectors),
+                self.adjointFig: (adjIt, optimizationFound, alpha, len(tempAdjointVectors),
                                   sum(sum(row) for row in tempAdjointVectors)),
-                self.histFig: (len(flowVectors), alpha)}
+                self.histFig: (len(flowVectors), alpha, self.titleText)}
         changed = [sub for sub, key in keys.items() if self.liveKeys.get(sub) != key]
         self.liveKeys = keys
         if self.flowFig in changed:
@@ -2204,24 +2935,74 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                               [i for i in range(len(flowResLabels)) if flowResShown[i]], untilZero)
             self.drawObjectivePlot(tempFlowVectors, range(self.shownObjectives()), untilZeroOrLast)
         if self.adjointFig in changed:
-            self.drawAdjointPlot(tempAdjointVectors if optimizationFound else None)
+            self.drawAdjointPlot(tempAdjointVectors if optimizationFound and alpha != 1 else None)
         if self.histFig in changed:
             self.drawHistoryPlot(flowVectors)
             if flowVectors:
                 self.showValues(flowVectors[-1])
+        self.followEntries()
         self.drawCanvas(changed)
+
+    def followEntries(self):
+        """Live, the solution boxes list the solutions read so far, the one
+        being read included, and show the one drawn."""
+        key = (alpha, len(flowVectors), flowIt, optimizationFound, len(adjointVectors), adjIt)
+        if key == self.entriesKey:
+            return
+        self.entriesKey = key
+        setLiveEntries(self.flowCombo, len(flowVectors), flowIt if flowIt >= 0 else None)
+        if alpha == 1 or not optimizationFound:
+            setEntries(self.adjCombo, 0, None)
+        else:
+            setLiveEntries(self.adjCombo, len(adjointVectors), adjIt)
 
     def endLive(self):
         """The run ended: browsing, with the end of the log when it failed."""
+        global optimizationRunning
         self.stopLive()
+        optimizationRunning = 0
         findLogInfo()
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
         if runFailed:
-            self.showMessage(failedRunText())
+            self.showMessage(*failedRunText())
         else:
             self.hideMessage()
         self.redraw([-1, -1])
+
+    def stopRun(self):
+        """The run's job ended and left no end line: shown as stopped, with
+        the end of its log; a log that grows again is followed again."""
+        global optimizationRunning
+        self.stopLive()
+        optimizationRunning = 0
+        self.stopped = True
+        if numObj == 0:
+            settleObjectiveCount()
+        if numObj and numObj != self.stackCount:
+            self.buildPlots(numObj)
+        self.redraw([-1, -1])
+        self.showMessage(*stoppedRunText())
+        self.watchStamp = self.logStamp
+        self.watcher = self.after(self.TICK_MS, self.watchLog)
+
+    def watchLog(self):
+        """A stopped run's log: followed live again once it grows."""
+        global optimizationRunning
+        self.watcher = None
+        try:
+            info = os.stat(optLog)
+            stamp = (info.st_size, info.st_mtime_ns, info.st_ino)
+        except (OSError, ValueError):
+            stamp = None
+        if stamp == self.watchStamp:
+            self.watcher = self.after(self.TICK_MS, self.watchLog)
+            return
+        optimizationRunning = 1
+        self.stopped = False
+        self.live = True
+        self.logStamp = None
+        self.timer = self.after(1, self.tick)
 
     # -- browsing mode ------------------------------------------------------------
 
@@ -2231,6 +3012,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         currentFlowVec = aFlowVectors if alpha == 1 else flowVectors
         # Every plot is set here: a live frame after it sets what it changes.
         self.liveKeys = {}
+        self.entriesKey = None
         self.setTitle(viewTitle())
         flowIndex = resolveIndex(n[0], len(currentFlowVec))
         adjointIndex = None if alpha == 1 else resolveIndex(n[1], len(adjointVectors))
@@ -2247,7 +3029,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             i for i in range(self.shownObjectives())
             if not hasInnerZero(data[:, FIRST_OBJ_COLUMN + i])]
         self.drawObjectivePlot(solution, objectives, untilZero)
-        self.drawHistoryPlot(currentFlowVec[:flowIndex + 1] if flowIndex is not None else [])
+        self.drawHistoryPlot(currentFlowVec[:flowIndex + 1] if flowIndex is not None else [],
+                             searchEnded=alpha == 1 and solveAlphaFound)
         self.updateLabels(flowIndex, adjointIndex)
         self.drawCanvas()
 
@@ -2284,6 +3067,23 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 self.historyCombo.set(wanted)
 
 
+def setLiveEntries(combo, count, current):
+    """Entries 0 to count - 1 and the number `current` of the solution being
+    read (when it is not one of them), `current` chosen; one empty entry when
+    there are none."""
+    values = list(range(count))
+    if current is not None and current >= count:
+        values.append(current)
+    if not values:
+        setEntries(combo, 0, None)
+        return
+    combo["values"] = values
+    if current is None:
+        combo.set("")
+    else:
+        combo.current(values.index(current) if current in values else len(values) - 1)
+
+
 def setEntries(combo, count, selected):
     """Entries 0 to count - 1 with `selected` chosen; one empty entry when none."""
     if count == 0:
@@ -2297,19 +3097,45 @@ def setEntries(combo, count, selected):
         combo.current(selected)
 
 
+def runEndLines():
+    """The end of the followed run's log (its last 30 lines) from a few lines
+    before its first failure line on: what tells why it failed."""
+    end = logEnd()
+    if not end:
+        return []
+    lines = end.split("\n")
+    for index, line in enumerate(lines):
+        if isFailure(line.encode("utf-8", "replace")):
+            return lines[max(0, index - FAILURE_CONTEXT):]
+    return lines
+
+
 def earlierRunText():
+    """(text, log lines) of the message shown while an earlier run is shown."""
     text = ("Waiting for the run just launched. The last run in the log %s ended before "
             "this monitor started" % optLog)
     if runFailed:
-        return text + ", without a solution. The end of its log:\n\n" + logEnd()
-    return text + "; it is shown until the new run starts."
+        return text + ", without a solution. The end of its log:", runEndLines()
+    return text + "; it is shown until the new run starts.", []
 
 
 def failedRunText():
-    return "The run ended without a solution. The end of its log:\n\n" + logEnd()
+    return "The run ended without a solution. The end of its log:", runEndLines()
+
+
+def stoppedRunText():
+    end = runEndLines()
+    text = ("The run stopped without a solution: its job (process %d) is no longer running "
+            "and the log has not grown since." % jobPid)
+    if not end:
+        return text + " The log holds nothing of the run.", []
+    return text + " The end of its log:", end
 
 
 def waitingText():
+    if fromOffset is not None:
+        return ("Waiting for the run just launched: the log %s shows nothing of it yet."
+                % (optLog or "(none given)"))
     return ("Waiting for the run: the log %s shows neither its solver options nor a "
             "solution yet." % (optLog or "(none given)"))
 
@@ -2427,17 +3253,50 @@ def quit():
     sys.exit(0)
 
 
+def requestRaise(signum=None, frame=None):
+    """SIGUSR1: "View Optimization Data" asks this monitor to show itself."""
+    global raiseRequested
+    raiseRequested = True
+
+
+def checkRaise(master):
+    """Raises the window when asked to. Tk's event loop waits inside Tcl,
+    where a signal's python handler cannot run: this timer lets it run."""
+    global raiseRequested
+    if raiseRequested:
+        raiseRequested = False
+        master.deiconify()
+        master.lift()
+        master.focus_force()
+    timer = master.after(RAISE_CHECK_MS, checkRaise, master)
+
+    def cancel(event):
+        if event.widget is master:
+            master.after_cancel(timer)
+    master.bind("<Destroy>", cancel)
+
+
 def buildWindow():
-    """The Tk root with the figure and the side panel; starts live or browsing mode."""
+    """The Tk root with the figure and the side panel; starts live or browsing mode.
+
+    A run that had failed before the start is shown as one that fails while
+    followed: with the titles it was started with and the end of its log."""
     global root, window, alphaTitle, optTitle, simTitle
     root = tk.Tk()
     window = MonitorWindow(root)
     window.updateLabels()
     if optimizationRunning == 1:
         window.startLive()
+    elif runFailed and (alphaTitle or optTitle or simTitle):
+        window.endLive()
     else:
         alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
+        if runFailed:
+            window.showMessage(*failedRunText())
         redrawPlot([-1, -1])
+    if hasattr(signal, "SIGUSR1"):
+        signal.signal(signal.SIGUSR1, requestRaise)
+    checkRaise(root)
     return root
 
 

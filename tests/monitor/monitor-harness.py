@@ -28,7 +28,7 @@ def dump():
     if shown["mapped"] is None and monitor.root.winfo_viewable():
         shown["mapped"] = time.monotonic() - started
     shown.update(live=window.live, messageShown=window.messageShown,
-                 message=window.message.cget("text"))
+                 message=window.messageString)
     with open(state + ".new", "w") as stream:
         json.dump(shown, stream)
     os.replace(state + ".new", state)

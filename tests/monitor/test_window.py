@@ -15,90 +15,19 @@ import unittest
 
 from monitorsupport import (HERE, MONITOR, PYTHON, TRACEBACK, closeWindow, freshMonitor,
                             monitorWindows, age, sample, waitForWindows, writeBytes)
+from windowsupport import (SHOTS, WindowFixture, legendLabels, lineData, plotFaults,
+                           screenshot, threeObjectives)
 import logwriter
 
-SHOTS = os.environ.get("MONITOR_SHOT_DIR") or tempfile.mkdtemp(prefix="monitor-shots-")
 
-
-def screenshot(name):
-    path = os.path.join(SHOTS, name + ".png")
-    subprocess.run(["import", "-window", "root", path], check=True, timeout=60)
-    return path
-
-
-def lineData(ax):
-    return [(line.get_label(), len(line.get_xdata())) for line in ax.lines if len(line.get_xdata())]
-
-
-def legendLabels(ax):
-    legend = ax.get_legend()
-    return [text.get_text() for text in legend.get_texts()] if legend else []
-
-
-class Window(unittest.TestCase):
-    def setUp(self):
-        self.m = freshMonitor()
-        self.errors = []
-        self.dir = tempfile.TemporaryDirectory()
-        self.log = os.path.join(self.dir.name, "logOpt.txt")
-        self.writer = None
-
-    def tearDown(self):
-        if self.writer is not None and self.writer.poll() is None:
-            self.writer.kill()
-            self.writer.wait()
-        if self.m.root is not None:
-            try:
-                self.m.window.stopLive()
-                self.m.root.destroy()
-            except Exception:
-                pass
-        self.dir.cleanup()
-
-    def open(self, log, flag, titles, settle=0.5):
-        m = self.m
-        m.startUp(["pvGUI.py", log, flag] + list(titles), m.MonitorWindow.READ_BUDGET)
-        m.buildWindow()
-        m.root.report_callback_exception = lambda *info: self.errors.append(info)
-        self.assertTrue(self.pump(30, lambda: m.root.winfo_viewable()), "no window")
-        self.pump(settle)
-        self.w = m.window
-        return m
-
-    def pump(self, seconds, until=None):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            self.m.root.update()
-            if self.errors:
-                raise AssertionError("error in the window: %r" % (self.errors[0][1],))
-            if until is not None and until():
-                return True
-            time.sleep(0.01)
-        return False
-
-    def choose(self, combo, text, handler):
-        combo.set(text)
-        handler(None)
-        self.pump(0.2)
-
-    def follow(self, kind, delay, extra=(), mode=None):
-        self.writer = subprocess.Popen([PYTHON, os.path.join(HERE, "logwriter.py"), kind, self.log,
-                                        "--delay", str(delay)] + list(extra))
-        return self.log
-
-    def titleFits(self):
-        """The figure title lies inside the canvas."""
-        w = self.w
-        w.canvas.draw()
-        box = w.fig._suptitle.get_window_extent(w.canvas.get_renderer())
-        width, height = w.canvas.get_width_height()
-        return box.x0 >= 0 and box.x1 <= width and box.y1 <= height and box.height > 0
-
+class Window(WindowFixture):
     def test_browsing_a_finished_optimization(self):
         m = self.open(sample("optimization"), "0", ("CL Solution\ngiven", "Optimization\ngiven"))
         w = self.w
         self.assertEqual(m.root.title(), "pvPellunor")
-        self.assertEqual((m.root.winfo_width(), m.root.winfo_height()), (960, 640))
+        # The window uses the screen.
+        self.assertGreaterEqual(m.root.winfo_width(), 0.85 * m.root.winfo_screenwidth())
+        self.assertGreaterEqual(m.root.winfo_height(), 0.85 * m.root.winfo_screenheight())
         # Titles rebuilt from the log, the latest flow and adjoint solution shown.
         self.assertEqual(w.fig._suptitle.get_text(), m.searchOptTitle)
         self.assertGreaterEqual(w.fig._suptitle.get_fontsize(), 10)
@@ -118,7 +47,15 @@ class Window(unittest.TestCase):
         self.assertEqual(w.histAxes[1].lines[0].get_marker(), "None")
         self.assertEqual(lineData(w.objAxes[1]), [("CD", 8)])
         self.assertEqual([label.cget("text") for label in w.valueLabels], ["0.02243760", "0.38836336"])
-        screenshot("monitor-browse-optimization")
+        # The target lift of the title is a line on both CL axes, inside their limits.
+        for ax in (w.objAxes[0], w.histAxes[0]):
+            target = [line for line in ax.lines if line.get_label() == "target CL"]
+            self.assertEqual([(line.get_visible(), list(line.get_ydata())) for line in target],
+                             [(True, [0.4, 0.4])])
+            low, high = ax.get_ylim()
+            self.assertTrue(low < 0.4 < high)
+        self.assertEqual(legendLabels(w.histAxes[0]), ["CL", "CD", "target CL"])
+        self.assertReadable("monitor-browse-optimization")
 
         self.choose(w.historyCombo, "CL Solution", m.change_historyType)
         self.assertEqual(w.fig._suptitle.get_text(), m.searchAlphaTitle)
@@ -127,7 +64,15 @@ class Window(unittest.TestCase):
         self.assertEqual(w.adjointAxes.get_title(), "Adjoint Solution # ")
         self.assertEqual(lineData(w.adjointAxes), [])
         self.assertEqual(lineData(w.histAxes[1]), [("CD", 4)])
-        screenshot("monitor-browse-cl-search")
+        # No adjoint axes with the limits of the optimization's last solution.
+        self.assertEqual([t.get_text() for t in w.adjointAxes.texts if t.get_text()],
+                         ["No adjoint solutions in the CL search"])
+        # Where the search ended: its last solution, marked on the CL history.
+        ended = [line for line in w.histAxes[0].lines if line.get_label() == "CL search ended"]
+        cl = m.objectiveValue(m.aFlowVectors[-1], 1)
+        self.assertEqual([(list(l.get_xdata()), list(l.get_ydata())) for l in ended], [([3], [cl])])
+        self.assertEqual(legendLabels(w.histAxes[0]), ["CL", "CD", "target CL", "CL search ended"])
+        self.assertReadable("monitor-browse-cl-search")
 
         self.choose(w.historyCombo, "Optimization", m.change_historyType)
         self.choose(w.flowCombo, "1", m.change_flowIteration)
@@ -144,14 +89,17 @@ class Window(unittest.TestCase):
         self.assertEqual(w.flowAxes.get_title(), "Flow Solution # 3")
         self.assertEqual(w.adjointAxes.get_title(), "Adjoint Solution # 2")
 
-        # The title fits a small and a large window, in a size readable in both.
+        # The title fits a small and a large window, in a size readable in
+        # both; the window gets no smaller than its plots need.
         for geometry, low in [("560x420", 8), ("1500x950", 14)]:
             with self.subTest(geometry=geometry):
                 m.root.geometry(geometry)
                 self.pump(1.0)
                 self.assertTrue(self.titleFits())
                 self.assertGreaterEqual(w.fig._suptitle.get_fontsize(), low)
-        screenshot("monitor-browse-large")
+                self.assertGreaterEqual(m.root.winfo_width(), m.MIN_WINDOW[0])
+                self.assertGreaterEqual(m.root.winfo_height(), m.MIN_WINDOW[1])
+                self.assertReadable("monitor-browse-" + geometry)
 
     def test_axis_labels_keep_clear_of_wider_tick_labels(self):
         # The axis labels stay where the layout put them while tick labels
@@ -300,8 +248,9 @@ class Window(unittest.TestCase):
         # what drawing the whole figure gives.
         import numpy as np
         resume = os.path.join(self.dir.name, "resume")
-        self.follow("optimization", 0.004, ["--pause-before", "Completed! alpha",
-                                            "--resume-file", resume])
+        # The window is watched from before the run writes its first line,
+        # however long the window takes to open.
+        writeBytes(self.log, b"")
         m = self.open(self.log, "1", ("CL Solution\nlive", "Optimization\nlive"))
         w = self.w
         partial = []
@@ -311,6 +260,10 @@ class Window(unittest.TestCase):
             partial.append(changed is not None and w.layoutKey is not None)
             original(changed)
         w.drawCanvas = drawCanvas
+        # Slow enough for frames that draw only the flow plots, between the
+        # frames that lay the figure out for a new legend.
+        self.follow("optimization", 0.012, ["--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
         compared = []
 
         def compare():
@@ -329,6 +282,11 @@ class Window(unittest.TestCase):
             return len(m.flowVectors) == 4 and m.alpha == 1
         self.assertTrue(self.pump(120, watch), "the log did not reach its pause")
         self.pump(1.5)
+        # At the pause, the frame a growing flow solution gives: its plots
+        # drawn again on their own (the last frame may have needed a layout).
+        w.liveKeys.pop(w.flowFig)
+        w.liveKeys.pop(w.objFig)
+        w.drawLive()
         self.assertEqual(partial[-1], True)
         compare()
         open(resume, "w").close()
@@ -351,14 +309,14 @@ class Window(unittest.TestCase):
             w = self.w
             self.assertTrue(w.live)
             self.assertTrue(w.messageShown)
-            self.assertIn("Waiting for the run", w.message.cget("text"))
+            self.assertIn("Waiting for the run", w.messageString)
             self.assertTrue(self.pump(10, lambda: not w.live), "the live mode did not end")
         finally:
             timer.join()
-        text = w.message.cget("text")
+        text = w.messageString
         self.assertTrue(text.startswith("The run ended without a solution."), text)
         self.assertIn("StandinError: not valid Korvex options: bogus", text)
-        self.assertTrue(w.message.winfo_viewable())
+        self.assertTrue(w.messageFrame.winfo_viewable())
         self.assertEqual((m.optimizationRunning, m.numObj), (0, 2))
         screenshot("monitor-run-died")
 
@@ -370,7 +328,7 @@ class Window(unittest.TestCase):
         w = self.w
         # The run in the log ended before the monitor started: shown, not followed.
         self.assertTrue(w.live)
-        self.assertIn("ended before this monitor started", w.message.cget("text"))
+        self.assertIn("ended before this monitor started", w.messageString)
         self.assertEqual((w.flowCombo.get(), len(m.flowVectors)), ("4", 5))
         screenshot("monitor-earlier-run")
         self.follow("optimization", 0.003, ["--append"])

@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""The window in every state of a run (run under xvfb-run): a finished run,
+one that died before or after the monitor started, one still going, the run
+just launched by "Run Case" (--from), a run whose job ended without a word
+(--job), a raise request (SIGUSR1), a window opened beside the client
+(--beside). Screenshots go to MONITOR_SHOT_DIR."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+from monitorsupport import PYTHON, TRACEBACK, age, freshMonitor, sample, writeBytes
+from windowsupport import SHOTS, WindowFixture, lineData, screenshot
+import logwriter
+
+CL_TITLE = "CL Solution\nAlpha0: 3.000000, target CL: 0.4"
+OPT_TITLE = ("Optimization\nMach Number: 0.1, Reynolds Number: 2286666, target CL: 0.4\n"
+             "Mesh Cells: 12288, Solver: KVSimpleFoam, Turbulence Model: SpalartAllmaras")
+TITLES = (CL_TITLE, OPT_TITLE)
+
+
+def optimizationUpTo(marker):
+    """The optimization log up to the line holding `marker` (a run going on there)."""
+    text = logwriter.text("optimization")
+    return text[:text.rindex("\n", 0, text.index(marker)) + 1]
+
+
+def logText(path):
+    try:
+        with open(path) as stream:
+            return stream.read()
+    except OSError:
+        return ""
+
+
+def endedProcess():
+    """The id of a process that has ended."""
+    process = subprocess.Popen(["true"])
+    process.wait()
+    return process.pid
+
+
+class RunStates(WindowFixture):
+    def test_a_finished_run_is_browsed_at_once(self):
+        # "View Optimization Data" on a run that has ended: with the flag 0,
+        # or with the flag 1 of a job that has ended since, the run's end
+        # written just now or long ago.
+        cases = [("0", [], False), ("0", [], True), ("1", [], False),
+                 ("1", ["--job=%d" % endedProcess()], True)]
+        for flag, options, aged in cases:
+            with self.subTest(flag=flag, options=options, aged=aged):
+                self.close()
+                writeBytes(self.log, logwriter.text("optimization").encode())
+                if aged:
+                    age(self.log)
+                m = self.open(self.log, flag, TITLES, settle=0, options=options)
+                self.assertTrue(self.pump(2.0, lambda: not self.w.live), "still live")
+                self.pump(0.3)
+                shown = self.shown()
+                self.assertEqual(shown["message"], None)
+                self.assertEqual(shown["boxes"][:3], ("Optimization", "4", "3"))
+                self.assertEqual(len(shown["boxes"][3]), 5)
+                # A browsed log shows the titles rebuilt from it; a run seen
+                # ending keeps the titles it was started with.
+                self.assertIn(shown["title"], (m.searchOptTitle, OPT_TITLE))
+                self.assertReadable("monitor-finished-run-%s%s" % (flag, "-aged" if aged else ""))
+
+    def test_a_run_dead_before_the_start_shows_as_one_that_dies_after(self):
+        before = optimizationUpTo("Evaluating Objective Functions 006")
+        writeBytes(self.log, (before + TRACEBACK).encode())
+        self.open(self.log, "0", TITLES)
+        dead = self.shown()
+        self.assertReadable("monitor-dead-before-start")
+        self.assertFalse(dead["live"])
+        self.assertEqual(dead["title"], OPT_TITLE)
+        message = dead["message"]
+        self.assertTrue(message.startswith("The run ended without a solution. The end of its log:"))
+        # What tells why it failed: the traceback and the five lines before it.
+        context = before.rstrip("\n").split("\n")[-5:]
+        self.assertEqual(message.split("\n")[2:], context + TRACEBACK.rstrip("\n").split("\n"))
+
+        self.close()
+        writeBytes(self.log, before.encode())
+        self.open(self.log, "1", TITLES)
+        self.assertTrue(self.w.live)
+        writeBytes(self.log, TRACEBACK.encode(), mode="ab")
+        self.assertTrue(self.pump(20, lambda: not self.w.live), "the live mode did not end")
+        self.pump(0.3)
+        self.assertEqual(self.shown(), dead)
+
+        # Dead before it printed anything: the failure, with the titles the
+        # panel gave, not titles of a log that holds no options.
+        for flag in ("0", "1"):
+            with self.subTest(flag=flag):
+                self.close()
+                writeBytes(self.log, TRACEBACK.encode())
+                self.open(self.log, flag, TITLES)
+                self.assertTrue(self.pump(5, lambda: not self.w.live))
+                shown = self.shown()
+                self.assertEqual(shown["title"], CL_TITLE)
+                self.assertEqual(shown["message"], "The run ended without a solution. The end "
+                                 "of its log:\n\n" + TRACEBACK.rstrip("\n"))
+                self.assertEqual(shown["lines"], [[]] * 6)
+                self.assertReadable("monitor-dead-at-once-%s" % flag)
+
+    def test_run_case_follows_the_run_just_launched(self):
+        # The log holds an earlier run, killed while it ran (no end line),
+        # written just now: only what comes after --from is the new run.
+        earlier = optimizationUpTo("Evaluating Objective Functions 007")
+        writeBytes(self.log, earlier.encode())
+        m = self.open(self.log, "1", TITLES, options=["--from=%d" % len(earlier.encode())])
+        w = self.w
+        self.assertTrue(w.live)
+        self.assertEqual(w.messageString, "Waiting for the run just launched: the log %s shows "
+                         "nothing of it yet." % self.log)
+        self.assertEqual((m.flowVectors, m.aFlowVectors, m.flowIt), ([], [], -1))
+        self.assertEqual(self.shown()["lines"], [[]] * 6)
+        self.assertReadable("monitor-run-case-waiting")
+
+        frames = []
+        original = w.drawLive
+
+        def drawLive():
+            original()
+            # What the solution boxes hold right after each live frame drew.
+            # Live, the completed solutions of the search or the
+            # optimization going on are the flow history.
+            history = m.flowVectors
+            wantedFlow = [str(i) for i in range(len(history))]
+            if m.flowIt >= len(history):
+                wantedFlow.append(str(m.flowIt))
+            wantedFlow = wantedFlow or [""]
+            flow = str(m.flowIt) if m.flowIt >= 0 else ""
+            if m.alpha == 1 or not m.optimizationFound or m.adjIt is None:
+                wantedAdjoint, adjoint = [""], ""
+            else:
+                wantedAdjoint = [str(i) for i in range(len(m.adjointVectors))]
+                if m.adjIt is not None and m.adjIt >= len(m.adjointVectors):
+                    wantedAdjoint.append(str(m.adjIt))
+                adjoint = str(m.adjIt)
+            frames.append(((list(map(str, w.flowCombo["values"])), w.flowCombo.get(),
+                            list(map(str, w.adjCombo["values"])), w.adjCombo.get()),
+                           (wantedFlow, flow, wantedAdjoint, adjoint),
+                           w.flowAxes.get_title(), m.alpha))
+        w.drawLive = drawLive
+        self.follow("optimization", 0.006, ["--append"])
+        shot = []
+
+        def watch():
+            if not shot and m.alpha == 0 and len(m.adjointVectors) >= 2:
+                shot.append(screenshot("monitor-run-case-live"))
+            return not w.live
+        self.assertTrue(self.pump(120, watch), "the new run was not followed to its end")
+        self.assertTrue(shot)
+        # Frames of the CL search and of the optimization, with its adjoint solutions.
+        self.assertEqual({frame[3] for frame in frames}, {0, 1})
+        self.assertTrue(any(frame[1][3] for frame in frames))
+        self.assertEqual([frame for frame in frames if frame[0] != frame[1]], [])
+        # The live boxes name the solution the flow plot shows.
+        self.assertEqual([f for f in frames if f[2] != "Flow Solution # " + f[0][1]], [])
+        # Only the new run: its CL search and its optimization.
+        self.assertEqual((len(m.aFlowVectors), len(m.flowVectors), len(m.adjointVectors)), (4, 5, 4))
+        self.assertEqual(self.shown()["boxes"][:3], ("Optimization", "4", "3"))
+        self.assertFalse(w.messageShown)
+
+    def test_a_run_whose_job_ended_without_a_word(self):
+        job = subprocess.Popen(["sleep", "600"], start_new_session=True)
+        self.processes.append(job)
+        before = optimizationUpTo("Evaluating Objective Functions 006")
+        writeBytes(self.log, before.encode())
+        m = self.open(self.log, "1", TITLES, options=["--job=%d" % job.pid])
+        w = self.w
+        self.pump(1.0)
+        self.assertTrue(w.live)
+        self.assertFalse(w.messageShown)
+        job.kill()
+        job.wait()
+        self.assertTrue(self.pump(30, lambda: not w.live), "the stopped run is still followed")
+        self.assertTrue(w.stopped)
+        text = w.messageString
+        self.assertTrue(text.startswith("The run stopped without a solution: its job (process %d) "
+                                        "is no longer running" % job.pid), text)
+        self.assertTrue(text.endswith(before.rstrip("\n").split("\n")[-1]), text)
+        self.assertEqual(self.shown()["boxes"][1:3], ("1", "1"))
+        self.assertEqual(m.optimizationRunning, 0)
+        self.assertReadable("monitor-job-stopped")
+        # The log grows again (the job was only the host's view of it): followed again.
+        writeBytes(self.log, "\n".join(logwriter.flowSolution(
+            6, 3, 4.0, 0.022, 0.4, ("U", "p", "nuTilda"), 5.0)).encode(), mode="ab")
+        self.assertTrue(self.pump(20, lambda: w.live and m.flowIt == 2 and not w.messageShown),
+                        "the log that grows again is not followed")
+
+    def test_a_run_still_going_is_followed_with_the_flag_0(self):
+        # A run started by an earlier client, or on a cluster: the panel
+        # knows no job of its own, the log shows the run has not ended. The
+        # writer waits at the end of the CL search until the window is seen
+        # following it.
+        resume = os.path.join(self.dir.name, "resume")
+        self.follow("optimization", 0.003, ["--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and "CL-search iteration 3" not in logText(self.log):
+            time.sleep(0.05)
+        m = self.open(self.log, "0", TITLES)
+        w = self.w
+        self.assertTrue(w.live)
+        self.assertTrue(self.pump(10, lambda: w.flowAxes.get_title() == "Flow Solution # 3"))
+        self.assertEqual((m.alpha, w.fig._suptitle.get_text()), (1, CL_TITLE))
+        open(resume, "w").close()
+        seen = []
+
+        def watch():
+            if w.live and m.alpha == 0:
+                seen.append(m.flowIt)
+            return not w.live
+        self.assertTrue(self.pump(120, watch), "the run was not followed to its end")
+        self.assertEqual(self.writer.wait(60), 0)
+        self.assertTrue(seen, "the optimization was not followed")
+        self.pump(0.3)
+        self.assertEqual(self.shown()["boxes"][:3], ("Optimization", "4", "3"))
+        self.assertEqual(len(m.flowVectors), 5)
+
+
+class Window(WindowFixture):
+    def test_a_raise_request_shows_the_window(self):
+        self.open(sample("optimization"), "0", TITLES)
+        root = self.m.root
+        root.withdraw()
+        self.pump(0.3)
+        self.assertFalse(root.winfo_viewable())
+        os.kill(os.getpid(), signal.SIGUSR1)
+        self.assertTrue(self.pump(5, lambda: root.winfo_viewable() and root.state() == "normal"),
+                        "SIGUSR1 did not raise the window")
+
+    def test_the_window_opens_beside_the_client(self):
+        m = freshMonitor()
+        screen = (1600, 1000)
+        cases = [
+            # client frame, the window (width, height, x, y)
+            (None, (1440, 920, 160, 0)),
+            ((0, 0, 600, 900), (1000, 920, 600, 0)),        # room to its right
+            ((1000, 0, 600, 900), (1000, 920, 0, 0)),       # room to its left
+            ((0, 0, 1600, 1000), (960, 920, 640, 0)),       # no room: the right part
+            ((100, 50, 1200, 800), (1020, 920, 580, 50)),
+            ((0, 5000, 600, 900), (1000, 640, 600, 360)),   # a frame off the screen
+        ]
+        for beside, expected in cases:
+            with self.subTest(beside=beside):
+                self.assertEqual(m.windowGeometry(screen, beside), expected)
+        # Wherever the client is, the window is on the screen, never over the
+        # left two fifths of the client (its Properties panel) unless it would
+        # be narrower than NARROWEST, and as large as the plots need where
+        # that leaves room.
+        for x in range(-200, 1700, 150):
+            for width in (300, 700, 1100, 1600, 2000):
+                frame = (x, 30, width, 800)
+                w, h, left, top = m.windowGeometry(screen, frame)
+                with self.subTest(frame=frame):
+                    self.assertTrue(0 <= left and left + w <= 1600 and 0 <= top and top + h <= 1000)
+                    self.assertGreaterEqual(h, m.MIN_WINDOW[1])
+                    self.assertGreaterEqual(w, m.NARROWEST)
+                    clear = left + w <= max(x, 0) or left >= x + 0.4 * width - 1
+                    self.assertTrue(clear or w == m.NARROWEST, (w, h, left, top))
+                    if clear and w < m.MIN_WINDOW[0]:
+                        self.assertGreater(x + 0.4 * width, 1600 - m.MIN_WINDOW[0])
+        self.open(sample("optimization"), "0", TITLES, options=["--beside=0,0,600,900"])
+        root = self.m.root
+        self.assertEqual((root.winfo_x(), root.winfo_width(), root.winfo_height()), (600, 1000, 920))
+        self.assertReadable("monitor-beside-client")
+
+
+if __name__ == "__main__":
+    print("screenshots in", SHOTS, file=sys.stderr)
+    unittest.main()
