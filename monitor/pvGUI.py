@@ -2247,7 +2247,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         values = np.concatenate(drawn) if drawn else np.array([])
         if alpha == 1:
             note = "No adjoint solutions in the CL search"
-        elif solvingFlow:
+        elif solvingFlow and (flowVectors or len(tempFlowVectors) > 1):
+            # A run that shows flow solutions and neither a CL search nor an
+            # optimization solves the flow only.
             note = "No adjoint solutions when solving the flow only"
         else:
             note = "No adjoint solution"
