@@ -28,6 +28,7 @@ class Window(WindowFixture):
         # The window uses the screen.
         self.assertGreaterEqual(m.root.winfo_width(), 0.85 * m.root.winfo_screenwidth())
         self.assertGreaterEqual(m.root.winfo_height(), 0.85 * m.root.winfo_screenheight())
+        self.assertEqual(m.root.winfo_x() + m.root.winfo_width(), m.root.winfo_screenwidth())
         # Titles rebuilt from the log, the latest flow and adjoint solution shown.
         self.assertEqual(w.fig._suptitle.get_text(), m.searchOptTitle)
         self.assertGreaterEqual(w.fig._suptitle.get_fontsize(), 10)

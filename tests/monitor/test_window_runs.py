@@ -240,7 +240,7 @@ class Window(WindowFixture):
         screen = (1600, 1000)
         cases = [
             # client frame, the window (width, height, x, y)
-            (None, (1440, 920, 160, 0)),
+            (None, (1440, 920, 160, 0)),                    # most of the screen
             ((0, 0, 600, 900), (1000, 920, 600, 0)),        # room to its right
             ((1000, 0, 600, 900), (1000, 920, 0, 0)),       # room to its left
             ((0, 0, 1600, 1000), (960, 920, 640, 0)),       # no room: the right part
