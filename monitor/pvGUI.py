@@ -210,18 +210,59 @@ class Table:
     A long log holds millions of rows; as lists of python floats they would
     take three times the memory. A table reads as the list of its rows: len,
     indexes and slices (rows as lists), iteration, comparison with lists of
-    rows, and numpy's arrays (numpy.asarray gives the rows x width array)."""
+    rows, and numpy's arrays (numpy.asarray gives the rows x width array).
 
-    __slots__ = ("width", "data", "count")
+    A completed flow solution is packed: its columns that hold only zeros
+    (residuals the solver does not report, objectives not asked for) are left
+    out of the array and read as zeros."""
 
-    def __init__(self, width, rows=0, data=None):
+    __slots__ = ("width", "data", "count", "columns")
+
+    def __init__(self, width, rows=0, data=None, columns=None):
         self.width = width
         self.data = array.array("d", bytes(8 * width * rows)) if data is None else data
-        # The rows of a table without columns (nothing else tells them).
+        # The rows of a table without columns in its array (nothing else tells them).
         self.count = rows
+        # The columns kept in the array; None: all.
+        self.columns = columns
+
+    def _stride(self):
+        return self.width if self.columns is None else len(self.columns)
 
     def __len__(self):
-        return len(self.data) // self.width if self.width else self.count
+        stride = self._stride()
+        return len(self.data) // stride if stride else self.count
+
+    def full(self):
+        """The rows as one array of doubles, every column in it."""
+        if self.columns is None:
+            return self.data
+        width, stride, data = self.width, len(self.columns), self.data
+        full = array.array("d", bytes(8 * width * len(self)))
+        for place, column in enumerate(self.columns):
+            full[column::width] = data[place::stride]
+        return full
+
+    def packed(self, mask=None):
+        """A copy without the columns that hold only zeros: those whose bit
+        the mask does not set, or (without a mask) those found so."""
+        width, data = self.width, self.data
+        rows = len(data) // width if width else self.count
+        if mask is None:
+            zeros = bytes(8 * rows)
+            columns = tuple(column for column in range(width)
+                            if data[column::width].tobytes() != zeros)
+        else:
+            columns = _MASK_COLUMNS.get((mask, width))
+            if columns is None:
+                columns = _MASK_COLUMNS[mask, width] = tuple(
+                    column for column in range(width) if mask >> column & 1)
+        if len(columns) == width:
+            return Table(width, rows, array.array("d", data))
+        packed = array.array("d", bytes(8 * len(columns) * rows))
+        for place, column in enumerate(columns):
+            packed[place::len(columns)] = data[column::width]
+        return Table(width, rows, packed, columns)
 
     def __getitem__(self, index):
         if isinstance(index, slice):
@@ -232,10 +273,16 @@ class Table:
         if not 0 <= index < count:
             raise IndexError("row index out of range")
         width = self.width
-        return self.data[index * width:(index + 1) * width].tolist()
+        if self.columns is None:
+            return self.data[index * width:(index + 1) * width].tolist()
+        row = [0.0] * width
+        stride = len(self.columns)
+        for place, column in enumerate(self.columns):
+            row[column] = self.data[index * stride + place]
+        return row
 
     def __iter__(self):
-        data, width = self.data, self.width
+        data, width = self.full(), self.width
         if not width:
             return iter([[] for _ in range(self.count)])
         return (data[i:i + width].tolist() for i in range(0, len(data), width))
@@ -244,8 +291,9 @@ class Table:
         if isinstance(other, list):
             return list(self) == other
         # Tables of another load of this program compare alike.
-        if isinstance(getattr(other, "data", None), array.array) and hasattr(other, "width"):
-            return self.width == other.width and len(self) == len(other) and self.data == other.data
+        if isinstance(getattr(other, "data", None), array.array) and hasattr(other, "full"):
+            return self.width == other.width and len(self) == len(other) \
+                and self.full() == other.full()
         return NotImplemented
 
     __hash__ = None
@@ -255,13 +303,14 @@ class Table:
 
     def __array__(self, dtype=None, copy=None):
         import numpy
-        values = numpy.array(self.data, dtype=float).reshape(len(self), self.width)
+        values = numpy.array(self.full(), dtype=float).reshape(len(self), self.width)
         return values if dtype is None else values.astype(dtype, copy=False)
 
     def copy(self):
-        return Table(self.width, self.count, array.array("d", self.data))
+        return Table(self.width, self.count, array.array("d", self.data), self.columns)
 
 
+_MASK_COLUMNS = {}
 _ZERO_ROW = array.array("d", bytes(8 * FLOW_COLUMNS))
 
 
@@ -284,16 +333,17 @@ class LogPass:
         self.adjointVectors = []
         self.tempFlowVectors = Table(FLOW_COLUMNS)
         self.tempAdjointVectors = Table(0)
-        # Whether the solution being read is also the last completed one (a
-        # solution is kept when it completes, and copied only when the log
-        # goes on changing it).
-        self.flowShared = False
+        # Whether the adjoint solution being read is also the last completed
+        # one (kept when it completes, copied only when the log goes on
+        # changing it). A completed flow solution is a packed copy.
         self.adjointShared = False
         self.relation = [[""]]
         self.flowResShown = [0] * len(flowResLabels)
         self.flowIt = -1
         self.adjIt = None
         self.inside = LogPass.NONE
+        # The columns of the flow solution being read that were set, as bits.
+        self.flowColumns = 0
         self.row = -1
         self.series = -1
         self.searchOffset = 0
@@ -319,7 +369,7 @@ class LogPass:
         other.adjointVectors = self.adjointVectors[:]
         other.tempFlowVectors = self.tempFlowVectors.copy()
         other.tempAdjointVectors = self.tempAdjointVectors.copy()
-        other.flowShared = other.adjointShared = False
+        other.adjointShared = False
         # Only the last entry of the relation grows.
         other.relation = self.relation[:-1] + [entry[:] for entry in self.relation[-1:]]
         other.flowResShown = self.flowResShown[:]
@@ -328,49 +378,78 @@ class LogPass:
     def readBlock(self, block, interval, objectives, follow, anchors=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
-        Lines that no rule can change anything with are skipped by a search.
-        Between two lines that begin or end something (a solution, a search,
-        the run), the residual reports of a flow solution and the iterations
-        of an adjoint solution are read in bulk, wherever their markers stand
-        in their lines; bodies that a bulk reading cannot take are read line by
-        line. `anchors` keeps how the markers are searched from one block to
-        the next."""
+        Lines that no rule can change anything with are skipped: the lines
+        that begin or end something (a solution, a search, the run) are found
+        first, each marker by a search of its own. Between two of them, the
+        residual reports of a flow solution and the iterations of an adjoint
+        solution are read in bulk, wherever their markers stand in their lines;
+        bodies that a bulk reading cannot take are read line by line.
+        `anchors` keeps how the markers are searched from one block to the
+        next."""
         position = 0
         size = len(block)
-        stops = _NextMarker(block, anchors)
-        while position < size:
-            if self.inside == LogPass.FLOW:
-                stop = stops.find(_FLOW_STOPS, position)
-            elif self.inside == LogPass.ADJOINT:
-                stop = stops.find(_ADJOINT_STOPS, position)
+        FLOW, ADJOINT, NONE = LogPass.FLOW, LogPass.ADJOINT, LogPass.NONE
+        places = _stopPlaces(block, anchors)
+        places.append(size * 4)
+        # Most logs end their lines with \n alone (or \r\n, whose \n ends the line).
+        lineFeeds = b"\r" not in block
+        for place in places:
+            stop, kind = place >> 2, place & 3
+            if stop < position or (kind == FLOW and self.inside != FLOW) \
+                    or (kind == ADJOINT and self.inside != ADJOINT):
+                continue
+            if stop == size:
+                begin = size
+            elif lineFeeds:
+                begin = block.rfind(b"\n", position, stop) + 1 or position
             else:
-                stop = stops.find(_OUTSIDE_STOPS, position)
-            begin = size if stop is None else _lineStart(block, position, stop)
-            if begin > position and self.inside != LogPass.NONE:
+                begin = _lineStart(block, position, stop)
+            if begin > position and self.inside != NONE:
                 # The bulk patterns look for their lines after a line break.
                 if position > 0 and block[position - 1] in b"\r\n":
                     text, low = block, position - 1
                 else:
                     text, low = b"\n" + block[position:begin], 0
                 high = low + 1 + begin - position
-                if self.inside == LogPass.FLOW:
+                if self.inside == FLOW:
                     done = self._flowBody(text, low, high, interval)
                 else:
                     done = self._adjointBody(text, low, high, objectives)
                 if not done:
                     self.readLines(text[low + 1:high].splitlines(), interval, objectives)
-            if stop is None:
+            if stop == size:
                 return
-            found = _LINE_BREAK.search(block, begin)
-            end = size if found is None else found.start()
+            if lineFeeds:
+                end = block.find(b"\n", begin)
+                found = end >= 0
+                if not found:
+                    end = size
+            else:
+                found = _LINE_BREAK.search(block, begin)
+                end = size if found is None else found.start()
+                found = found is not None
             line = block[begin:end]
             if follow and self._startsRun(line):
                 self._clear(self.byteOffset + begin)
-            self.readLines((line,), interval, objectives)
+            if kind == NONE:
+                # A line that begins a solution and holds no marker of the
+                # rules before.
+                if _RARE.search(line) is not None or not self._beginSolution(line):
+                    self.readLines((line,), interval, objectives)
+            elif _RARE.search(line) is None and b"Evaluating Objective Function" not in line \
+                    and _EARLIER_RULES[kind] not in line and b"-part1-force:" not in line:
+                # A runtime line that no earlier rule takes: the solution is complete.
+                if kind == FLOW:
+                    self.flowVectors.append(self.tempFlowVectors.packed(self.flowColumns))
+                else:
+                    self.adjointVectors.append(self.tempAdjointVectors)
+                    self.adjointShared = True
+            else:
+                self.readLines((line,), interval, objectives)
             if self.endOffset is None and (self.endSeen or self.failed):
                 self.endOffset = self.byteOffset + begin
             position = end + 1
-            if found is not None and block[end:end + 2] == b"\r\n":
+            if found and not lineFeeds and block[end:end + 2] == b"\r\n":
                 position += 1
 
     def _startsRun(self, line):
@@ -388,13 +467,6 @@ class LogPass:
         # A failure after the end of a run: a run that died before it printed
         # anything of its own.
         return isFailure(line) and self.endSeen
-
-    def _flowRowsToChange(self):
-        """The flow solution being read, to change in place."""
-        if self.flowShared:
-            self.tempFlowVectors = self.tempFlowVectors.copy()
-            self.flowShared = False
-        return self.tempFlowVectors
 
     def _flowBody(self, text, low, high, interval):
         """The residual and force lines of a body of a flow solution, read in
@@ -432,41 +504,52 @@ class LogPass:
         count, columns); None when the bulk reading cannot take the body.
         Raises ValueError for numbers that float() refuses."""
         first = text.find(_U_MARKER, low, high)
-        if first < 0 or not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
+        if first < 0:
             return _eventPlan(text, low, high, markers)
         start = _lineStart(text, low, first)
-        second = text.find(_U_MARKER, first + 1, high)
-        secondStart = high if second < 0 else _lineStart(text, low, second)
-        # The first report gives the sequence of lines of a report.
-        events = _FLOW_LINES.findall(text, start - 1, secondStart)
-        if not events or not events[0][0]:
+        # Reports whose U line follows a line feed are matched from it, the
+        # words before U's marker (no digit, no U) with it: all U lines matched
+        # so shows that no digit precedes a marker. Others are matched from
+        # their marker, once a search showed that.
+        if text[start - 1] != 10:
+            leading = 0
+        else:
+            leading = 1 if first == start else 2
+        if not leading and not _markersLead(text, low, high, _U_MARKER, _DIGIT_BEFORE_U):
             return _eventPlan(text, low, high, markers)
-        shape = tuple(name or force for _, _, _, _, name, _, force, _ in events[1:])
         head = _eventPlan(text, low, start, None)
         if head is None:
             return None
         headMarkers = sum(len(step[1]) for step in head)
         reports = text.count(_U_MARKER, first, high)
-        pattern = _reportPattern(shape)
-        matched = pattern.findall(text, first, high)
-        tail = []
-        if len(matched) != reports or markers - headMarkers != reports * (1 + len(shape)):
-            # The last report may be shorter (the body ends inside it) or other.
-            last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
-            if last == start:
-                return _eventPlan(text, low, high, markers)
-            matched = pattern.findall(text, first, last)
-            inside = text.count(b"Initial residual:", start, last) \
-                + text.count(b"-part1-force:", start, last)
-            if len(matched) != reports - 1 or inside != (reports - 1) * (1 + len(shape)):
-                return _eventPlan(text, low, high, markers)
-            tail = _eventPlan(text, last - 1, high, markers - headMarkers - inside)
-            if tail is None:
-                return None
-        columns = list(zip(*matched))
+        # The sequence of lines of a report (their kinds and how many other
+        # lines stand before each): the last solution's, while it fits.
+        shape = _lastShape[0]
+        plan = None
+        for learn in (False, True):
+            if learn or shape is None:
+                learnt = _learnShape(text, low, start, first, high)
+                if learnt is None:
+                    return _eventPlan(text, low, high, markers)
+                if learnt == shape:
+                    break
+                shape = _lastShape[0] = learnt
+            kinds, gaps = shape
+            # Reports with the first one's spacing, else with a few lines anywhere.
+            for spacing in (gaps, None):
+                plan = _reportsPlan(text, low, start - 1 if leading else first, high,
+                                    _reportPattern(kinds, spacing, leading), reports,
+                                    markers - headMarkers, len(kinds))
+                if plan is not None:
+                    break
+            if plan is not None:
+                break
+        if plan is None:
+            return _eventPlan(text, low, high, markers)
+        matched, tail = plan
         table = {}
-        for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape),
-                                  columns):
+        for column, values in zip((1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in shape[0]),
+                                  zip(*matched)):
             # A kind printed twice in a report: its last line holds.
             table[column] = array.array("d", map(float, values))
         return head + [("reports", len(matched), table)] + tail
@@ -475,7 +558,7 @@ class LogPass:
         """Residual and force values, an event at a time (see _eventOps)."""
         if not ops:
             return
-        data = self._flowRowsToChange().data
+        data = self.tempFlowVectors.data
         shown = self.flowResShown
         row = self.row
         width = FLOW_COLUMNS
@@ -490,15 +573,17 @@ class LogPass:
                 data[base + 3] = third
                 data.extend(_ZERO_ROW)
                 shown[0] = shown[1] = shown[2] = 1
+                self.flowColumns |= 15
             elif row >= 0:
                 data[row * width + column] = first
+                self.flowColumns |= 1 << column
                 if column < FIRST_OBJ_COLUMN:
                     shown[column - 1] = 1
         self.row = row
 
     def _appendReports(self, count, columns, interval):
         """`count` whole reports, given as their columns, from the next row on."""
-        data = self._flowRowsToChange().data
+        data = self.tempFlowVectors.data
         width = FLOW_COLUMNS
         start = self.row + 1
         del data[start * width:]
@@ -509,8 +594,10 @@ class LogPass:
         if start == 0:
             rows[0] = 1.0
         shown = self.flowResShown
+        self.flowColumns |= 1
         for column, numbers in columns.items():
             rows[column::width] = numbers
+            self.flowColumns |= 1 << column
             if column < FIRST_OBJ_COLUMN:
                 shown[column - 1] = 1
         data.extend(rows)
@@ -524,11 +611,16 @@ class LogPass:
         count = text.count(_ITERATION_MARKER, low, high)
         if not count:
             return True
-        if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
-            return False
-        events = _ADJOINT_LINES.findall(text, low, high)
+        # Iterations are matched from the line feed before them, with the words
+        # before their marker (no digit, no M): all of them matched so shows
+        # that no digit precedes a marker.
+        events = _ADJOINT_LINES_LEADING.findall(text, low, high)
         if len(events) != count:
-            return False
+            if not _markersLead(text, low, high, _ITERATION_MARKER, _DIGIT_BEFORE_ITERATION):
+                return False
+            events = _ADJOINT_LINES.findall(text, low, high)
+            if len(events) != count:
+                return False
         zeros, iterations, residuals = zip(*events)
         try:
             iterations = array.array("d", map(float, iterations))
@@ -542,19 +634,50 @@ class LogPass:
             objectives, self.adjointShared)
         return True
 
+    def _beginSolution(self, line):
+        """Rules 4 and 5: a line that begins a flow or an adjoint solution.
+        Returns whether the line holds one of their markers (a line without
+        the number the rule takes is passed over)."""
+        if b"Evaluating Objective Functions" in line:
+            numbers = lineNumbers(line, 1)
+            number = wholeNumber(numbers[0]) if numbers else None
+            if number is not None:
+                self.flowIt = number - self.searchOffset
+                self.begun = True
+                self.tempFlowVectors = Table(FLOW_COLUMNS, 1)
+                self.flowColumns = 0
+                self.row = -1
+                relation = self.relation
+                if not relation[-1]:
+                    relation[-1].append("")
+                relation[-1].append(self.flowIt)
+                self.inside = LogPass.FLOW
+            return True
+        if b"Evaluating Objective Function Sensitivities" in line:
+            numbers = lineNumbers(line, 1)
+            number = wholeNumber(numbers[0]) if numbers else None
+            if number is not None:
+                self.adjIt = number
+                self.begun = True
+                self.series = -1
+                self.relation.append([number])
+                self.inside = LogPass.ADJOINT
+            return True
+        return False
+
     def readLines(self, lines, interval, objectives):
         """Treats each line by the first marker rule that matches it."""
         flowVectors = self.flowVectors
         adjointVectors = self.adjointVectors
         temp = self.tempFlowVectors
         tempAdj = self.tempAdjointVectors
-        flowShared = self.flowShared
         adjointShared = self.adjointShared
         relation = self.relation
         shown = self.flowResShown
         inside = self.inside
         row = self.row
         series = self.series
+        columns = self.flowColumns
         FLOW, ADJOINT = LogPass.FLOW, LogPass.ADJOINT
         width = FLOW_COLUMNS
         search = _RARE.search
@@ -581,31 +704,11 @@ class LogPass:
                     relation.append([])
                     continue
             if b"Evaluating Objective Function" in line:
-                if b"Evaluating Objective Functions" in line:
-                    numbers = lineNumbers(line, 1)
-                    number = wholeNumber(numbers[0]) if numbers else None
-                    if number is None:
-                        continue
-                    self.flowIt = number - self.searchOffset
-                    self.begun = True
-                    temp = Table(width, 1)
-                    flowShared = False
-                    row = -1
-                    if not relation[-1]:
-                        relation[-1].append("")
-                    relation[-1].append(self.flowIt)
-                    inside = FLOW
-                    continue
-                if b"Evaluating Objective Function Sensitivities" in line:
-                    numbers = lineNumbers(line, 1)
-                    number = wholeNumber(numbers[0]) if numbers else None
-                    if number is None:
-                        continue
-                    self.adjIt = number
-                    self.begun = True
-                    series = -1
-                    relation.append([number])
-                    inside = ADJOINT
+                self.row, self.series, self.inside = row, series, inside
+                self.tempFlowVectors, self.flowColumns = temp, columns
+                if self._beginSolution(line):
+                    row, series, inside = self.row, self.series, self.inside
+                    temp, columns = self.tempFlowVectors, self.flowColumns
                     continue
             if inside == FLOW:
                 column = None
@@ -627,9 +730,6 @@ class LogPass:
                     numbers = lineNumbers(line, needed)
                     if len(numbers) < needed:
                         continue
-                    if flowShared:
-                        temp = temp.copy()
-                        flowShared = False
                     data = temp.data
                     if column == 1:
                         # A residual report starts a row; the next row waits as zeros.
@@ -641,13 +741,14 @@ class LogPass:
                         data[base + 3] = numbers[2]
                         data.extend(_ZERO_ROW)
                         shown[0] = shown[1] = shown[2] = 1
+                        columns |= 15
                     else:
                         data[row * width + column] = numbers[-1]
+                        columns |= 1 << column
                         if column < FIRST_OBJ_COLUMN:
                             shown[column - 1] = 1
                 elif b"Flow Runtime:" in line:
-                    flowVectors.append(temp)
-                    flowShared = True
+                    flowVectors.append(temp.packed(columns))
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
                     numbers = lineNumbers(line, 2)
@@ -668,11 +769,11 @@ class LogPass:
         self.flowVectors = flowVectors
         self.tempFlowVectors = temp
         self.tempAdjointVectors = tempAdj
-        self.flowShared = flowShared
         self.adjointShared = adjointShared
         self.inside = inside
         self.row = row
         self.series = series
+        self.flowColumns = columns
 
 
 def _markersLead(text, low, high, marker, digitBefore):
@@ -683,6 +784,58 @@ def _markersLead(text, low, high, marker, digitBefore):
         return True
     # Searched backwards: from each marker to the start of its line.
     return digitBefore.search(text[low:high][::-1]) is None
+
+
+def _learnShape(text, low, start, first, high):
+    """The kinds of the lines of the report whose U line starts at text[start]
+    (its marker at text[first]), and for each how many line breaks stand
+    between it and the line before; None when the U line is out of form."""
+    second = text.find(_U_MARKER, first + 1, high)
+    end = high if second < 0 else _lineStart(text, low, second)
+    found = list(_FLOW_LINES.finditer(text, start - 1, end))
+    if not found or not found[0].group(1):
+        return None
+    kinds = tuple(match.group(5) or match.group(7) for match in found[1:])
+    gaps = tuple(text.count(b"\n", before.end(), after.start())
+                 + text.count(b"\r", before.end(), after.start())
+                 for before, after in zip(found, found[1:]))
+    return kinds, gaps
+
+
+def _reportsPlan(text, low, first, high, pattern, reports, markers, lines):
+    """The reports of a flow body from text[first] (the first U line's marker,
+    or the line break before it) to high, matched by `pattern`: (matches,
+    steps of the last report) when every report but maybe the last matched and
+    the matches hold every marker but the last report's; else None. `reports`
+    is the count of U lines, `markers` of markers from the first U line on,
+    `lines` of lines of a report after U's.
+
+    The markers of a region are all in matched lines when the matches in it
+    hold as many. A body may end inside its last report, or its last report
+    be other (when a report's lines begin with the forces of the report
+    before): the others are then matched on their own, first when the last
+    body was read so."""
+    tailFirst = _lastShape[1]
+    for tail in ((True, False) if tailFirst else (False, True)):
+        if not tail:
+            matched = pattern.findall(text, first, high)
+            if len(matched) == reports and markers == reports * (1 + lines):
+                _lastShape[1] = False
+                return matched, []
+            continue
+        if reports < 2:
+            continue
+        last = _lineStart(text, low, text.rfind(_U_MARKER, first, high))
+        matched = pattern.findall(text, first, last - (text[first] == 10))
+        inside = text.count(b"Initial residual:", first, last) \
+            + text.count(b"-part1-force:", first, last)
+        if len(matched) != reports - 1 or inside != (reports - 1) * (1 + lines):
+            continue
+        steps = _eventPlan(text, last - 1, high, markers - inside)
+        if steps is not None:
+            _lastShape[1] = True
+            return matched, steps
+    return None
 
 
 def _eventPlan(text, low, high, markers):
@@ -739,7 +892,7 @@ def _adjointSeries(table, series, row, iterations, residuals, starts, objectives
             shared = False
         count = high - low
         data = table.data
-        missing = row + count - len(table)
+        missing = row + count - (len(data) // width if width else table.count)
         if missing > 0:
             data.frombytes(bytes(8 * width * missing))
         start = row * width + 2 * series
@@ -791,9 +944,15 @@ _DIGIT_BEFORE_ITERATION = re.compile(re.escape(_ITERATION_MARKER[::-1]) + rb"[^0
 # it). The first group tells whether the line holds "Main iteration 0".
 _ADJOINT_LINES = re.compile(
     rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2 + _REST)
+_ADJOINT_LINES_LEADING = re.compile(rb"\n(?>[^0-9\r\nM]*)" + _ADJOINT_LINES.pattern)
 # Up to this many lines may stand between two lines of a report.
 _REPORT_GAP = 8
 _REPORT_PATTERNS = {}
+_U_STARTS = (b"", b"\n", rb"\n(?>[^0-9\r\nU]*)")
+# The sequence of lines of the last residual report read in bulk, and
+# whether the last body's last report differed: the next solution's reports
+# are tried so first.
+_lastShape = [None, False]
 
 
 def _markerOf(kind):
@@ -801,16 +960,24 @@ def _markerOf(kind):
         else b"C" + kind + b"-part1-force:"
 
 
-def _reportPattern(shape):
-    """A residual report: U's line, then a line of each kind of `shape` (a
-    residual's name or a force's letter), in that order, each after at most
-    a few other lines."""
-    pattern = _REPORT_PATTERNS.get(shape)
+def _reportPattern(kinds, gaps=None, leading=0):
+    """A residual report: U's line, then a line of each of `kinds` (a
+    residual's name or a force's letter), in that order, each after as many
+    line breaks as `gaps` tells (None: at most a few other lines). With
+    `leading` 1, U's line starts after a line feed; with 2, after a line feed
+    and words without digits or U; with 0 at its marker."""
+    key = (kinds, gaps, leading)
+    pattern = _REPORT_PATTERNS.get(key)
     if pattern is None:
-        pattern = re.compile(re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3 + _REST + b"".join(
-            rb"(?:[\r\n][^\r\n]*+){0,%d}?[\r\n][^0-9\r\n]*?" % _REPORT_GAP
-            + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST for kind in shape))
-        _REPORT_PATTERNS[shape] = pattern
+        if gaps is None:
+            gaps = (None,) * len(kinds)
+        pattern = re.compile(_U_STARTS[leading] + re.escape(_U_MARKER) + (_BETWEEN + _TOKEN) * 3
+                             + _REST + b"".join(
+            (rb"(?:[\r\n][^\r\n]*+){0,%d}?" % _REPORT_GAP if gap is None
+             else rb"[\r\n][^\r\n]*+" * gap)
+            + rb"[\r\n][^0-9\r\n]*?" + re.escape(_markerOf(kind)) + _BETWEEN + _TOKEN + _REST
+            for kind, gap in zip(kinds, gaps)))
+        _REPORT_PATTERNS[key] = pattern
     return pattern
 
 
@@ -867,7 +1034,8 @@ class _NextMarker:
         self.anchors[marker] = anchor
         return anchor
 
-    def _search(self, marker, position):
+    def search(self, marker, position):
+        """Index of the marker at or after position, -1 when none."""
         anchor = self.anchors.get(marker, False)
         if anchor is False:
             anchor = self._anchor(marker)
@@ -902,7 +1070,7 @@ class _NextMarker:
         for marker in tuple(held):
             place = places.get(marker, -2)
             if -1 < place < position or place == -2:
-                place = self._search(marker, position)
+                place = self.search(marker, position)
                 places[marker] = place
             if place == -1:
                 held.remove(marker)
@@ -914,8 +1082,35 @@ class _NextMarker:
 _TOP_MARKERS = (b"Running SolveCL to find alpha that matches target CL", b"Completed! alpha",
                 b"Optimization Problem -- opt", b"Evaluating Objective Function", END_MARKER)
 _OUTSIDE_STOPS = _TOP_MARKERS + FAILURE_MARKERS + RUN_START_MARKERS
-_FLOW_STOPS = _OUTSIDE_STOPS + (b"Flow Runtime:",)
-_ADJOINT_STOPS = _OUTSIDE_STOPS + (b"Adjoint Runtime:",)
+# The lines that begin or end something, with the state in which they do
+# (LogPass.NONE: in every state).
+_STOPS = tuple((marker, LogPass.NONE) for marker in _OUTSIDE_STOPS) \
+    + ((b"Flow Runtime:", LogPass.FLOW), (b"Adjoint Runtime:", LogPass.ADJOINT))
+
+
+_FREQUENT_STOPS = (b"Evaluating Objective Function", b"Flow Runtime:", b"Adjoint Runtime:")
+# The marker of the rules before a runtime line's (with "-part1-force:"):
+# every residual's; "Main iteration".
+_EARLIER_RULES = {LogPass.FLOW: b"Initial residual:", LogPass.ADJOINT: b"Main iteration"}
+
+
+def _stopPlaces(block, anchors=None):
+    """Where the block holds the markers of _STOPS, in order, as place * 4 +
+    the state in which the marker stops. `anchors` keeps how the markers are
+    searched from one block to the next."""
+    places = []
+    append = places.append
+    search = _NextMarker(block, anchors).search
+    for marker, state in _STOPS:
+        # The markers of every solution are found by a plain search, from
+        # one to the next; the others by their rarest byte.
+        find = block.find if marker in _FREQUENT_STOPS else search
+        place = find(marker, 0)
+        while place >= 0:
+            append(place * 4 + state)
+            place = find(marker, place + 1)
+    places.sort()
+    return places
 _LINE_BREAK = re.compile(rb"[\r\n]")
 
 

@@ -11,9 +11,9 @@ side:
   start) and its floor, a bare python loop over the same file that tests one
   marker per line, measured in turns; the ratio is the median of adjacent
   pairs' (target: within 3 times the bare loop);
-- the peak memory of a full pass, in a process of its own (its maximum
-  resident size), beside that of the same process that loads the program and
-  reads no log (target at 10^7 lines: 250 MB);
+- the peak memory of a full pass, in a process of its own (the high-water
+  mark of its resident memory), beside that of the same process that loads
+  the program and reads no log (target at 10^7 lines: 250 MB);
 - at 10^6 lines, with a display, "Open File" in the monitor window on the log
   (target 1.5 s);
 
@@ -53,20 +53,26 @@ MEMORY_TARGET_LINES = 10 ** 7
 OPEN_TARGET_S = 1.5
 OPEN_TARGET_LINES = 10 ** 6
 
-# A full pass in a process of its own: its peak resident memory.
+# A full pass in a process of its own: its peak resident memory, as the
+# kernel's high-water mark of the process's memory (which, unlike the
+# rusage maximum, does not carry over the parent's from before the exec).
 MEMORY_CHILD = r"""
-import json, resource, sys
+import json, sys
+def peak():
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
 sys.path.insert(0, %(tests)r)
 from monitorsupport import freshMonitor
 m = freshMonitor()
-base = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+base = peak()
 if sys.argv[1] != "-":
     m.readArguments(["pvGUI.py", sys.argv[1], "0"])
     m.findLogInfo()
     m.settleObjectiveCount()
     m.getLog()
-print(json.dumps([base / 1024, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024,
-                  len(m.flowVectors) + len(m.aFlowVectors)]))
+print(json.dumps([base, peak(), len(m.flowVectors) + len(m.aFlowVectors)]))
 """ % {"tests": TESTS}
 
 # "Open File" in the window, on a window opened on an empty log.
@@ -157,7 +163,7 @@ def main(argv):
     parser.add_argument("--smoke", action="store_true", help="small sizes; nothing judged")
     args = parser.parse_args(argv[1:])
     if args.smoke:
-        args.sizes = [3000, 20000]
+        args.sizes = [5000]
     display = bool(os.environ.get("DISPLAY"))
 
     monitor = freshMonitor()

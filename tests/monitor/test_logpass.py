@@ -140,6 +140,14 @@ class SampleLogs(unittest.TestCase):
         self.assertEqual([row[0] for row in last], [1, 10, 20, 30, 40, 50, 60, 70, 0])
         self.assertEqual(last[-1], [0.0] * 13)
         self.assertEqual(last[-2][10:], [0.0224376, 0.38836336, 0.0])
+        # What the window draws from: numpy's array of a solution, whose
+        # columns without values the history keeps out of its memory.
+        import numpy
+        for solution in (last, m.adjointVectors[0], m.tempFlowVectors):
+            array = numpy.asarray(solution, dtype=float)
+            self.assertEqual(array.shape, (len(solution), len(solution[0])))
+            self.assertEqual(array.tolist(), list(solution))
+        self.assertEqual([list(row) for row in last[1:3]], [last[1], last[2]])
         self.assertEqual(m.optimizationRunning, 0)
         self.assertEqual(m.searchOptTitle,
                          "Optimization\nMach Number: 0.1, Reynolds Number: 2286666, Target CL: 0.4\n"
@@ -357,7 +365,7 @@ class EveryFormatAsTheRulesRead(Fixture):
             if name == "longlines":
                 continue
             lines = logformats.lines(name, 2500, seed=3)
-            for trial in range(3):
+            for trial in range(5):
                 mutated = [rng.choice(mutations)(l) if rng.random() < 0.02 else l for l in lines]
                 data = (logformats.lineEnd(name).join(mutated)).encode()
                 with self.subTest(format=name, trial=trial):
