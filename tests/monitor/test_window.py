@@ -363,12 +363,18 @@ class Window(WindowFixture):
         self.assertIn("ended before this monitor started", w.messageString)
         self.assertEqual((w.flowCombo.get(), len(m.flowVectors)), ("4", 5))
         self.assertReadable("monitor-earlier-run")
-        self.follow("optimization", 0.003, ["--append"])
+        # The second run waits at the end of its CL search until the window
+        # is seen following it, however busy the machine is.
+        resume = os.path.join(self.dir.name, "resume")
+        self.follow("optimization", 0.003, ["--append", "--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
         seen = {"restarted": False, "cl": False}
 
         def watch():
             seen["restarted"] |= m.alpha == 1 and len(m.aFlowVectors) == 0 and m.flowIt >= 0
             seen["cl"] |= seen["restarted"] and w.fig._suptitle.get_text() == "CL Solution\nlive"
+            if seen["cl"] and m.flowIt == 3 and not os.path.exists(resume):
+                open(resume, "w").close()
             return not w.live
         self.assertTrue(self.pump(120, watch), "the second run was not followed to its end")
         self.assertEqual(seen, {"restarted": True, "cl": True})

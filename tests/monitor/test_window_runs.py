@@ -146,10 +146,16 @@ class RunStates(WindowFixture):
                            (wantedFlow, flow, wantedAdjoint, adjoint),
                            w.flowAxes.get_title(), m.alpha))
         w.drawLive = drawLive
-        self.follow("optimization", 0.006, ["--append"])
+        # The run waits at the end of its CL search until frames of it were seen.
+        resume = os.path.join(self.dir.name, "resume")
+        self.follow("optimization", 0.006, ["--append", "--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
         shot = []
 
         def watch():
+            if not os.path.exists(resume) and any(frame[3] == 1 and frame[1][1] == "3"
+                                                  for frame in frames):
+                open(resume, "w").close()
             if not shot and m.alpha == 0 and len(m.adjointVectors) >= 2:
                 shot.append(screenshot("monitor-run-case-live"))
             return not w.live
