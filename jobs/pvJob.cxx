@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <cerrno>
 #include <dirent.h>
@@ -160,6 +161,18 @@ pvJob::pvJob()
 }
 
 //-----------------------------------------------------------------------------
+bool pvIsClientMpiVariable(const std::string& entry)
+{
+  const std::string name = entry.substr(0, entry.find('='));
+  auto startsWith = [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  return startsWith("PMIX_") || startsWith("OMPI_MCA_orte_") || startsWith("OMPI_COMM_WORLD_") ||
+    name == "OMPI_MCA_ess" || name == "OMPI_MCA_pmix" || name == "OMPI_APP_CTX_NUM_PROCS" ||
+    name == "OMPI_ARGV" || name == "OMPI_COMMAND" || name == "OMPI_UNIVERSE_SIZE" ||
+    name == "OMPI_NUM_APP_CTX" || name == "OMPI_FIRST_RANKS" || name == "OMPI_FILE_LOCATION" ||
+    name == "OMPI_MCA_initial_wdir";
+}
+
+//-----------------------------------------------------------------------------
 pvJob pvJob::start(const std::string& commandLine, Capture capture)
 {
   pvJob job;
@@ -201,8 +214,21 @@ pvJob pvJob::start(const std::string& commandLine, Capture capture)
 
   std::string shell = "/bin/sh", option = "-c", line = commandLine;
   char* argv[] = { &shell[0], &option[0], &line[0], nullptr };
+  // The client runs as an MPI process of its own (Open MPI's singleton):
+  // what describes that process is no job's, and an mpirun that finds it
+  // takes itself for part of the client's MPI job.
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry; ++entry)
+  {
+    if (!pvIsClientMpiVariable(*entry))
+    {
+      environment.push_back(*entry);
+    }
+  }
+  environment.push_back(nullptr);
   pid_t pid = 0;
-  const int failed = ::posix_spawn(&pid, "/bin/sh", &files, &attributes, argv, environ);
+  const int failed =
+    ::posix_spawn(&pid, "/bin/sh", &files, &attributes, argv, environment.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   if (failed != 0)

@@ -86,6 +86,12 @@ private:
 /// status (as pvJobResult::exitStatus).
 int pvRunJobToEnd(const std::string& commandLine);
 
+/// True for a variable `entry` ("NAME=value") by which Open MPI describes
+/// the client's own MPI process (PMIX_*, OMPI_COMM_WORLD_*, the singleton's
+/// OMPI_MCA_ess, ...): jobs start without them. The user's own Open MPI
+/// settings (OMPI_MCA_btl, ...) are no such variable.
+bool pvIsClientMpiVariable(const std::string& entry);
+
 /// The last line of `text` that holds more than white space, without its line
 /// break; empty when there is none.
 std::string pvLastLine(const std::string& text);

@@ -35,18 +35,42 @@ marchDist = __marchDist__
 # in SS to the upper (suction) surface.
 
 
+import sys
+
+
+def cannotUse(fileName, why):
+    """Ends the program at a profile it cannot use, naming the profile."""
+    print('Cannot use the profile %s: %s' % (fileName, why), file=sys.stderr, flush=True)
+    sys.exit(1)
+
+
 def readProfile(fileName):
     """x and y of every line of a profile file (further columns ignored)."""
     x = []
     y = []
     z = []
-    with open(fileName, 'r') as f:
-        for line in f:
-            columns = line.split()
-            x.append(float(columns[0]))
-            y.append(float(columns[1]))
-            z.append(0.0)
+    try:
+        with open(fileName, 'r') as f:
+            for number, line in enumerate(f, 1):
+                columns = line.split()
+                try:
+                    x.append(float(columns[0]))
+                    y.append(float(columns[1]))
+                except (ValueError, IndexError):
+                    cannotUse(fileName, 'line %d, %r, is not a pair of numbers x y'
+                              % (number, line.rstrip('\n')))
+                z.append(0.0)
+    except OSError as error:
+        cannotUse(fileName, 'it cannot be read (%s)' % error.strerror)
+    except UnicodeDecodeError:
+        cannotUse(fileName, 'it is not a text file')
+    if len(x) < 3:
+        cannotUse(fileName, 'it holds %d points; a profile needs at least 3' % len(x))
     return x, y, z
+
+
+class SpacingError(ValueError):
+    """Spacings of the form that give no distribution, whatever the profile."""
 
 
 def stretchCount(dX, alpha, dXMax):
@@ -56,7 +80,7 @@ def stretchCount(dX, alpha, dXMax):
         if t > dXMax:
             return i
         t = t * alpha
-    raise ValueError('a first spacing of %g never grows beyond the largest '
+    raise SpacingError('a first spacing of %g never grows beyond the largest '
                      'spacing %g' % (dX, dXMax))
 
 
@@ -102,13 +126,24 @@ def refitSurface(x, y, z, stations):
 xPS, yPS, zPS = readProfile(airfoilProfilePS)
 xSS, ySS, zSS = readProfile(airfoilProfileSS)
 
-stationsPS, nStretch1PS, nXConstPS, nStretch2PS = distribution(
-    xPS[-1], dX1PS, Alpha1PS, dX2PS, Alpha2PS, dXMaxPS)
-stationsSS, nStretch1SS, nXConstSS, nStretch2SS = distribution(
-    xSS[-1], dX1SS, Alpha1SS, dX2SS, Alpha2SS, dXMaxSS)
+def meshSurface(fileName, x, y, z, dX1, alpha1, dX2, alpha2, dXMax):
+    """The stations and the refitted surface of one profile; a profile whose
+    surface cannot be distributed or fitted is named."""
+    try:
+        stations, nStretch1, nXConst, nStretch2 = distribution(
+            x[-1], dX1, alpha1, dX2, alpha2, dXMax)
+        surfaceX, surfaceY = refitSurface(x, y, z, stations)
+    except SpacingError:
+        raise
+    except Exception as error:
+        cannotUse(fileName, 'its surface cannot be meshed (%r)' % error)
+    return surfaceX, surfaceY, nStretch1, nXConst, nStretch2
 
-surfacePSx, surfacePSy = refitSurface(xPS, yPS, zPS, stationsPS)
-surfaceSSx, surfaceSSy = refitSurface(xSS, ySS, zSS, stationsSS)
+
+surfacePSx, surfacePSy, nStretch1PS, nXConstPS, nStretch2PS = meshSurface(
+    airfoilProfilePS, xPS, yPS, zPS, dX1PS, Alpha1PS, dX2PS, Alpha2PS, dXMaxPS)
+surfaceSSx, surfaceSSy, nStretch1SS, nXConstSS, nStretch2SS = meshSurface(
+    airfoilProfileSS, xSS, ySS, zSS, dX1SS, Alpha1SS, dX2SS, Alpha2SS, dXMaxSS)
 
 # Blunt trailing edge, from the lower to the upper trailing-edge point.
 teY = numpy.linspace(surfacePSy[-1], surfaceSSy[-1], NpTE)[1:]
@@ -162,6 +197,7 @@ options = {
     'volSmoothIter': 20,
 }
 
+print('Mesh step 2 of 5: volume mesh (pyHyp)', flush=True)
 hyp = pyHyp(options=options)
 hyp.run()
 hyp.writePlot3D('volumeMesh.xyz')

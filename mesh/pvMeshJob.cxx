@@ -6,6 +6,25 @@
 #include "text/pvTextFile.h"
 
 const char* const pvMeshFolderName = "constant/polyMesh";
+const char* const pvMeshStepMarker = "Mesh step ";
+
+bool pvMeshProgramRefusedProfile(
+  const std::string& log, const std::string& profileFileName, std::string& why)
+{
+  // The mesh program's own words (genAirfoilMesh.py), one line.
+  const std::string refusal = "Cannot use the profile ./profiles/" + profileFileName + ": ";
+  for (std::string::size_type at = log.find(refusal); at != std::string::npos;
+       at = log.find(refusal, at + 1))
+  {
+    if (at == 0 || log[at - 1] == '\n')
+    {
+      const std::string::size_type start = at + refusal.size();
+      why = log.substr(start, log.find('\n', start) - start);
+      return true;
+    }
+  }
+  return false;
+}
 
 void pvRemoveMeshJobOutputs(const std::string& caseDir)
 {

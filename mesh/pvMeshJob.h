@@ -6,6 +6,16 @@
 /// The mesh files of the case: constant/polyMesh.
 extern const char* const pvMeshFolderName;
 
+/// The start of the lines by which the mesh job announces each of its steps
+/// in its log: "Mesh step 3 of 5: conversion (plot3dToFoam)".
+extern const char* const pvMeshStepMarker;
+
+/// True when the mesh program's output in `log` says that it could not use
+/// the profile of that file name (in profiles/ of the case), with its reason
+/// in `why`.
+bool pvMeshProgramRefusedProfile(
+  const std::string& log, const std::string& profileFileName, std::string& why);
+
 /// Removes what the mesh job leaves (its log, the mesh program's
 /// surfaceMesh.xyz and volumeMesh.xyz, constant/polyMesh, the parts of an
 /// earlier decomposition), so that whatever

@@ -45,6 +45,8 @@ protected Q_SLOTS:
   void checkDocker();
   void aboutMessage();
   void preProcessing();
+  /// The profile dialogs open where this profile or the other one was
+  /// chosen, else in the case's profiles/ folder, else in the case folder.
   void selectUpperSurface();
   void selectLowerSurface();
   void writeGenMeshScript();
@@ -125,10 +127,11 @@ protected:
   void takeChosenProfile(const QString& chosenPath);
 
   /// Runs `commandLine` as a step the user waits for: under the progress
-  /// dialog (naming `what`, following the file at `logPath` when given) once
+  /// dialog (naming `what`, following the file at `logPath` when given, with
+  /// the step named by the latest line that starts with `stepMarker`) once
   /// it takes more than a moment, with its output captured for the report.
-  pvJobResult runWaitedJob(
-    const QString& what, const std::string& commandLine, const std::string& logPath = {});
+  pvJobResult runWaitedJob(const QString& what, const std::string& commandLine,
+    const std::string& logPath = {}, const std::string& stepMarker = {});
 
   /// The box of a step whose job failed or was cancelled: "<step> Failed" or
   /// "<step> Cancelled", why (the job's end, or the missing `requiredOutput`;
@@ -154,6 +157,14 @@ protected:
   /// Follows the cluster job this panel submitted: a job that has left the
   /// queue without completing is reported, once.
   void watchClusterJob();
+
+  /// True when both profiles are chosen; otherwise the user is told which
+  /// is missing and that `action` needs both.
+  bool bothProfilesChosen(const QString& action);
+
+  /// Why the mesh job's `log` says the mesh program stopped at a profile,
+  /// naming the profile; empty when it did not.
+  QString refusedProfile(const std::string& log) const;
 
   /// Writes genAirfoilMesh.py into the case folder. False, with nothing
   /// written, when no case folder is chosen or when a point count of the form
@@ -308,6 +319,11 @@ private:
   void applyEnabledRules(std::initializer_list<EnabledRule> rules);
   /// Shows the chosen case folder and profiles in the form.
   void showChosenPaths();
+  /// Where a profile dialog opens: see selectUpperSurface.
+  QString profileDialogFolder(const QString& profile, const QString& otherProfile) const;
+
+  /// The case folder chosen last, where the folder dialog opens again.
+  QString lastCaseFolder;
 
 
   Q_DISABLE_COPY(pqPellunor)

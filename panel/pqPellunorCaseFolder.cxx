@@ -9,12 +9,19 @@
 
 #include "pqPellunorFormLayout.h"
 
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtDebug>
+
+#include <algorithm>
 
 //-----------------------------------------------------------------------------
 void pqPellunor::setCaseFolder(const QString& folder)
@@ -68,13 +75,32 @@ void pqPellunor::showChosenPaths()
 //-----------------------------------------------------------------------------
 void pqPellunor::linkCaseFile()
 {
+  // The dialog opens at the case chosen last in this panel, else at home.
+  const QString start = pvIsChosen(this->lastCaseFolder) && QFileInfo(this->lastCaseFolder).isDir()
+    ? this->lastCaseFolder
+    : QDir::homePath();
+  const QString chosen = QFileDialog::getExistingDirectory(this, tr("Select Optimization Folder"),
+    start, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
   // A cancelled dialog gives "", which the action slots take as "not chosen".
-  this->setCaseFolder(QFileDialog::getExistingDirectory(this, tr("Select Optimization Folder"),
-    QStringLiteral("/home"), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks));
-  if (pvIsChosen(this->caseFolder))
+  this->setCaseFolder(chosen);
+  if (!pvIsChosen(this->caseFolder))
   {
-    this->restoreCaseState();
+    // Nothing can be written and nothing probed without a folder: the box
+    // says that, not something about Docker.
+    this->writePythonGUI();
+    this->dockerFound = false;
+    this->showWarning(tr("       No Case Folder Chosen       "),
+      chosen.isEmpty()
+        ? tr("The folder dialog was cancelled, so no case folder is chosen. Every file of the "
+             "case is written into it and every container job mounts it: choose one with "
+             "\"Select Optimization Folder\".")
+        : tr("\"%1\" cannot be a case folder: the files of the case would lie directly in it. "
+             "Choose a folder of its own with \"Select Optimization Folder\".")
+            .arg(chosen));
+    return;
   }
+  this->lastCaseFolder = this->caseFolder;
+  this->restoreCaseState();
   this->writePythonGUI();
   this->checkDocker();
 }
@@ -88,6 +114,16 @@ bool pqPellunor::showReport(QMessageBox::Icon icon, const QString& text,
   box.setText(text);
   box.setInformativeText(informativeText);
   box.setDetailedText(detailedText);
+  if (auto* details = box.findChild<QTextEdit*>())
+  {
+    // Qt opens the details five lines tall; a log needs a page to be read.
+    details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const QFontMetrics metrics(details->font());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableSize() : QSize(1600, 1000);
+    details->setFixedHeight(std::min(metrics.lineSpacing() * 25 + 12, room.height() / 2));
+    details->setMinimumWidth(std::min(metrics.averageCharWidth() * 100, room.width() * 2 / 3));
+  }
   box.setStandardButtons(QMessageBox::Ok);
   QPushButton* action =
     actionButton.isEmpty() ? nullptr : box.addButton(actionButton, QMessageBox::ActionRole);
@@ -122,10 +158,31 @@ bool pqPellunor::ensureCaseFolder()
 }
 
 //-----------------------------------------------------------------------------
+QString pqPellunor::profileDialogFolder(const QString& profile, const QString& otherProfile) const
+{
+  // Where this profile or the other one was chosen; else the case's profiles,
+  // where the mesh program looks for them; else the case folder.
+  for (const QString& chosen : { profile, otherProfile })
+  {
+    const QFileInfo file(chosen);
+    if (pvIsChosen(chosen) && file.absoluteDir().exists())
+    {
+      return file.absolutePath();
+    }
+  }
+  const QString profiles = this->caseFolder + QStringLiteral("/profiles");
+  if (pvIsChosen(this->caseFolder) && QFileInfo(profiles).isDir())
+  {
+    return profiles;
+  }
+  return this->caseFolder;
+}
+
+//-----------------------------------------------------------------------------
 void pqPellunor::selectUpperSurface()
 {
-  const QString chosen = QFileDialog::getOpenFileName(
-    this, tr("Select Upper Surface Profile"), QString::fromUtf8(this->caseDir.c_str()));
+  const QString chosen = QFileDialog::getOpenFileName(this, tr("Select Upper Surface Profile"),
+    this->profileDialogFolder(this->upperProfilePath, this->lowerProfilePath));
   if (this->refuseIrregularProfile(chosen))
   {
     return;
@@ -138,8 +195,8 @@ void pqPellunor::selectUpperSurface()
 //-----------------------------------------------------------------------------
 void pqPellunor::selectLowerSurface()
 {
-  const QString chosen = QFileDialog::getOpenFileName(
-    this, tr("Select Lower Surface Profile"), QString::fromUtf8(this->caseDir.c_str()));
+  const QString chosen = QFileDialog::getOpenFileName(this, tr("Select Lower Surface Profile"),
+    this->profileDialogFolder(this->lowerProfilePath, this->upperProfilePath));
   if (this->refuseIrregularProfile(chosen))
   {
     return;
@@ -190,7 +247,8 @@ void pqPellunor::aboutMessage()
   box.setText(QStringLiteral("<b><p align='center'><big>pvPellunor<br></b></p></big>"));
   box.setStandardButtons(QMessageBox::Ok);
   box.setInformativeText(
-    QStringLiteral("<p align='center'>A Paraview Optimization GUI Plugin<br>Version: 0.1.0</p>"));
+    QStringLiteral("<p align='center'>A Paraview Optimization GUI Plugin<br>Version: " PELLUNOR_VERSION
+                   "</p>"));
   box.exec();
 }
 

@@ -9,20 +9,63 @@
 
 namespace
 {
-QString progressText(const QString& what, const pvJob& job, const std::string& logPath, qint64 ms)
+/// The last line of `text` that starts with `marker` (the step the job is
+/// at), and the last line after it that is not empty (what the step printed
+/// last; the last such line of all without a marker).
+void lastStepAndLine(
+  const std::string& text, const std::string& marker, std::string& step, std::string& line)
+{
+  std::string::size_type end = text.size();
+  while (end > 0)
+  {
+    const std::string::size_type start = text.rfind('\n', end - 1);
+    const std::string::size_type from = start == std::string::npos ? 0 : start + 1;
+    std::string current = text.substr(from, end - from);
+    if (!current.empty() && current.back() == '\r')
+    {
+      current.pop_back();
+    }
+    if (!marker.empty() && current.compare(0, marker.size(), marker) == 0)
+    {
+      step = current;
+      return;
+    }
+    if (line.empty() && current.find_first_not_of(" \t") != std::string::npos)
+    {
+      line = current;
+      if (marker.empty())
+      {
+        return;
+      }
+    }
+    if (start == std::string::npos)
+    {
+      return;
+    }
+    end = start;
+  }
+}
+
+QString progressText(const QString& what, const pvJob& job, const std::string& logPath,
+  const std::string& stepMarker, qint64 ms)
 {
   std::string log;
+  std::string step;
   std::string last;
   if (!logPath.empty() && pvReadTextFile(logPath, log))
   {
-    last = pvLastLine(log);
+    lastStepAndLine(log, stepMarker, step, last);
   }
-  if (last.empty())
+  if (last.empty() && step.empty())
   {
     last = pvLastLine(job.result().output);
   }
   const qint64 seconds = ms / 1000;
-  return what + QStringLiteral("\n\n") + QString::fromUtf8(last.c_str()) + QStringLiteral("\n\n") +
+  // The step the job is at, and below it the raw line of its output.
+  const QString now = step.empty() ? QString::fromUtf8(last.c_str())
+                                   : QString::fromUtf8(step.c_str()) + QLatin1Char('\n') +
+      QString::fromUtf8(last.c_str());
+  return what + QStringLiteral("\n\n") + now + QStringLiteral("\n\n") +
     QCoreApplication::translate("pqPellunor", "Elapsed time: %1:%2")
       .arg(seconds / 60)
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -30,8 +73,8 @@ QString progressText(const QString& what, const pvJob& job, const std::string& l
 }
 
 //-----------------------------------------------------------------------------
-pvJobResult pqWaitForJob(
-  QWidget* parent, const QString& what, const pvJob& job, const std::string& logPath)
+pvJobResult pqWaitForJob(QWidget* parent, const QString& what, const pvJob& job,
+  const std::string& logPath, const std::string& stepMarker)
 {
   QElapsedTimer clock;
   clock.start();
@@ -51,7 +94,7 @@ pvJobResult pqWaitForJob(
   dialog.setMinimumDuration(0);
   dialog.setCancelButtonText(QCoreApplication::translate("pqPellunor", "Cancel"));
   dialog.setMinimumWidth(480);
-  dialog.setLabelText(progressText(what, job, logPath, clock.elapsed()));
+  dialog.setLabelText(progressText(what, job, logPath, stepMarker, clock.elapsed()));
 
   pvJob running = job;
   QObject::connect(&dialog, &QProgressDialog::canceled, [&dialog, &running] {
@@ -66,7 +109,7 @@ pvJobResult pqWaitForJob(
       dialog.done(QDialog::Accepted);
       return;
     }
-    dialog.setLabelText(progressText(what, running, logPath, clock.elapsed()));
+    dialog.setLabelText(progressText(what, running, logPath, stepMarker, clock.elapsed()));
   });
   tick.start();
   dialog.exec();

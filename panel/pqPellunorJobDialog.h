@@ -16,7 +16,10 @@ class QWidget;
 /// captured output while that file holds none) and the elapsed time. The
 /// client keeps painting meanwhile, and nothing else can be used. "Cancel"
 /// (or closing the dialog) stops the job; the result then says cancelled.
-pvJobResult pqWaitForJob(
-  QWidget* parent, const QString& what, const pvJob& job, const std::string& logPath);
+/// With `stepMarker`, the lines of the log that start with it name the steps
+/// of the job: the dialog shows the latest of them, and the last other line
+/// of the log below it.
+pvJobResult pqWaitForJob(QWidget* parent, const QString& what, const pvJob& job,
+  const std::string& logPath, const std::string& stepMarker = {});
 
 #endif

@@ -15,10 +15,11 @@ void pqPellunor::executeSystemCmd(std::string command)
 }
 
 //-----------------------------------------------------------------------------
-pvJobResult pqPellunor::runWaitedJob(
-  const QString& what, const std::string& commandLine, const std::string& logPath)
+pvJobResult pqPellunor::runWaitedJob(const QString& what, const std::string& commandLine,
+  const std::string& logPath, const std::string& stepMarker)
 {
-  return pqWaitForJob(this, what, pvJob::start(commandLine, pvJob::Capture::Output), logPath);
+  return pqWaitForJob(
+    this, what, pvJob::start(commandLine, pvJob::Capture::Output), logPath, stepMarker);
 }
 
 //-----------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "text/pvTextFile.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +44,60 @@ bool pqPellunor::writeMeshProgram()
 }
 
 //-----------------------------------------------------------------------------
+bool pqPellunor::bothProfilesChosen(const QString& action)
+{
+  const bool upper = pvIsChosen(this->upperProfilePath);
+  const bool lower = pvIsChosen(this->lowerProfilePath);
+  if (upper && lower)
+  {
+    return true;
+  }
+  const QString text = !upper && !lower ? tr("       No Surface Profiles Chosen       ")
+    : !upper                            ? tr("       Upper Surface Profile Not Chosen       ")
+                                        : tr("       Lower Surface Profile Not Chosen       ");
+  const QString which = !upper && !lower
+    ? tr("Neither the upper nor the lower surface profile is chosen.")
+    : !upper ? tr("The upper surface profile is not chosen.")
+             : tr("The lower surface profile is not chosen.");
+  this->showWarning(text,
+    tr("%1 %2 needs both profiles: choose them with \"Select Upper Surface Profile\" and "
+       "\"Select Lower Surface Profile\". Nothing was written and no job was started.")
+      .arg(which, action));
+  return false;
+}
+
+//-----------------------------------------------------------------------------
+QString pqPellunor::refusedProfile(const std::string& log) const
+{
+  const std::pair<QString, QString> profiles[] = {
+    { this->upperProfilePath, tr("upper") },
+    { this->lowerProfilePath, tr("lower") },
+  };
+  for (const auto& profile : profiles)
+  {
+    std::string why;
+    if (!pvMeshProgramRefusedProfile(log, pvProfileFileName(profile.first), why))
+    {
+      continue;
+    }
+    QString reason = tr("The mesh program could not use the %1 surface profile \"%2\": %3.")
+                       .arg(profile.second, profile.first, QString::fromUtf8(why.c_str()));
+    // The program reads its profiles from profiles/ of the case, by name.
+    const QString inCase =
+      QString::fromUtf8(pvCasePath(this->caseDir, "profiles").c_str()) + QLatin1Char('/') +
+      QString::fromUtf8(pvProfileFileName(profile.first).c_str());
+    if (QFileInfo(profile.first).absoluteFilePath() != QFileInfo(inCase).absoluteFilePath())
+    {
+      reason += QLatin1Char(' ') +
+        tr("It reads the profiles from the folder profiles of the case folder, and the chosen "
+           "file lies elsewhere: put it there and choose it again.");
+    }
+    return reason;
+  }
+  return QString();
+}
+
+//-----------------------------------------------------------------------------
 void pqPellunor::writeGenMeshScript()
 {
   this->writeMeshProgram();
@@ -62,6 +117,10 @@ void pqPellunor::preProcessing()
   if (!pvIsChosen(this->lowerProfilePath))
   {
     this->selectLowerSurface();
+  }
+  if (!this->bothProfilesChosen(tr("Generate Mesh")))
+  {
+    return;
   }
 
   // The mesh conversion needs controlDict, which takes the flow count.
@@ -92,15 +151,15 @@ void pqPellunor::preProcessing()
     if (job.succeeded())
     {
       job = this->runWaitedJob(tr("Generating the mesh in the container"),
-        pvContainerCommand(this->caseDir, "./preProcessing.sh"), logPath);
+        pvContainerCommand(this->caseDir, "./preProcessing.sh"), logPath, pvMeshStepMarker);
     }
     logOpened = pvReadTextFile(logPath, log);
     if (!job.succeeded() || !pvHasMesh(this->caseDir))
     {
       // A mesh half converted or patched when the job failed is no mesh.
       pvRemoveDirectory(pvCasePath(this->caseDir, pvMeshFolderName));
-      this->reportFailedStep(
-        tr("Mesh Generation"), job, QString::fromLatin1(pvMeshFolderName), log);
+      this->reportFailedStep(tr("Mesh Generation"), job, QString::fromLatin1(pvMeshFolderName),
+        log, job.cancelled ? QString() : this->refusedProfile(log));
       return;
     }
   }

@@ -232,8 +232,11 @@ bool pqPellunor::prepareCores(int cores)
   {
     return true;
   }
+  // The parts are cut for the cores asked for now, whatever the case was
+  // written for.
   const std::string logPath = pvCasePath(this->caseDir, pvDecomposeLogName);
   pvRemoveFile(logPath);
+  pvWriteDecomposeParDict(this->caseDir, cores);
   const pvJobResult job =
     this->runWaitedJob(tr("Decomposing the case for %1 cores in the container").arg(cores),
       pvContainerCommand(this->caseDir, pvDecomposeJobLine()), logPath);

@@ -395,6 +395,17 @@ void pvClusterJobTest::failedJobAndFailedSubmissionAreReported()
   QCOMPARE(answerer.boxes.last().text, QString("       Cluster Job Not Written       "));
   QVERIFY(!folder.exists("submitJob.sh"));
 
+  // A folder in the script's place: the script cannot be written, and the
+  // user is told so (nothing is offered for submission).
+  panel.edit("clusterTimeLimitEdit")->setText("10");
+  QDir().mkpath(folder.file("submitJob.sh"));
+  answerer.clickInNextBox("OK");
+  panel.click("clusterJobButton");
+  QCOMPARE(answerer.boxes.last().text, QString("       Cluster Job Not Written       "));
+  QVERIFY2(answerer.boxes.last().informativeText.startsWith("submitJob.sh could not be written"),
+    qPrintable(answerer.boxes.last().informativeText));
+  QVERIFY(QDir(folder.file("submitJob.sh")).removeRecursively());
+
   // A run script that python cannot compile: the job fails, and the panel's
   // watch reports it with the end of the job's output.
   panel.edit("clusterTimeLimitEdit")->setText("10");

@@ -36,6 +36,8 @@ if [ "$command" = stop ]; then
 fi
 
 cpus=${3:-$(nproc)}
+# Never more than the machine has: a node that declares more is not used.
+[ "$cpus" -le "$(nproc)" ] || cpus=$(nproc)
 host=$(hostname -s)
 freePort() {
   /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'

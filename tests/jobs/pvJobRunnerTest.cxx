@@ -47,6 +47,37 @@ private Q_SLOTS:
     qunsetenv("PELLUNOR_DOCKER_RECORD");
   }
 
+  void jobsStartWithoutTheClientsMpiProcess()
+  {
+    // The client initialises MPI as a process of its own; Open MPI then
+    // describes that process in variables that a job's mpirun would take
+    // as its own job. The user's own settings for Open MPI stay.
+    const QList<QByteArray> clients = { "PMIX_RANK", "PMIX_NAMESPACE", "PMIX_SERVER_URI4",
+      "OMPI_MCA_ess", "OMPI_MCA_pmix", "OMPI_MCA_orte_launch", "OMPI_COMM_WORLD_RANK",
+      "OMPI_APP_CTX_NUM_PROCS", "OMPI_COMMAND", "OMPI_ARGV" };
+    const QList<QByteArray> users = { "OMPI_MCA_btl_tcp_if_include", "OMPI_ALLOW_RUN_AS_ROOT",
+      "OMPI_MCA_mpi_yield_when_idle", "PELLUNOR_KEPT" };
+    for (const QByteArray& name : clients + users)
+    {
+      qputenv(name.constData(), "x=1");
+    }
+    const pvJob job = pvJob::start("env", pvJob::Capture::Output);
+    job.wait();
+    const QList<QByteArray> lines = QByteArray::fromStdString(job.result().output).split('\n');
+    for (const QByteArray& name : clients)
+    {
+      QVERIFY2(!lines.contains(name + "=x=1"), name.constData());
+      qunsetenv(name.constData());
+    }
+    for (const QByteArray& name : users)
+    {
+      QVERIFY2(lines.contains(name + "=x=1"), name.constData());
+      qunsetenv(name.constData());
+    }
+    QVERIFY(pvIsClientMpiVariable("PMIX_VERSION=4.2.2"));
+    QVERIFY(!pvIsClientMpiVariable("OMPI_MCA_essential=1"));
+  }
+
   void exitStatusIsReported_data()
   {
     QTest::addColumn<QString>("line");

@@ -80,6 +80,7 @@ private Q_SLOTS:
   void init() { qunsetenv("PELLUNOR_DOCKER_RECORD"); }
   void generateCheckAndScale();
   void brokenProfileIsReported();
+  void profileOutsideTheCaseIsNamed();
   void cancelStopsTheMeshJob();
 
 private:
@@ -217,18 +218,51 @@ void pvMeshEndToEndTest::brokenProfileIsReported()
   // The profile is taken as chosen, with a warning; the user goes on.
   QCOMPARE(answerer.boxes[0].text, QString("       Unexpected Profile File       "));
 
-  // The mesh program's error and the utilities' errors are in the details.
+  // The box names the profile and what is wrong with it; the job stopped at
+  // the mesh program, so no utility added errors about a grid it never got.
   const pvShownBox& report = answerer.boxes[1];
   QCOMPARE(report.text, QString("       Mesh Generation Failed       "));
   QCOMPARE(report.informativeText,
-    QString("The job ended without leaving constant/polyMesh. Nothing in the panel has changed."));
-  QVERIFY2(report.detailedText.contains("Traceback (most recent call last):") &&
-      report.detailedText.contains("FOAM FATAL ERROR"),
-    qPrintable(report.detailedText));
-  QVERIFY(report.detailedText.startsWith(
-    QString::fromUtf8(readFile(folder.file("logMeshGeneration.txt")))));
+    QString("The mesh program could not use the lower surface profile \"%1\": line 1, 'x y', is "
+            "not a pair of numbers x y. Nothing in the panel has changed.")
+      .arg(folder.lowerProfile()));
+  const QString log = QString::fromUtf8(readFile(folder.file("logMeshGeneration.txt")));
+  QVERIFY(report.detailedText.startsWith(log));
+  QVERIFY2(log.contains("Cannot use the profile ./profiles/naca0012_lower.dat: line 1"), qPrintable(log));
+  QVERIFY2(!log.contains("FOAM") && !log.contains("Mesh step 3"), qPrintable(log));
+  QVERIFY(!folder.exists("volumeMesh.xyz"));
   QVERIFY(!panel.meshGenerated);
   QVERIFY(!folder.exists("constant/polyMesh"));
+}
+
+void pvMeshEndToEndTest::profileOutsideTheCaseIsNamed()
+{
+  // A good profile, but chosen from outside the case's profiles folder,
+  // where the mesh program does not look.
+  pvTest::usePath({ pvTest::standinBin() });
+  CaseFolder folder("outside_case");
+  const QString elsewhere = folder.scratch("e387_upper.dat");
+  QVERIFY(QFile::copy(folder.upperProfile(), elsewhere));
+
+  pqPellunorUnderTest panel;
+  panel.useCaseFolder(folder.path());
+  panel.setUpperProfile(elsewhere);
+  panel.setLowerProfile(folder.lowerProfile());
+  panel.dockerFound = true;
+  pvModalAnswerer answerer;
+  answerer.clickInNextBox("OK");
+  panel.preProcessing();
+  QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.boxes[0].text, QString("       Mesh Generation Failed       "));
+  QCOMPARE(answerer.boxes[0].informativeText,
+    QString("The mesh program could not use the upper surface profile \"%1\": it cannot be read "
+            "(No such file or directory). It reads the profiles from the folder profiles of the "
+            "case folder, and the chosen file lies elsewhere: put it there and choose it again. "
+            "Nothing in the panel has changed.")
+      .arg(elsewhere));
+  QVERIFY(!panel.meshGenerated);
 }
 
 void pvMeshEndToEndTest::cancelStopsTheMeshJob()

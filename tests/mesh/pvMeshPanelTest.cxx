@@ -36,6 +36,8 @@ private Q_SLOTS:
   void flowCountWithoutIntegerGeneratesNoMesh();
   void noCaseFolderTouchesNoFile_data();
   void noCaseFolderTouchesNoFile();
+  void missingProfileStartsNoJob_data();
+  void missingProfileStartsNoJob();
   void dockerNotInstalled();
   void failedJobLeavesNothingThatLooksNew();
   void chordFromProfiles_data();
@@ -205,6 +207,7 @@ void pvMeshPanelTest::noCaseFolderTouchesNoFile()
   QTRY_COMPARE(answerer.pending(), 0);
   QCOMPARE(answerer.fileDialogCaptions, QStringList{ "Select Optimization Folder" });
   QCOMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.boxes[0].text, QString("       No Case Folder Chosen       "));
   QCOMPARE(answerer.unexpected, 0);
 
   QCOMPARE(QDir(working.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -212,6 +215,67 @@ void pvMeshPanelTest::noCaseFolderTouchesNoFile()
   QVERIFY(!panel.meshGenerated || slot == "scaleMesh");
   QCOMPARE(panel.edit("viscosityEdit")->text(), viscosity);
   QDir::setCurrent(previous);
+}
+
+void pvMeshPanelTest::missingProfileStartsNoJob_data()
+{
+  QTest::addColumn<bool>("upperChosen");
+  QTest::addColumn<bool>("lowerChosen");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("which");
+  QTest::newRow("upper dialog cancelled")
+    << false << true << "       Upper Surface Profile Not Chosen       "
+    << "The upper surface profile is not chosen.";
+  QTest::newRow("lower dialog cancelled")
+    << true << false << "       Lower Surface Profile Not Chosen       "
+    << "The lower surface profile is not chosen.";
+  QTest::newRow("both dialogs cancelled")
+    << false << false << "       No Surface Profiles Chosen       "
+    << "Neither the upper nor the lower surface profile is chosen.";
+}
+
+void pvMeshPanelTest::missingProfileStartsNoJob()
+{
+  QFETCH(bool, upperChosen);
+  QFETCH(bool, lowerChosen);
+  QFETCH(QString, text);
+  QFETCH(QString, which);
+  CaseFolder folder;
+  const QString record = folder.scratch("docker-record.jsonl");
+  qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
+  pqPellunorUnderTest panel;
+  panel.useCaseFolder(folder.path());
+  panel.dockerFound = true;
+  if (upperChosen)
+  {
+    panel.setUpperProfile(folder.upperProfile());
+  }
+  if (lowerChosen)
+  {
+    panel.setLowerProfile(folder.lowerProfile());
+  }
+  pvModalAnswerer answerer;
+  for (int i = int(upperChosen) + int(lowerChosen); i < 2; ++i)
+  {
+    answerer.answerNextFileDialog(""); // a profile dialog, cancelled
+  }
+  answerer.clickInNextBox("OK");
+  panel.click("generateMeshButton");
+  QTRY_COMPARE(answerer.pending(), 0);
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(answerer.boxes.size(), 1);
+  QCOMPARE(answerer.boxes[0].text, text);
+  QCOMPARE(answerer.boxes[0].informativeText,
+    which + " Generate Mesh needs both profiles: choose them with \"Select Upper Surface "
+            "Profile\" and \"Select Lower Surface Profile\". Nothing was written and no job "
+            "was started.");
+  // No job, no file of the mesh step.
+  QVERIFY(!QFileInfo::exists(record));
+  for (const char* file : { "genAirfoilMesh.py", "preProcessing.sh", "system", "0.orig" })
+  {
+    QVERIFY2(!folder.exists(file), file);
+  }
+  QVERIFY(!panel.meshGenerated);
 }
 
 void pvMeshPanelTest::dockerNotInstalled()

@@ -220,7 +220,7 @@ void pvProfileChoiceTest::databaseFileBeforeAnyCaseFolder_data()
   QTest::newRow("folder chosen at the prompt")
     << true << QStringList({ "       Docker Successfully Found       ", SplitText });
   QTest::newRow("prompt cancelled")
-    << false << QStringList({ "       Error -- No Docker Info       ", NotSplitText });
+    << false << QStringList({ "       No Case Folder Chosen       ", NotSplitText });
 }
 
 void pvProfileChoiceTest::databaseFileBeforeAnyCaseFolder()

@@ -21,6 +21,7 @@ const char* const NeedDocker =
 const char* const Found = "       Docker Successfully Found       ";
 const char* const NotFound = "      Docker Not Found     ";
 const char* const NoInfo = "       Error -- No Docker Info       ";
+const char* const NoFolder = "       No Case Folder Chosen       ";
 
 using pvTest::readFile;
 
@@ -53,7 +54,8 @@ class pvCaseFolderTest : public QObject
   QTemporaryDir Root;
 
   /// Chooses `folder` in the folder dialog (or cancels for "") and answers
-  /// the probe's box, which is returned.
+  /// the box that follows (the probe's, or the one that says no folder is
+  /// chosen), which is returned.
   pvShownBox chooseFolder(pqPellunorUnderTest& panel, const QString& folder)
   {
     pvModalAnswerer answerer;
@@ -110,10 +112,8 @@ private Q_SLOTS:
     pqPellunorUnderTest panel;
     const pvShownBox box = this->chooseFolder(panel, folder);
     QCOMPARE(this->LastCaptions, QStringList{ "Select Optimization Folder" });
-    if (QFileInfo("/home").isDir())
-    {
-      QCOMPARE(this->LastDirectories, QStringList{ "/home" });
-    }
+    // A new panel's dialog opens at the user's home.
+    QCOMPARE(this->LastDirectories, QStringList{ QDir::homePath() });
     QCOMPARE(panel.caseFolder, folder);
     QCOMPARE(panel.caseDir, folder.toStdString());
 
@@ -224,9 +224,19 @@ private Q_SLOTS:
     const pvShownBox box = this->chooseFolder(panel, answer);
     QCOMPARE(panel.caseFolder, answer);
     QCOMPARE(panel.caseDir, answer.toStdString());
-    QCOMPARE(box.text, QString(NoInfo));
-    QCOMPARE(box.informativeText, QString(NeedDocker));
+    // The box names the cause: no folder, not a missing Docker.
+    QCOMPARE(box.text, QString(NoFolder));
+    QVERIFY2(box.informativeText.contains(answer.isEmpty()
+                 ? "The folder dialog was cancelled, so no case folder is chosen."
+                 : "\"/\" cannot be a case folder"),
+      qPrintable(box.informativeText));
+    QVERIFY(box.informativeText.contains("\"Select Optimization Folder\""));
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
     QVERIFY(!panel.dockerFound);
+    QCOMPARE(shown(panel, "caseFolderLabel"), QStringList({ "not chosen", "" }));
+    // The dialog opens again where the last case was chosen.
+    this->chooseFolder(panel, "");
+    QCOMPARE(this->LastDirectories, QStringList{ folder });
     QCOMPARE(panel.monitorScriptPath, std::string());
 
     QStringList after;
@@ -304,7 +314,8 @@ private Q_SLOTS:
     panel.click("selectLowerSurfaceButton");
     QCOMPARE(answerer.fileDialogCaptions,
       QStringList({ "Select Upper Surface Profile", "Select Lower Surface Profile" }));
-    QCOMPARE(answerer.fileDialogDirectories, QStringList({ folder, folder }));
+    // Both open in the case's profiles, where the mesh program reads them.
+    QCOMPARE(answerer.fileDialogDirectories, QStringList({ folder + "/profiles", folder + "/profiles" }));
     QCOMPARE(panel.upperProfilePath, upper);
     QCOMPARE(panel.upperProfileName, std::string(upper.toUtf8().constData()));
     QCOMPARE(panel.lowerProfilePath, lower);
@@ -313,6 +324,11 @@ private Q_SLOTS:
     QCOMPARE(shown(panel, "caseFolderLabel"), QStringList({ "profiles case", folder }));
     QCOMPARE(shown(panel, "upperProfileLabel"), QStringList({ "oberseite é.dat", upper }));
     QCOMPARE(shown(panel, "lowerProfileLabel"), QStringList({ "unterseite ü $(x).dat", lower }));
+
+    // A dialog opens where its profile was chosen.
+    answerer.answerNextFileDialog(lower);
+    panel.click("selectLowerSurfaceButton");
+    QCOMPARE(answerer.fileDialogDirectories.last(), this->Root.path());
 
     // A cancelled dialog empties that profile only.
     answerer.answerNextFileDialog("");
@@ -328,6 +344,28 @@ private Q_SLOTS:
     QCOMPARE(shown(panel, "lowerProfileLabel"), QStringList({ "not chosen", "" }));
     QCOMPARE(answerer.unexpected, 0);
     QCOMPARE(answerer.pending(), 0);
+  }
+
+  void profileDialogsFollowTheOtherProfile()
+  {
+    // A case without a profiles folder: the dialog opens in the case; the
+    // lower profile's dialog then where the upper one was chosen.
+    const QString folder = this->newCaseFolder("case without profiles");
+    const QString library = this->newCaseFolder("airfoil library");
+    const QString upper = library + "/e387_upper.dat";
+    QFile file(upper);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0 0\n0.5 0.05\n1 0\n");
+    file.close();
+    pqPellunorUnderTest panel;
+    this->chooseFolder(panel, folder);
+    pvModalAnswerer answerer;
+    answerer.answerNextFileDialog(upper);
+    panel.click("selectUpperSurfaceButton");
+    answerer.answerNextFileDialog("");
+    panel.click("selectLowerSurfaceButton");
+    QCOMPARE(answerer.fileDialogDirectories, QStringList({ folder, library }));
+    QCOMPARE(answerer.unexpected, 0);
   }
 
   void aRestoredCaseIsShown()

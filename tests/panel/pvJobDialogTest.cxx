@@ -79,6 +79,37 @@ private Q_SLOTS:
     QVERIFY(!shown.contains("not in the log")); // the log, once it holds a line
   }
 
+  void dialogNamesTheStepAndItsLastLine()
+  {
+    QTemporaryDir root;
+    const QString log = root.path() + "/mesh.log";
+    const QString to = quoted(log);
+    pqPellunorUnderTest panel;
+    pvModalAnswerer answerer;
+    const pvJobResult result = panel.runWaitedJob(QStringLiteral("Generating the mesh"),
+      bytes("echo 'Mesh step 1 of 5: surface mesh' > " + to + "; echo 'nPoints for PS: 60' >> " +
+        to + "; sleep 0.8; echo 'Mesh step 3 of 5: conversion' >> " + to + "; sleep 0.8; " +
+        "echo 'Creating points' >> " + to + "; sleep 0.8"),
+      bytes(log), "Mesh step ");
+    QVERIFY(result.succeeded());
+    // The step, and under it the last line it printed; none yet just after
+    // a step has begun.
+    const QStringList expected = {
+      "Generating the mesh\n\nMesh step 1 of 5: surface mesh\nnPoints for PS: 60\n\n",
+      "Generating the mesh\n\nMesh step 3 of 5: conversion\n\n\n",
+      "Generating the mesh\n\nMesh step 3 of 5: conversion\nCreating points\n\n",
+    };
+    int next = 0;
+    for (const QString& text : answerer.progressTexts)
+    {
+      if (next < expected.size() && text.startsWith(expected[next]))
+      {
+        ++next;
+      }
+    }
+    QVERIFY2(next == expected.size(), qPrintable(answerer.progressTexts.join("|")));
+  }
+
   void dialogShowsTheOutputWithoutALog()
   {
     pqPellunorUnderTest panel;

@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -174,6 +176,7 @@ private Q_SLOTS:
   void formFitsTheDock_data();
   void formFitsTheDock();
   void sectionsFoldAwayTheirRows();
+  void detailsOpenLargeEnoughForALog();
 };
 
 void pvPanelFormTest::newPanelHasTheFormAndItsDefaults()
@@ -977,6 +980,53 @@ void pvPanelFormTest::sectionsFoldAwayTheirRows()
   QVERIFY(panel.edit("marchDistanceEdit")->isVisible());
   QVERIFY(!panel.edit("marchDistanceEdit")->isEnabled());
   QTRY_COMPARE(panel.height(), fullHeight);
+}
+
+void pvPanelFormTest::detailsOpenLargeEnoughForALog()
+{
+  QString log;
+  for (int i = 1; i <= 300; ++i)
+  {
+    log += QString("Time = %1  Ux residual %2, p residual %3\n").arg(i).arg(1.0 / i).arg(2.0 / i);
+  }
+  pqPellunorUnderTest panel;
+  // What the user sees once "Show Details..." is clicked.
+  int linesShown = 0;
+  int detailsHeight = 0;
+  QString textShown;
+  QTimer user;
+  user.setInterval(20);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+    {
+      return;
+    }
+    auto* details = box->findChild<QTextEdit*>();
+    if (!details || !details->isVisible())
+    {
+      for (QAbstractButton* button : box->buttons())
+      {
+        if (box->buttonRole(button) == QMessageBox::ActionRole)
+        {
+          QTest::mouseClick(button, Qt::LeftButton);
+        }
+      }
+      return;
+    }
+    linesShown = details->viewport()->height() / QFontMetrics(details->font()).lineSpacing();
+    detailsHeight = details->height();
+    textShown = details->toPlainText();
+    user.stop();
+    box->button(QMessageBox::Ok)->click();
+  });
+  user.start();
+  panel.showReport(QMessageBox::Information, "       Mesh Generation Complete       ", "", log);
+  // A page of the log, or as much of one as the screen leaves room for.
+  const int screenHeight = QGuiApplication::primaryScreen()->availableSize().height();
+  QVERIFY2(linesShown >= 20 || detailsHeight >= screenHeight * 2 / 5,
+    qPrintable(QString("%1 lines, %2 of %3 px").arg(linesShown).arg(detailsHeight).arg(screenHeight)));
+  QCOMPARE(textShown, log);
 }
 
 QTEST_MAIN(pvPanelFormTest)

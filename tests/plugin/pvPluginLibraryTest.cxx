@@ -99,7 +99,8 @@ void pvPluginLibraryTest::initTestCase()
 void pvPluginLibraryTest::identity()
 {
   QCOMPARE(this->Plugin->GetPluginName(), "pvPellunor");
-  QCOMPARE(this->Plugin->GetPluginVersionString(), "1.0");
+  // The version the Plugin Manager shows is the one of the panel's About box.
+  QCOMPARE(this->Plugin->GetPluginVersionString(), "0.1.0");
   QCOMPARE(this->Plugin->GetDescription(), "Aerodynamic optimization setup for an airfoil");
   QVERIFY(!this->Plugin->GetRequiredOnServer());
   QVERIFY(!this->Plugin->GetRequiredOnClient());
@@ -145,7 +146,7 @@ void pvPluginLibraryTest::serverManagerXml()
 
   using Attributes = QList<QPair<QString, QString>>;
   const QList<Element> elements = elementsOf(QString::fromStdString(xmls[0]));
-  QCOMPARE(elements.size(), 5);
+  QCOMPARE(elements.size(), 6);
   QCOMPARE(elements[0].name, QString("ServerManagerConfiguration"));
   QVERIFY(elements[0].attributes.isEmpty());
   QCOMPARE(elements[1].name, QString("ProxyGroup"));
@@ -155,14 +156,19 @@ void pvPluginLibraryTest::serverManagerXml()
     (Attributes{ { "name", "PellunorFilter" }, { "label", "pvPellunor" },
       { "class", "vtkCountVertices" }, { "base_proxygroup", "filters" },
       { "base_proxyname", "CountCellVertices" } }));
-  QCOMPARE(elements[3].name, QString("IntVectorProperty"));
-  QCOMPARE(elements[3].attributes,
+  // The filter's description, for its help page.
+  QCOMPARE(elements[3].name, QString("Documentation"));
+  QCOMPARE(elements[3].attributes.value(0).first, QString("long_help"));
+  QCOMPARE(elements[3].attributes.value(1).first, QString("short_help"));
+  QCOMPARE(elements[4].name, QString("IntVectorProperty"));
+  QCOMPARE(elements[4].attributes,
     (Attributes{ { "name", "pvPellunor" }, { "number_of_elements", "1" },
       { "default_values", "0" }, { "panel_widget", "my_property_widget_type" } }));
-  QCOMPARE(elements[4].name, QString("BooleanDomain"));
-  QCOMPARE(elements[4].attributes, (Attributes{ { "name", "bool" } }));
+  QCOMPARE(elements[5].name, QString("BooleanDomain"));
+  QCOMPARE(elements[5].attributes, (Attributes{ { "name", "bool" } }));
 
-  // Each element holds only the next one.
+  // Each element holds only the next one (the filter holds its description
+  // beside it).
   QXmlStreamReader reader(QString::fromStdString(xmls[0]));
   int depth = 0;
   int deepest = 0;
@@ -202,11 +208,17 @@ void pvPluginLibraryTest::helpCollection()
   const QByteArray page =
     engine.fileData(QUrl("qthelp://pvPellunor.org/pvPellunor/filters.PellunorFilter.html"));
   QVERIFY(!page.isEmpty());
+  // What the filter is for and how it is used, on the page of its "?" button.
   for (const char* part : { "<title>pvPellunor</title>", "pvPellunor (PellunorFilter)",
+         "Sets up, runs and monitors the adjoint-based shape optimization of a "
+         "two-dimensional airfoil.",
+         "choose a case folder", "Generate Mesh", "Write Run Script", "Run Case",
+         "View Optimization Data opens a monitor window",
          "filters.PellunorFilter", "Property", "Default(s)", "Restrictions",
          "Accepts boolean values (0 or 1)." })
   {
-    QVERIFY2(page.contains(part), part);
+    // As a browser shows it: white space of any length reads as one blank.
+    QVERIFY2(QString::fromUtf8(page).simplified().contains(part), part);
   }
 }
 
