@@ -128,6 +128,9 @@ _RARE = re.compile(b"|".join(re.escape(m) for m in (
 
 def lineNumbers(line, count):
     """The first `count` numbers of a line (fewer when the line holds fewer)."""
+    if count == 1:
+        found = NUMBER.search(line)
+        return [] if found is None else [float(found.group())]
     if len(line) <= _SHORT_LINE:
         return [float(text) for text in NUMBER.findall(line)[:count]]
     numbers = []
