@@ -476,7 +476,11 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
         entry.initialText ? entry.initialText(*this) : QString::fromLatin1(entry.text));
       this->*entry.edit = edit;
       field = edit;
-      if (entry.edit != &pqPellunor::customOptionsEdit)
+      // Every field holds a number but the python text of the custom options
+      // and the cluster's time limit and partition, which SLURM reads.
+      if (entry.edit != &pqPellunor::customOptionsEdit &&
+        entry.edit != &pqPellunor::clusterTimeLimitEdit &&
+        entry.edit != &pqPellunor::clusterPartitionEdit)
       {
         new pqFiniteNumberGuard(edit, [this, label = entry.label](QString text, QString back) {
           this->warnNotFiniteNumber(tr(label), text, back);

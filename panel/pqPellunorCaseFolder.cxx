@@ -4,6 +4,7 @@
 #include "case/pvCaseFolder.h"
 #include "jobs/pvDockerProbe.h"
 #include "jobs/pvShell.h"
+#include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
@@ -144,7 +145,7 @@ void pqPellunor::warnNotWholeNumber(
   this->showWarning(tr("       %1 is not a whole number       ").arg(field),
     tr("\"%1\" does not start with a whole number between -2147483648 and 2147483647. "
        "Enter the number of %2 in %3; %4 was not written.")
-      .arg(text, quantity, field, notWritten));
+      .arg(pvExcerpt(text), quantity, field, notWritten));
 }
 
 //-----------------------------------------------------------------------------

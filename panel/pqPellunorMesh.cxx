@@ -10,6 +10,7 @@
 #include "mesh/pvMeshPoints.h"
 #include "mesh/pvMeshScript.h"
 #include "mesh/pvReynoldsScaling.h"
+#include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
 
@@ -36,7 +37,7 @@ bool pqPellunor::writeMeshProgram()
       tr("\"%1\" holds \"%2\", which does not start with a whole number between -2147483648 "
          "and 2147483647. Enter a whole number there; genAirfoilMesh.py was not written.")
         .arg(bluntTe ? tr("Number of Points in Blunt TE") : tr("Number of Points to Extrude"))
-        .arg(bluntTe ? settings.bluntTePoints : settings.extrudePoints));
+        .arg(pvExcerpt(bluntTe ? settings.bluntTePoints : settings.extrudePoints)));
     return false;
   }
   pvWriteTextFile(pvCasePath(this->caseDir, "genAirfoilMesh.py"), pvGenAirfoilMeshText(values));

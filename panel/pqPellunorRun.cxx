@@ -203,7 +203,7 @@ int pqPellunor::coresOrWarn(const QString& notWritten)
     this->showWarning(tr("       Number of Cores is not a whole number       "),
       tr("\"%1\" is no number of cores. Enter a whole number from 1 up in Number of Cores; "
          "%2 was not written.")
-        .arg(this->coresEdit->text(), notWritten));
+        .arg(pvExcerpt(this->coresEdit->text()), notWritten));
     return 0;
   }
   return cores;

@@ -103,6 +103,7 @@ private Q_SLOTS:
   void restoredNumbersThatAreNoneAreRefused();
   void typedNumbersThatAreNoneAreRefused_data();
   void typedNumbersThatAreNoneAreRefused();
+  void textFieldsTakeAnyText();
 
 private:
   QTemporaryDir Settings;
@@ -541,6 +542,23 @@ void pvReceivedCaseTest::typedNumbersThatAreNoneAreRefused()
   const QString script = QString::fromUtf8(readFile(folder.file("runScript.py")));
   QVERIFY(!script.contains(QRegularExpression("\\b(inf|nan)\\b")));
   QCOMPARE(answerer.unexpected, 0);
+}
+
+void pvReceivedCaseTest::textFieldsTakeAnyText()
+{
+  // The fields that hold no number take "inf" and "nan" as any other text.
+  pqPellunorUnderTest panel;
+  QVERIFY(panel.showActive());
+  panel.click("advancedRunscriptButton");
+  pvModalAnswerer answerer;
+  const std::pair<const char*, const char*> typed[] = { { "customOptionsEdit", "'x': inf" },
+    { "clusterPartitionEdit", "inf" }, { "clusterTimeLimitEdit", "nan" } };
+  for (const auto& field : typed)
+  {
+    QVERIFY(panel.typeKeys(field.first, field.second, pvEditEnding::Tab));
+    QCOMPARE(panel.edit(field.first)->text(), QString(field.second));
+  }
+  QVERIFY2(answerer.boxes.isEmpty(), qPrintable(boxTexts(answerer)));
 }
 
 QTEST_MAIN(pvReceivedCaseTest)
