@@ -1,6 +1,7 @@
 // The run launch: brings the whole case up to date with the form, shows the
 // run script and starts the optimization in the container.
 #include "pqPellunor.h"
+#include "pqPellunorJobDialog.h"
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
@@ -372,7 +373,13 @@ void pqPellunor::stopRun()
   // itself is stopped, which passes the signal on to its container.
   const pvJobResult stopped =
     this->runWaitedJob(tr("Stopping the run"), pvContainerStopCommand(this->runContainer));
-  if (!this->runJob.waitFor(stopped.succeeded() ? 15000 : 0))
+  if (stopped.succeeded())
+  {
+    // The client leaves once it has its container's end: waited for as a
+    // step of its own, so that the client keeps painting.
+    pqWaitForJob(this, tr("Stopping the run"), this->runJob, {});
+  }
+  else
   {
     this->runJob.cancel(10000);
   }
