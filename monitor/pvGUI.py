@@ -2761,7 +2761,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         # room: only wider tick labels can crowd them now. A legend beside
         # its axes has the room the layout gave it: a larger one needs more.
         if (self.labelsPinned and self.labelsOutgrown(axesList, renderer)) \
-                or self.legendsOutgrown(axesList, renderer):
+                or self.legendsOutgrown(axesList, renderer) \
+                or self.ticksOutgrown(axesList, renderer):
             # The layout gives the labels their room again.
             self.pinAxisLabels()
             self.layoutKey = None
@@ -2769,6 +2770,26 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             return
         for sub in changed or ():
             self.canvas.blit(sub.bbox)
+
+    @staticmethod
+    def ticksOutgrown(axesList, renderer):
+        """Whether the outermost tick labels of these axes reach out of their
+        sub-figure: drawn on its own, it would leave fragments of them on
+        its neighbours."""
+        for ax in axesList:
+            room = ax.figure.bbox
+            for axis in (ax.xaxis, ax.yaxis):
+                low, high = sorted(axis.get_view_interval())
+                labels = [tick.label1 for tick in axis.get_major_ticks(
+                    len(axis.get_majorticklocs()))
+                    if tick.label1.get_visible() and tick.label1.get_text()
+                    and low <= tick.get_loc() <= high]
+                for label in labels[:1] + labels[-1:]:
+                    box = label.get_window_extent(renderer)
+                    if box.x0 < room.x0 - 0.5 or box.x1 > room.x1 + 0.5 \
+                            or box.y0 < room.y0 - 0.5 or box.y1 > room.y1 + 0.5:
+                        return True
+        return False
 
     def legendsOutgrown(self, axesList, renderer):
         """Whether a legend of these axes reaches out of its sub-figure. A
@@ -3225,20 +3246,23 @@ def open_log(path=None):
     """"Open File": browse another log (ends a live run's refresh)."""
     global optimizationRunning, alphaFound, optimizationFound, solvingFlow, optLog
     global alphaTitle, optTitle, simTitle, alpha, numFlow, numAdj, numObj, printInterval
-    global following, runFailed
+    global following, runFailed, fromOffset, jobPid
     if path is None:
         path = askLogPath()
     if not path:
         return
     window.stopLive()
     window.hideMessage()
+    window.stopped = False
     optimizationRunning = 0
     following = runFailed = False
     alphaFound = optimizationFound = solvingFlow = False
     optLog = path
     numObj = 0
     printInterval = 10
-    resetLogReader()
+    # Another log: nothing of the run the panel launched, read whole.
+    fromOffset = jobPid = None
+    startLogAt(0)
     findLogInfo()
     getLog()
     settleObjectiveCount()
