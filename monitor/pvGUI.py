@@ -2027,19 +2027,29 @@ SUPERSCRIPTS = str.maketrans("-0123456789", "\u207b\u2070\u00b9\u00b2\u00b3\u207
                              "\u2077\u2078\u2079")
 
 
-def residualLabel(value):
-    """A residual tick label: 10^k, or m x 10^k with at most two digits of m,
-    in plain text with superscript digits (drawn faster than math text)."""
+def residualLabel(value, digits=2):
+    """A residual tick label: 10^k, or m x 10^k with at most `digits` digits
+    of m, in plain text with superscript digits (drawn faster than math text)."""
     if not (value > 0 and math.isfinite(value)):
         return ""
     exponent = math.floor(math.log10(value) + 1e-9)
-    mantissa = value / 10.0 ** exponent
-    if abs(mantissa - round(mantissa)) < 1e-6:
-        mantissa = round(mantissa)
+    mantissa = float("%.*g" % (digits, value / 10.0 ** exponent))
+    if mantissa >= 10:
+        mantissa /= 10
+        exponent += 1
     power = "10" + str(exponent).translate(SUPERSCRIPTS)
     if mantissa == 1:
         return power
-    return "%.2g\u00d7%s" % (mantissa, power)
+    return "%.*g\u00d7%s" % (digits, mantissa, power)
+
+
+def residualLabels(values):
+    """Labels of residual ticks, with as many digits as tell them apart."""
+    for digits in range(2, 8):
+        labels = [residualLabel(value, digits) for value in values]
+        if len(set(labels)) == len(labels):
+            return labels
+    return labels
 
 
 if tk is not None:
@@ -2083,7 +2093,10 @@ if tk is not None:
 
     class ResidualFormatter(Formatter):
         def __call__(self, x, pos=None):
-            return residualLabel(x)
+            return self.format_ticks([x])[0]
+
+        def format_ticks(self, values):
+            return residualLabels(values)
 
 
 class MonitorWindow(tk.Frame if tk is not None else object):
