@@ -65,12 +65,71 @@ std::string pvMountValue(const std::string& mountSource)
   return std::string("type=bind,") + source + ",target=" + MountPoint;
 }
 
-std::string pvContainerCommand(const std::string& mountSource, const std::string& jobLine)
+std::string pvContainerCommand(
+  const std::string& mountSource, const std::string& jobLine, const std::string& containerName)
 {
   const std::string mount = pvMountValue(mountSource);
   const std::string script = std::string(KorvexEnvironment) + jobLine;
-  return pvJoinCommand({ "docker", "run", "-i", "--rm", "-u", KorvexUser, "--mount",
-    pvShellQuote(mount), "-w", MountPoint, KorvexImage, "bash", "-c", pvShellQuote(script) });
+  std::vector<std::string> words = { "docker", "run", "-i", "--rm" };
+  if (!containerName.empty())
+  {
+    words.push_back("--name");
+    words.push_back(pvShellQuote(containerName));
+  }
+  for (const std::string& word : { std::string("-u"), std::string(KorvexUser),
+         std::string("--mount"), pvShellQuote(mount), std::string("-w"), std::string(MountPoint),
+         std::string(KorvexImage), std::string("bash"), std::string("-c"), pvShellQuote(script) })
+  {
+    words.push_back(word);
+  }
+  return pvJoinCommand(words);
+}
+
+std::string pvContainerName(const std::string& kind, const std::string& caseDir)
+{
+  // The engine takes [a-zA-Z0-9][a-zA-Z0-9_.-]* as a name. The folder's own
+  // name says which case a container belongs to (in `docker ps`); the hash of
+  // the whole path keeps two folders of the same name apart.
+  std::string path = caseDir;
+  while (path.size() > 1 && path.back() == '/')
+  {
+    path.pop_back();
+  }
+  const size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string readable;
+  for (char c : base)
+  {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+      c == '_' || c == '.' || c == '-';
+    if (readable.size() < 40)
+    {
+      readable += plain ? c : '-';
+    }
+  }
+  // FNV-1a over the path's bytes.
+  unsigned long long hash = 1469598103934665603ULL;
+  for (unsigned char c : path)
+  {
+    hash = (hash ^ c) * 1099511628211ULL;
+  }
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (int shift = 28; shift >= 0; shift -= 4)
+  {
+    hex += digits[(hash >> shift) & 0xf];
+  }
+  std::string name = "pellunor-" + kind + "-";
+  if (!readable.empty())
+  {
+    name += readable + "-";
+  }
+  return name + hex;
+}
+
+std::string pvContainerStopCommand(const std::string& containerName)
+{
+  return pvHostCommand("docker stop", { containerName });
 }
 
 std::string pvHostCommand(const std::string& head, const std::vector<std::string>& words)

@@ -14,7 +14,21 @@ std::string pvJoinCommand(const std::vector<std::string>& pieces);
 
 /// The container command that runs `jobLine` inside the Korvex image with
 /// `mountSource` (a host folder) mounted read-write as the working directory.
-std::string pvContainerCommand(const std::string& mountSource, const std::string& jobLine);
+/// With a `containerName` (see pvContainerName) the container is given that
+/// name, by which it can be stopped while it runs.
+std::string pvContainerCommand(const std::string& mountSource, const std::string& jobLine,
+  const std::string& containerName = std::string());
+
+/// The name for the container of a job of kind `kind` ("run", say) in the
+/// case folder `caseDir`: "pellunor-", the kind, the folder's own name in the
+/// letters the engine takes in names, and a short hash of the whole path. The
+/// same case gives the same name, so the engine itself refuses a second such
+/// container while one runs (two runs appending to one log would spoil it).
+std::string pvContainerName(const std::string& kind, const std::string& caseDir);
+
+/// "docker stop " followed by `containerName` as one word: the engine asks
+/// the container to end, and ends it once its grace time is over.
+std::string pvContainerStopCommand(const std::string& containerName);
 
 /// The value of the container's --mount option for `mountSource`. Docker
 /// reads that value as one line of comma separated fields, so a source that

@@ -1805,7 +1805,8 @@ def windowGeometry(screen, beside=None):
     Beside the client's frame (x, y, width, height) it opens to its right
     where the screen has room, else to its left, else over the right part of
     the screen, never over the left part of the client (its Properties
-    panel). Otherwise it takes most of the screen, at its right."""
+    panel). Not told where the client is, it takes most of the screen, at
+    its right."""
     screenWidth, screenHeight = screen
     minWidth, minHeight = min(MIN_WINDOW[0], screenWidth), min(MIN_WINDOW[1], screenHeight)
     height = max(minHeight, int(screenHeight * SCREEN_SHARE))
@@ -1947,6 +1948,12 @@ def fitTitle(text, width, height, measure):
     room = width * 0.96
     size = max(TITLE_SIZES[0], min(TITLE_SIZES[1], int(height / 52)))
     text = text.replace("\r", "\n").replace("\t", " ")
+    paragraphs = text.split("\n")
+    if len(paragraphs) <= TITLE_LINES:
+        # A few points smaller rather than a line broken in two.
+        for smaller in range(size, max(TITLE_SIZES[0], int(size * 0.75)) - 1, -1):
+            if all(measure(paragraph, smaller) <= room for paragraph in paragraphs):
+                return text, smaller
     while True:
         lines = []
         for paragraph in text.split("\n"):
@@ -2441,7 +2448,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         values = np.concatenate(drawn) if drawn else np.array([])
         if alpha == 1:
             note = "No adjoint solutions in the CL search"
-        elif solvingFlow:
+        elif solvingFlow and (flowVectors or len(tempFlowVectors) > 1):
+            # A run that shows flow solutions and neither a CL search nor an
+            # optimization solves the flow only.
             note = "No adjoint solutions when solving the flow only"
         else:
             note = "No adjoint solution"

@@ -24,10 +24,10 @@ pvMonitorTitles pvComposeMonitorTitles(const pvCaseSettings& settings)
 }
 
 std::vector<std::string> pvMonitorArguments(const std::string& monitorScriptPath,
-  const std::string& logPath, bool runLaunched, const pvCaseSettings& settings)
+  const std::string& logPath, const pvMonitorLaunch& launch, const pvCaseSettings& settings)
 {
   const pvMonitorTitles titles = pvComposeMonitorTitles(settings);
-  std::vector<std::string> arguments = { monitorScriptPath, logPath, runLaunched ? "1" : "0" };
+  std::vector<std::string> arguments = { monitorScriptPath, logPath, launch.runGoing ? "1" : "0" };
   if (settings.optimize)
   {
     arguments.push_back(titles.clSearch);
@@ -37,12 +37,31 @@ std::vector<std::string> pvMonitorArguments(const std::string& monitorScriptPath
   {
     arguments.push_back(titles.flow);
   }
+  // The options follow the titles, each one word, so that a monitor counts
+  // its titles as before once it has taken them out.
+  if (launch.logOffset >= 0)
+  {
+    arguments.push_back("--from=" + std::to_string(launch.logOffset));
+  }
+  if (launch.jobPid > 0)
+  {
+    arguments.push_back("--job=" + std::to_string(launch.jobPid));
+  }
+  if (launch.frameWidth > 0 && launch.frameHeight > 0)
+  {
+    arguments.push_back("--beside=" + std::to_string(launch.frameX) + "," +
+      std::to_string(launch.frameY) + "," + std::to_string(launch.frameWidth) + "," +
+      std::to_string(launch.frameHeight));
+  }
   return arguments;
 }
 
 std::string pvMonitorCommand(const std::string& monitorScriptPath, const std::string& logPath,
-  bool runLaunched, const pvCaseSettings& settings)
+  const pvMonitorLaunch& launch, const pvCaseSettings& settings)
 {
+  // A raise that comes while python is still starting, before the monitor
+  // has its handler, must not end it: SIGUSR1 is ignored until then (an
+  // ignored signal stays ignored across exec; the handler replaces that).
   return pvHostCommand(
-    "python", pvMonitorArguments(monitorScriptPath, logPath, runLaunched, settings));
+    "trap '' USR1; exec python", pvMonitorArguments(monitorScriptPath, logPath, launch, settings));
 }

@@ -8,6 +8,10 @@
 #include "mesh/pvMeshSize.h"
 #include "text/pvNumberText.h"
 
+#include "pqApplicationCore.h"
+#include "pqMainWindowEventManager.h"
+
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -385,6 +390,10 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
     FormRow::buttons("clusterJobButton", QT_TR_NOOP("Write Cluster Job"),
       &pqPellunor::writeClusterJob, "cancelClusterJobButton", QT_TR_NOOP("Cancel Cluster Job"),
       &pqPellunor::cancelClusterJob),
+    // The run of the written case, and whether it is going.
+    FormRow::buttons("runCaseButton", QT_TR_NOOP("Run Case"), &pqPellunor::runCase,
+      "stopRunButton", QT_TR_NOOP("Stop Run"), &pqPellunor::stopRun),
+    FormRow::shownText(&pqPellunor::runStateLabel, "runStateLabel", QT_TR_NOOP("Run")),
   };
   return rows;
 }
@@ -530,6 +539,19 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   this->calculateAdvancedSettings();
   this->caseSpecificParameters();
   this->advancedRunscript();
+
+  this->runWatch = new QTimer(this);
+  this->runWatch->setInterval(1000);
+  QObject::connect(this->runWatch, &QTimer::timeout, this, &pqPellunor::showRunState);
+  // Quitting the client leaves a run going; the user is told so.
+  if (pqApplicationCore* core = pqApplicationCore::instance())
+  {
+    if (pqMainWindowEventManager* events = core->getMainWindowEventManager())
+    {
+      QObject::connect(events, &pqMainWindowEventManager::close, this, &pqPellunor::warnRunGoesOn);
+    }
+  }
+  this->showRunState();
 }
 
 //-----------------------------------------------------------------------------

@@ -10,10 +10,13 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <chrono>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -72,6 +75,8 @@ protected Q_SLOTS:
   std::vector<double> extractDoubles(std::string text);
   void writePythonGUI();
   void postProcessHandler();
+  void runCase();
+  void stopRun();
   /// Writes submitJob.sh, the case's batch job for a SLURM cluster, and
   /// offers to submit it when sbatch is at hand.
   void writeClusterJob();
@@ -144,6 +149,29 @@ protected:
   /// told and ffdBoxRatio kept, when no new box file came out of the job.
   bool generateFFDBox();
 
+  /// Starts the run of the case as it was last written on `cores` cores (see
+  /// prepareCores), in a container named after the case, and keeps its job:
+  /// this panel then knows whether its run still runs. False, with the user
+  /// told why, when no run started (one of this panel is going already, the
+  /// decomposition failed, or the job ended at once without running).
+  bool launchRun(int cores);
+
+  /// A run job that this panel started is still running.
+  bool runGoing() const;
+
+  /// The monitor of the current case folder: the one this panel opened
+  /// already, raised, or a new one. `forNewRun` (after "Run Case") always
+  /// opens one that follows the run just launched, closing an earlier one of
+  /// the same case, which would show the previous run.
+  void openMonitor(bool forNewRun);
+
+  /// Shows in the form whether a run of this panel is going, and lets the
+  /// stop button act only then.
+  void showRunState();
+
+  /// Told when the client's main window is asked to close: with a run going,
+  /// says that the run and its monitor go on and how to follow them later.
+  void warnRunGoesOn(QCloseEvent* event);
   /// Before a run on `cores` cores: asks whether to go on when the machine
   /// has fewer; then removes the parts of any earlier decomposition and, for
   /// more than one core, decomposes the case in the container. False, with
@@ -224,7 +252,30 @@ protected:
   bool advancedMeshShown = false;
   bool advancedTurbulenceShown = false;
   bool advancedRunscriptShown = false;
+  /// A run was launched from this case at some time (saved with the
+  /// settings). It says nothing of whether a run is going: see runGoing().
   bool runLaunched = false;
+  /// The run this panel started last (a handle to no job before that), the
+  /// case folder it runs in, its container, and the log's size before it.
+  pvJob runJob;
+  std::string runCaseDir;
+  std::string runContainer;
+  long long runLogOffset = -1;
+  /// The run was ended by "Stop Run".
+  bool runStopped = false;
+  /// A signal ended the run's engine client at the launch; its container
+  /// may still run the case.
+  bool runClientLost = false;
+  /// The monitor windows this panel opened, one per case folder.
+  struct OpenMonitor
+  {
+    pvJob job;
+    std::chrono::steady_clock::time_point started;
+  };
+  std::map<std::string, OpenMonitor> monitors;
+  QLabel* runStateLabel = nullptr;
+  /// Looks now and then whether the run is still going, while it is.
+  QTimer* runWatch = nullptr;
   double chordLength = 1.0;
   /// The chord ratio to which the FFD box file was last scaled (1 for a box
   /// fresh from genFFDPoints).

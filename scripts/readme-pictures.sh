@@ -8,7 +8,14 @@ plugin_dir=$(dirname "$(find "$build_dir/lib" -name pvPellunor.so -print -quit)"
 road=("$source_dir/tests/host/client-road.sh" "$plugin_dir" "$source_dir/tests/host/client-road.xml")
 docs=$source_dir/docs
 
-bash "$source_dir/scripts/client-screenshot.sh" "$source_dir/tests/host/apply-filter.py" "$docs/panel.png"
+# The panel as the client opens, with a case chosen: the client test that
+# checks it reads whole takes the picture.
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+bash "$source_dir/tests/panel/client-readable.sh" "$plugin_dir" \
+  "$(find "$build_dir/tests" -name libpvLayoutProbe.so -print -quit)" \
+  "$source_dir/tests/host/apply-filter.py" "$source_dir/tests/panel/client-readable.xml" "$shots"
+convert "$shots/panel-default.png" -crop 1152x762+0+0 +repage "$docs/panel.png"
 bash "${road[@]}" mesh-box 0 "$docs/mesh-box.png"
 bash "${road[@]}" run-box FFD/wingFFD.xyz "$docs/run-box.png"
 # The case in the pipeline: the outline and the mesh with the client around

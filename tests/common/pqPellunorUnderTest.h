@@ -54,6 +54,8 @@ public:
   using pqPellunor::postProcessHandler;
   using pqPellunor::preProcessing;
   using pqPellunor::reloadPipeline;
+  using pqPellunor::runCase;
+  using pqPellunor::stopRun;
   using pqPellunor::runTypeChanged;
   using pqPellunor::scaleFFDPoints;
   using pqPellunor::scaleMesh;
@@ -77,6 +79,10 @@ public:
   using pqPellunor::showReport;
   using pqPellunor::showWarning;
   using pqPellunor::generateFFDBox;
+  using pqPellunor::launchRun;
+  using pqPellunor::openMonitor;
+  using pqPellunor::runGoing;
+  using pqPellunor::showRunState;
   using pqPellunor::reportFailedStep;
   using pqPellunor::runWaitedJob;
   using pqPellunor::writeMeshProgram;
@@ -100,7 +106,13 @@ public:
   using pqPellunor::monitorScriptPath;
   using pqPellunor::printInterval;
   using pqPellunor::referenceArea;
+  using pqPellunor::monitors;
+  using pqPellunor::runCaseDir;
+  using pqPellunor::runContainer;
+  using pqPellunor::runJob;
   using pqPellunor::runLaunched;
+  using pqPellunor::runLogOffset;
+  using pqPellunor::runStateLabel;
   using pqPellunor::runScriptWritten;
   using pqPellunor::scaleFactor;
   using pqPellunor::turbulentPrandtl;

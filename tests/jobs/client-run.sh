@@ -1,17 +1,19 @@
 #!/bin/bash
-# "Run Case" in the real ParaView client, then the client quits (the playback
-# ends with --exit), on a virtual display of its own that outlives it.
+# "Run Case" in the real ParaView client, then the client quits, on a
+# virtual display of its own that outlives it.
 #
-#   client-run.sh PLUGIN_DIR STARTUP.py EVENTS.xml quit|refused
+#   client-run.sh PLUGIN_DIR STARTUP.py EVENTS.xml quit|refused [SCREENSHOT]
 #
-# quit:    the run starts and the monitor follows it; the client is gone
-#          within 5 s of the quit, the run goes on appending to its log and
-#          the monitor window stays open.
+# quit:    the run starts and the monitor follows it; File > Exit warns that
+#          the run and the monitor go on (the screen is saved to SCREENSHOT
+#          while the box is up); once it is answered the client is gone
+#          within 5 s, the run goes on appending to its log and the monitor
+#          window stays open.
 # refused: the engine refuses the run; the events check the box that says so;
 #          no run log appears and the only monitor, opened by "View
 #          Optimization Data", has the launch flag 0.
 source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
-arguments plugin_dir startup events mode -- "$@"
+arguments plugin_dir startup events mode shot? -- "$@"
 
 open_scratch "$plugin_dir"
 # A case with the fixture mesh: no mesh job is needed before the run.
@@ -37,22 +39,47 @@ SCRIPT
   engines=("$work/refusing")
 fi
 use_standins "${engines[@]}"
+
+# The warning box at File > Exit: once the monitor's window is there, the one
+# box of the client (a "ParaView" window away from the menu bar, where the
+# File menu drops down, and smaller than the main window).
+client_boxes() {
+  DISPLAY=$DISPLAY xwininfo -root -children 2>/dev/null |
+    grep -E '^ +0x[0-9a-f]+ "ParaView": \("paraview" "ParaView"\)  [0-9]+x[0-9]+\+[0-9]+\+[0-9]+' |
+    grep -Ev '\+[0-9]+\+(0|[0-9]|[0-9][0-9])  ' | grep -Ev '  1x1\+'
+}
+monitor_window() { DISPLAY=$DISPLAY xwininfo -root -children 2>/dev/null | grep -q '"pvPellunor": ("tk"'; }
+warning_shown() { monitor_window && [ -n "$(client_boxes)" ]; }
+warning_gone() { ! warning_shown; }
 # A run of some minutes: every output line of the stand-in framework takes a while.
 export PELLUNOR_STANDIN_DELAY=0.3
 fill_events "$events"
 start_display
-play_events "$startup" --exit
-wait_playback
-expect_playback_success
-finished=$(date +%s.%N)
-
-# --exit quits once the playback has ended: with the run and the monitor going.
-wait_for 10 client_gone || fail "the client is still there 10 s after the playback ended"
+if [ "$mode" = refused ]; then
+  play_events "$startup" --exit
+  wait_playback
+  expect_playback_success
+  finished=$(date +%s.%N)
+  # --exit quits once the playback has ended.
+  wait_for 10 client_gone || fail "the client is still there 10 s after the playback ended"
+else
+  # The playback closes the client itself (File > Exit) and answers the box
+  # that warns of the run going on; the box is up for 4 s.
+  play_events "$startup"
+  wait_for 300 warning_shown || client_gone || fail "no box came up at File > Exit"
+  client_gone && fail "the client ended without a word about the run: $(tail -5 "$work/client.log")"
+  sleep 1
+  screenshot "$shot"
+  wait_for 60 warning_gone || fail "the warning box was not answered"
+  finished=$(date +%s.%N)
+  wait_for 10 client_gone || fail "the client is still there 10 s after the warning was answered"
+  grep -q "is finished\. Success = false" "$work/client.log" && fail "the playback failed: $(grep -i -e fail -e error "$work/client.log" | head -5)"
+fi
 gone=$(date +%s.%N)
 took=$(echo "$gone - $finished" | bc)
 echo "the client ended $took s after the playback"
 (( $(echo "$took < 5" | bc) )) || fail "the client took $took s to quit"
-wait_client_end
+wait_client_end || fail "the client ended with status $?"
 
 log="$case_folder/logOpt.txt"
 monitor=$(tail -1 "$work/host-python-pids" 2>/dev/null)

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 
@@ -48,12 +50,44 @@ private Q_SLOTS:
                   "'type=bind,src=/home/user/wing case,target=/home/korvexuser/mount' "
                   "-w /home/korvexuser/mount korvex/opt-packages:v2.2.7 bash -c "
                   "'. /home/korvexuser/korvex/loadKorvex.sh && ./preProcessing.sh'"));
+    QCOMPARE(pvContainerCommand("/c", "true", "pellunor-run-c-12345678"),
+      std::string("docker run -i --rm --name 'pellunor-run-c-12345678' -u korvexuser --mount "
+                  "'type=bind,src=/c,target=/home/korvexuser/mount' "
+                  "-w /home/korvexuser/mount korvex/opt-packages:v2.2.7 bash -c "
+                  "'. /home/korvexuser/korvex/loadKorvex.sh && true'"));
+    QCOMPARE(pvContainerStopCommand("pellunor-run-c-12345678"),
+      std::string("docker stop 'pellunor-run-c-12345678'"));
     QCOMPARE(pvChmodCommand("/home/user/case/preProcessing.sh"),
       std::string("chmod -R 755 '/home/user/case/preProcessing.sh'"));
     QCOMPARE(pvDockerProbeCommand("/home/user/case/checkDocker.txt"),
       std::string("docker -v > '/home/user/case/checkDocker.txt'"));
     QCOMPARE(pvHostCommand("python", { "/c/pvGUI.py", "/c/logOpt.txt", "0" }),
       std::string("python '/c/pvGUI.py' '/c/logOpt.txt' '0'"));
+  }
+
+  // The engine takes [a-zA-Z0-9][a-zA-Z0-9_.-]+ as a container name; every
+  // case folder gets one, its own, the same each time.
+  void containerNamesSuitTheEngine()
+  {
+    const QRegularExpression engineName("^[a-zA-Z0-9][a-zA-Z0-9_.-]+$");
+    QStringList folders = pvTest::hostileNames();
+    folders << "home/user/naca0012_case" << "home/user/naca0012_case/"
+            << "cases/" + QString(200, QChar('x')) << "other/naca0012_case";
+    QSet<QString> names;
+    for (const QString& folder : folders)
+    {
+      const QString name = QString::fromStdString(pvContainerName("run", bytes("/tmp/" + folder)));
+      QVERIFY2(engineName.match(name).hasMatch(), qPrintable(name));
+      QVERIFY2(name.startsWith("pellunor-run-"), qPrintable(name));
+      QVERIFY2(name.size() <= 70, qPrintable(name));
+      QCOMPARE(QString::fromStdString(pvContainerName("run", bytes("/tmp/" + folder))), name);
+      names << name;
+    }
+    // A trailing slash names the same folder; everything else differs.
+    QCOMPARE(names.size(), folders.size() - 1);
+    QCOMPARE(QString::fromStdString(pvContainerName("run", "/home/user/naca0012_case")).left(27),
+      QString("pellunor-run-naca0012_case-"));
+    QVERIFY(engineName.match(QString::fromStdString(pvContainerName("run", "/"))).hasMatch());
   }
 
   void quotedWordsSurviveTheShell()

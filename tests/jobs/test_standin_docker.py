@@ -37,6 +37,7 @@ class StandinDockerTest(unittest.TestCase):
         self.env = dict(os.environ)
         self.env["PATH"] = os.path.dirname(DOCKER) + ":/usr/bin:/bin"
         self.env["PELLUNOR_DOCKER_RECORD"] = self.record
+        self.env["PELLUNOR_DOCKER_STATE"] = os.path.join(self.root.name, "engine")
         for name in ("PELLUNOR_DOCKER_VERSION_LINE", "WM_PROJECT", "WM_PROJECT_DIR"):
             self.env.pop(name, None)
 
@@ -178,6 +179,50 @@ class StandinDockerTest(unittest.TestCase):
         done = self.docker(*words)
         self.assertEqual((done.returncode, done.stdout), (4, b"out\n"), done.stderr)
         self.assertEqual(self.recorded(), [["docker"] + words])
+
+    def test_named_containers_stop_and_free_their_name(self):
+        """A named container is refused a second time while it runs, ends on
+        "docker stop" (the job's output stops there), and frees its name."""
+        words = container_words(mount(self.case), "echo started >> log; sleep 60; echo done >> log")
+        named = words[:3] + ["--name", "pellunor-run-case-0123abcd"] + words[3:]
+        first = subprocess.Popen([DOCKER] + named, env=self.env, cwd=self.root.name,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 stdin=subprocess.DEVNULL)
+        try:
+            log = os.path.join(self.case, "log")
+            for _ in range(600):
+                if os.path.exists(log):
+                    break
+                time.sleep(0.05)
+            second = self.docker(*named)
+            self.assertEqual(second.returncode, 125)
+            self.assertIn(b'Conflict. The container name "/pellunor-run-case-0123abcd" is already '
+                          b"in use", second.stderr)
+            unknown = self.docker("stop", "pellunor-run-other")
+            self.assertEqual(unknown.returncode, 1)
+            self.assertIn(b"No such container: pellunor-run-other", unknown.stderr)
+            self.assertTrue(first.poll() is None)
+
+            stopped = self.docker("stop", "-t", "1", "pellunor-run-case-0123abcd")
+            self.assertEqual(stopped.returncode, 0, stopped.stderr)
+            self.assertEqual(stopped.stdout, b"pellunor-run-case-0123abcd\n")
+            # The client ends with its container; the container's first
+            # process ignored the engine's SIGTERM, so SIGKILL ended it.
+            self.assertEqual(first.wait(timeout=30), 128 + 9)
+            with open(log) as f:
+                self.assertEqual(f.read(), "started\n")
+        finally:
+            if first.poll() is None:
+                first.kill()
+                first.wait()
+        again = self.docker(*(named[:-1] + [ENVIRONMENT + "echo again"]))
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(again.stdout, b"again\n")
+        self.assertEqual(self.docker("kill", "pellunor-run-case-0123abcd").returncode, 1)
+        # Recorded: the first, the refused second and the one after the stop.
+        self.assertEqual([r[4:6] for r in self.recorded() if r[1] == "run"],
+                         [["--name", "pellunor-run-case-0123abcd"]] * 3)
+
 
 
 if __name__ == "__main__":

@@ -39,6 +39,10 @@ echo "$message"
 [[ "$message" == "The run ended without a solution."* ]] || fail "the window does not say the run ended"
 [[ "$message" == *"Traceback (most recent call last):"* ]] || fail "the window shows no traceback"
 [[ "$message" == *"StandinError: not valid Korvex options: bogusOption"* ]] || fail "the window lacks the error"
+[ "$(state "['messageInView']")" = "True" ] || fail "the window does not show all of its message"
+[ "$(state "['messageOverFigure']")" = "False" ] || fail "the message lies over the plots"
+# The titles the panel gave, not ones rebuilt from a log without options.
+[[ "$(state "['title']")" == "CL Solution"* ]] || fail "the window's title is not the panel's: $(state "['title']")"
 screenshot "$screenshot"
 
 # Closing the window as the window manager does ends the monitor.

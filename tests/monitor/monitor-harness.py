@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The host's `python` for the real-client monitor test: runs the monitor
 program as the panel starts it, and writes what its window shows (the
-message over the plots, whether it follows the run, when it was mapped) as
-JSON to PELLUNOR_MONITOR_STATE twice a second."""
+message below the plots, whether all of it is in view and whether it lies
+over the figure, the title, whether it follows the run, when it was mapped)
+as JSON to PELLUNOR_MONITOR_STATE twice a second."""
 
 import json
 import os
@@ -28,7 +29,14 @@ def dump():
     if shown["mapped"] is None and monitor.root.winfo_viewable():
         shown["mapped"] = time.monotonic() - started
     shown.update(live=window.live, messageShown=window.messageShown,
-                 message=window.messageString)
+                 message=window.messageString, title=window.titleText)
+    if window.messageShown:
+        # Whether all of its text is in view, and whether it lies over the figure.
+        canvas = window.canvas.get_tk_widget()
+        box = window.messageFrame
+        shown.update(messageInView=window.messageInView(),
+                     messageOverFigure=box.winfo_rooty() < canvas.winfo_rooty()
+                     + canvas.winfo_height())
     with open(state + ".new", "w") as stream:
         json.dump(shown, stream)
     os.replace(state + ".new", state)

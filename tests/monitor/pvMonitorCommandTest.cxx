@@ -5,6 +5,7 @@
 #include "../run/pvRunTestSupport.h"
 
 #include "case/pvCaseSettings.h"
+#include "jobs/pvJob.h"
 #include "monitor/pvMonitorLaunch.h"
 
 #include <QComboBox>
@@ -13,7 +14,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRect>
 #include <QtTest>
+
+#include <csignal>
 
 namespace
 {
@@ -80,6 +84,9 @@ private Q_SLOTS:
   void titlesTakeTheFieldsAsTyped();
   void argumentsFollowRunTypeAndLaunch_data();
   void argumentsFollowRunTypeAndLaunch();
+  void optionsFollowTheTitles_data();
+  void optionsFollowTheTitles();
+  void theMonitorIsTheJobsOwnProcess();
   void hostileTextsStayOneWordEach();
   void nulCharactersLeaveTheTitleWhole();
 };
@@ -150,13 +157,100 @@ void pvMonitorCommandTest::argumentsFollowRunTypeAndLaunch()
   const QStringList expected =
     QStringList{ QString::fromStdString(script), QString::fromStdString(log), launched ? "1" : "0" } +
     titles;
-  QCOMPARE(toList(pvMonitorArguments(script, log, launched, panel.caseSettings())), expected);
+  pvMonitorLaunch launch;
+  launch.runGoing = launched;
+  QCOMPARE(toList(pvMonitorArguments(script, log, launch, panel.caseSettings())), expected);
 
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  QCOMPARE(wordsThroughTheShell(
-             dir, pvMonitorCommand(script, log, launched, panel.caseSettings())),
+  QCOMPARE(wordsThroughTheShell(dir, pvMonitorCommand(script, log, launch, panel.caseSettings())),
     expected);
+}
+
+void pvMonitorCommandTest::optionsFollowTheTitles_data()
+{
+  QTest::addColumn<QString>("runType");
+  QTest::addColumn<long long>("offset");
+  QTest::addColumn<long>("pid");
+  QTest::addColumn<QRect>("frame");
+  QTest::addColumn<QStringList>("options");
+  const QRect none;
+  QTest::newRow("nothing known") << "Optimize" << -1LL << 0L << none << QStringList();
+  // An empty log before the run is an offset all the same.
+  QTest::newRow("Run Case on a new log")
+    << "Optimize" << 0LL << 812L << none << QStringList({ "--from=0", "--job=812" });
+  QTest::newRow("Run Case on a long log, Solve Flow")
+    << "Solve Flow" << 5000000000LL << 2147483L << QRect(0, 0, 1600, 1000)
+    << QStringList({ "--from=5000000000", "--job=2147483", "--beside=0,0,1600,1000" });
+  // A client on a screen left of the first one has negative coordinates.
+  QTest::newRow("a window left of the first screen")
+    << "Optimize" << -1LL << 0L << QRect(-1280, 24, 1152, 762)
+    << QStringList({ "--beside=-1280,24,1152,762" });
+  QTest::newRow("a window without size") << "Optimize" << -1LL << 0L << QRect(10, 10, 0, 0)
+                                         << QStringList();
+}
+
+void pvMonitorCommandTest::optionsFollowTheTitles()
+{
+  QFETCH(QString, runType);
+  QFETCH(long long, offset);
+  QFETCH(long, pid);
+  QFETCH(QRect, frame);
+  QFETCH(QStringList, options);
+  pqPellunorUnderTest panel;
+  panel.choose("runTypeCombo", runType);
+  pvMonitorLaunch launch;
+  launch.runGoing = pid > 0;
+  launch.logOffset = offset;
+  launch.jobPid = pid;
+  launch.frameX = frame.x();
+  launch.frameY = frame.y();
+  launch.frameWidth = frame.width();
+  launch.frameHeight = frame.height();
+
+  const QStringList titles = runType == "Optimize" ? QStringList({ "CL Solution", "Optimization" })
+                                                   : QStringList({ "Solving Flow" });
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QStringList words = wordsThroughTheShell(
+    dir, pvMonitorCommand("/c/pvGUI.py", "/c/logOpt.txt", launch, panel.caseSettings()));
+  QCOMPARE(words.size(), 3 + titles.size() + options.size());
+  QCOMPARE(words.mid(0, 3), QStringList({ "/c/pvGUI.py", "/c/logOpt.txt", pid > 0 ? "1" : "0" }));
+  for (int i = 0; i < titles.size(); ++i)
+  {
+    QVERIFY2(words[3 + i].startsWith(titles[i] + "\n"), qPrintable(words[3 + i]));
+  }
+  QCOMPARE(words.mid(3 + titles.size()), options);
+}
+
+void pvMonitorCommandTest::theMonitorIsTheJobsOwnProcess()
+{
+  // "View Optimization Data" raises an open monitor by a signal to the job's
+  // process: that process must be the monitor's python, not a shell that
+  // waits for it (which would die of the signal and leave python alone).
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString bin = dir.filePath("bin");
+  QDir().mkpath(bin);
+  QFile script(bin + "/python");
+  QVERIFY(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\necho $$ > \"$PELLUNOR_PID_RECORD\"\nexec sleep 30\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", (bin + ":").toUtf8() + path);
+  qputenv("PELLUNOR_PID_RECORD", dir.filePath("pid").toUtf8());
+
+  pqPellunorUnderTest panel;
+  const pvJob monitor =
+    pvJob::start(pvMonitorCommand("/c/pvGUI.py", "/c/logOpt.txt", {}, panel.caseSettings()));
+  qputenv("PATH", path);
+  QTRY_VERIFY_WITH_TIMEOUT(QFile(dir.filePath("pid")).size() > 0, 30000);
+  QFile record(dir.filePath("pid"));
+  QVERIFY(record.open(QIODevice::ReadOnly));
+  QCOMPARE(record.readAll().trimmed().toLong(), monitor.processId());
+  ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
+  QVERIFY(monitor.waitFor(30000));
 }
 
 void pvMonitorCommandTest::hostileTextsStayOneWordEach()
@@ -172,8 +266,10 @@ void pvMonitorCommandTest::hostileTextsStayOneWordEach()
   const std::string caseDir = dir.path().toStdString() + "/it's a \"case\"; $(touch pwned4)\nfolder";
   const std::string script = caseDir + "/pvGUI.py";
   const std::string log = caseDir + "/logOpt.txt";
+  pvMonitorLaunch launch;
+  launch.runGoing = true;
   const QStringList words =
-    wordsThroughTheShell(dir, pvMonitorCommand(script, log, true, panel.caseSettings()));
+    wordsThroughTheShell(dir, pvMonitorCommand(script, log, launch, panel.caseSettings()));
   QCOMPARE(words.size(), 4);
   QCOMPARE(words[0], QString::fromStdString(script));
   QCOMPARE(words[1], QString::fromStdString(log));

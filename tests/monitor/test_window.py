@@ -28,6 +28,7 @@ class Window(WindowFixture):
         # The window uses the screen.
         self.assertGreaterEqual(m.root.winfo_width(), 0.85 * m.root.winfo_screenwidth())
         self.assertGreaterEqual(m.root.winfo_height(), 0.85 * m.root.winfo_screenheight())
+        self.assertEqual(m.root.winfo_x() + m.root.winfo_width(), m.root.winfo_screenwidth())
         # Titles rebuilt from the log, the latest flow and adjoint solution shown.
         self.assertEqual(w.fig._suptitle.get_text(), m.searchOptTitle)
         self.assertGreaterEqual(w.fig._suptitle.get_fontsize(), 10)
@@ -158,12 +159,35 @@ class Window(WindowFixture):
         self.assertEqual(lineData(w.adjointAxes), [])
         self.assertTrue(w.fig._suptitle.get_text().startswith("Solving Flow\nAlpha: 2.5, Mach Number: 0.3"))
         self.assertTrue(self.titleFits())
-        screenshot("monitor-open-flow-only")
+        # No target lift in a flow-only title: no target line.
+        self.assertEqual([line.get_visible() for line in w.histAxes[0].lines
+                          if line.get_label() == "target CL"], [False])
+        self.assertReadable("monitor-open-flow-only")
         m.open_log(sample("optimization"))
         self.assertEqual(w.historyCombo["values"], ("CL Solution", "Optimization"))
         self.assertEqual(w.historyCombo.get(), "Optimization")
         self.assertEqual(w.adjCombo["values"], ("0", "1", "2", "3"))
         self.assertEqual(w.fig._suptitle.get_text(), m.searchOptTitle)
+
+    def test_three_objectives_are_readable(self):
+        # CD, CL and CM: three stacked axes in each lower plot, each tall
+        # enough to read, its labels clear of the next.
+        writeBytes(self.log, threeObjectives(logwriter.text("optimization")).encode())
+        m = self.open(self.log, "0", ("CL Solution\ngiven", "Optimization\ngiven"))
+        w = self.w
+        self.assertEqual(m.numObj, 3)
+        self.assertEqual([ax.get_ylabel() for ax in w.objAxes], ["CM", "CL", "CD"])
+        self.assertEqual(legendLabels(w.adjointAxes), ["CM", "CL", "CD"])
+        self.assertEqual([label.cget("text")[:6] for label in w.valueLabels],
+                         ["0.0224", "0.3883", "-0.097"])
+        renderer = w.canvas.get_renderer()
+        for ax in w.objAxes + w.histAxes:
+            with self.subTest(axes=ax.get_ylabel()):
+                self.assertGreaterEqual(ax.get_window_extent(renderer).height, 80)
+                self.assertGreaterEqual(len([t for t in ax.get_yticklabels() if t.get_text()]), 2)
+        self.assertReadable("monitor-three-objectives")
+        self.choose(w.historyCombo, "CL Solution", m.change_historyType)
+        self.assertReadable("monitor-three-objectives-cl-search")
 
     def test_flow_only_log(self):
         for titles in [("Solving Flow\ngiven title",), ("CL Solution\ngiven", "Optimization\ngiven")]:
@@ -177,6 +201,7 @@ class Window(WindowFixture):
                 self.assertEqual(lineData(w.adjointAxes), [])
                 self.assertEqual(lineData(w.histAxes[1]), [("CD", 1)])
                 self.assertEqual(w.histAxes[1].lines[0].get_marker(), ".")
+                self.assertReadable("monitor-flow-only-%d" % len(titles))
                 self.choose(w.historyCombo, "Flow Solution", m.change_historyType)
                 m.update_labels()
                 self.assertEqual(w.historyCombo["values"], ("Flow Solution",))
@@ -195,6 +220,7 @@ class Window(WindowFixture):
         seen = {"cl": False, "opt": False, "drawn": False, "idle": None}
         shot = []
         stale = []
+        faults = []
 
         def watch():
             if w.live and not m.waitingForRun() and m.flowVectors:
@@ -215,16 +241,21 @@ class Window(WindowFixture):
                 before = w.draws
                 self.pump(1.2)
                 seen["idle"] = (before - draws >= 0, w.draws - before)
+                # The CL search as it is followed: readable, no adjoint axes.
+                faults.extend(plotFaults(w))
+                screenshot("monitor-live-cl-search")
                 open(resume, "w").close()
             seen["opt"] |= m.optimizationRunning == 1 and title == "Optimization\nlive"
             seen["drawn"] |= any(len(line.get_xdata()) > 1 for line in w.flowLines)
             if not shot and m.optimizationRunning == 1 and len(m.flowVectors) >= 2 and m.alpha == 0:
                 shot.append(screenshot("monitor-live"))
+                faults.extend(plotFaults(w))
             return m.optimizationRunning == 0
         self.assertTrue(self.pump(120, watch), "the live run did not end")
         self.assertEqual(seen, {"cl": True, "opt": True, "drawn": True, "idle": (True, 0)})
         self.assertEqual(stale[:3], [])
         self.assertTrue(shot)
+        self.assertEqual(faults, [])
         self.assertFalse(w.live)
         frames = w.frames
         self.pump(1.0)
@@ -310,6 +341,7 @@ class Window(WindowFixture):
             self.assertTrue(w.live)
             self.assertTrue(w.messageShown)
             self.assertIn("Waiting for the run", w.messageString)
+            self.assertReadable("monitor-waiting")
             self.assertTrue(self.pump(10, lambda: not w.live), "the live mode did not end")
         finally:
             timer.join()
@@ -318,7 +350,7 @@ class Window(WindowFixture):
         self.assertIn("StandinError: not valid Korvex options: bogus", text)
         self.assertTrue(w.messageFrame.winfo_viewable())
         self.assertEqual((m.optimizationRunning, m.numObj), (0, 2))
-        screenshot("monitor-run-died")
+        self.assertReadable("monitor-run-died")
 
     def test_a_second_run_in_the_same_log(self):
         with open(sample("optimization"), "rb") as stream:
@@ -330,13 +362,19 @@ class Window(WindowFixture):
         self.assertTrue(w.live)
         self.assertIn("ended before this monitor started", w.messageString)
         self.assertEqual((w.flowCombo.get(), len(m.flowVectors)), ("4", 5))
-        screenshot("monitor-earlier-run")
-        self.follow("optimization", 0.003, ["--append"])
+        self.assertReadable("monitor-earlier-run")
+        # The second run waits at the end of its CL search until the window
+        # is seen following it, however busy the machine is.
+        resume = os.path.join(self.dir.name, "resume")
+        self.follow("optimization", 0.003, ["--append", "--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
         seen = {"restarted": False, "cl": False}
 
         def watch():
             seen["restarted"] |= m.alpha == 1 and len(m.aFlowVectors) == 0 and m.flowIt >= 0
             seen["cl"] |= seen["restarted"] and w.fig._suptitle.get_text() == "CL Solution\nlive"
+            if seen["cl"] and m.flowIt == 3 and not os.path.exists(resume):
+                open(resume, "w").close()
             return not w.live
         self.assertTrue(self.pump(120, watch), "the second run was not followed to its end")
         self.assertEqual(seen, {"restarted": True, "cl": True})

@@ -146,10 +146,16 @@ class RunStates(WindowFixture):
                            (wantedFlow, flow, wantedAdjoint, adjoint),
                            w.flowAxes.get_title(), m.alpha))
         w.drawLive = drawLive
-        self.follow("optimization", 0.006, ["--append"])
+        # The run waits at the end of its CL search until frames of it were seen.
+        resume = os.path.join(self.dir.name, "resume")
+        self.follow("optimization", 0.006, ["--append", "--pause-before", "Completed! alpha",
+                                            "--resume-file", resume])
         shot = []
 
         def watch():
+            if not os.path.exists(resume) and any(frame[3] == 1 and frame[1][1] == "3"
+                                                  for frame in frames):
+                open(resume, "w").close()
             if not shot and m.alpha == 0 and len(m.adjointVectors) >= 2:
                 shot.append(screenshot("monitor-run-case-live"))
             return not w.live
@@ -240,7 +246,7 @@ class Window(WindowFixture):
         screen = (1600, 1000)
         cases = [
             # client frame, the window (width, height, x, y)
-            (None, (1440, 920, 160, 0)),
+            (None, (1440, 920, 160, 0)),                    # most of the screen
             ((0, 0, 600, 900), (1000, 920, 600, 0)),        # room to its right
             ((1000, 0, 600, 900), (1000, 920, 0, 0)),       # room to its left
             ((0, 0, 1600, 1000), (960, 920, 640, 0)),       # no room: the right part

@@ -2,16 +2,19 @@
 // (LD_PRELOAD): a hidden top-level widget "pellunorLayoutProbe" whose
 // properties a playback checks like any widget's (<pqcheck property=...>):
 //
-//   problems    what a user finds cut or out of reach in the setup panel as
-//               the Properties dock shows it now, and whether the dock shows
-//               a horizontal scroll bar; empty when the panel reads whole
+//   problems    what a user finds cut or out of view in the setup panel as
+//               the Properties dock shows it now; empty when it reads whole
+//   scrollBar   "none" when the dock shows no horizontal scroll bar, else
+//               how much width its contents ask for and which widget wants
+//               the most
 //   widest      the widgets of the dock whose least width is largest, for a
 //               failure's report
 //   clientSize  the size of the client's main window, "WIDTHxHEIGHT"
 //
 // With PELLUNOR_CLIENT_SIZE=WIDTHxHEIGHT the main window is given that size
 // (at the top left corner) as soon as it is shown: without a window manager
-// nothing else sizes it.
+// nothing else sizes it. The client's welcome dialog, which a client started
+// with the user's settings shows, is closed as a user would close it.
 #include "pvLayoutCheck.h"
 
 #include <QApplication>
@@ -75,6 +78,7 @@ class pqLayoutProbe : public QWidget
 {
   Q_OBJECT
   Q_PROPERTY(QString problems READ problems)
+  Q_PROPERTY(QString scrollBar READ scrollBar)
   Q_PROPERTY(QString widest READ widest)
   Q_PROPERTY(QString clientSize READ clientSize)
 
@@ -87,9 +91,9 @@ public:
     if (size.size() == 2)
     {
       this->WantedSize = QSize(size[0].toInt(), size[1].toInt());
-      QObject::connect(&this->Sizer, &QTimer::timeout, this, &pqLayoutProbe::sizeClient);
-      this->Sizer.start(50);
     }
+    QObject::connect(&this->Watch, &QTimer::timeout, this, &pqLayoutProbe::watch);
+    this->Watch.start(50);
   }
 
   QString problems() const
@@ -100,16 +104,25 @@ public:
     {
       return QStringLiteral("no setup panel is shown in a scroll area");
     }
-    QStringList found;
-    if (area->horizontalScrollBar()->isVisible())
+    return pvLayoutProblems(panel, area->viewport()).join(QLatin1String("; "));
+  }
+
+  QString scrollBar() const
+  {
+    QWidget* panel = shownPanel();
+    QScrollArea* area = panel ? scrollAreaAround(panel) : nullptr;
+    if (!area)
     {
-      found << QStringLiteral("the dock shows a horizontal scroll bar: its contents need %1 px, "
-                              "the viewport has %2 px")
-                 .arg(area->widget()->minimumSizeHint().width())
-                 .arg(area->viewport()->width());
+      return QStringLiteral("no setup panel is shown in a scroll area");
     }
-    found << pvLayoutProblems(panel, area->viewport());
-    return found.join(QLatin1String("; "));
+    if (!area->horizontalScrollBar()->isVisible())
+    {
+      return QStringLiteral("none");
+    }
+    return QStringLiteral("shown: the contents need %1 px, the view has %2 px; %3")
+      .arg(area->widget()->minimumSizeHint().width())
+      .arg(area->viewport()->width())
+      .arg(this->widest());
   }
 
   QString widest() const
@@ -149,18 +162,25 @@ public:
   }
 
 private:
-  void sizeClient()
+  void watch()
   {
-    QWidget* window = mainWindow();
-    if (window && window->isVisible())
+    for (QWidget* widget : QApplication::topLevelWidgets())
     {
-      this->Sizer.stop();
+      if (widget->inherits("pqWelcomeDialog") && widget->isVisible())
+      {
+        widget->close();
+      }
+    }
+    QWidget* window = mainWindow();
+    if (this->WantedSize.isValid() && window && window->isVisible())
+    {
       window->setGeometry(QRect(QPoint(0, 0), this->WantedSize));
+      this->WantedSize = QSize();
     }
   }
 
   QSize WantedSize;
-  QTimer Sizer;
+  QTimer Watch;
 };
 
 namespace

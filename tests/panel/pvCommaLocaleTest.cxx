@@ -97,7 +97,15 @@ QStringList roadOfACase()
   panel.scaleFFDPoints();
   seen << filesBelow(folder.path());
 
-  seen << QString::fromStdString(pvMonitorCommand("pvGUI.py", "logOpt.txt", true, panel.caseSettings()));
+  pvMonitorLaunch launch;
+  launch.runGoing = true;
+  launch.logOffset = 1234567;
+  launch.jobPid = 4321;
+  launch.frameX = -1200;
+  launch.frameY = 20;
+  launch.frameWidth = 1600;
+  launch.frameHeight = 1000;
+  seen << QString::fromStdString(pvMonitorCommand("pvGUI.py", "logOpt.txt", launch, panel.caseSettings()));
   seen << QString::fromStdString(pvTransformPointsLine(1.5));
   for (const pvShownBox& box : answerer.boxes)
   {

@@ -8,6 +8,7 @@
 #include "case/pvCaseStateFile.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 
 #include <memory>
@@ -42,7 +43,7 @@ private Q_SLOTS:
   void folderWithoutSettingsKeepsThePanel();
   void unusableFileRestoresNothing_data();
   void unusableFileRestoresNothing();
-  void launchedRunIsFollowedAfterTheRestart();
+  void finishedRunIsBrowsedAfterTheRestart();
 
 private:
   QTemporaryDir Settings;
@@ -280,10 +281,11 @@ void pvCaseRestoreTest::unusableFileRestoresNothing()
   QCOMPARE(reading.state.form.solverText, QString("KVSimpleFoam"));
 }
 
-void pvCaseRestoreTest::launchedRunIsFollowedAfterTheRestart()
+void pvCaseRestoreTest::finishedRunIsBrowsedAfterTheRestart()
 {
   MeshedCase folder;
   const Records records = useStandins(folder);
+  QStringList launched;
   {
     pqPellunorUnderTest panel;
     pvModalAnswerer answerer;
@@ -295,22 +297,29 @@ void pvCaseRestoreTest::launchedRunIsFollowedAfterTheRestart()
   }
   QVERIFY(jobsEnded());
   QCOMPARE(monitorStarts(records).size(), 1);
+  launched = monitorStarts(records)[0];
+  QCOMPARE(launched.value(2), QString("1"));
 
+  // The settings say that a run was launched; that run has ended since. The
+  // new panel started no run: the monitor gets the flag 0 and none of the
+  // launch's options, and browses the finished log (it follows a run only
+  // while the log's last run has not ended).
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
   chooseFolder(panel, answerer, folder.path());
   QVERIFY(panel.runLaunched);
+  QVERIFY(!panel.runGoing());
+  QCOMPARE(panel.runStateLabel->text(), QString("No run is going"));
   panel.click("viewOptimizationDataButton");
   QVERIFY(jobsEnded());
   QCOMPARE(answerer.unexpected, 0);
   const QList<QStringList> starts = monitorStarts(records);
   QCOMPARE(starts.size(), 2);
-  QCOMPARE(starts[1], starts[0]);
-  QCOMPARE(starts[1].value(2), QString("1"));
-  // With the launch flag the monitor followed the log to its end marker.
-  const QList<QJsonObject> outcomes = monitorOutcomes(records);
-  QCOMPARE(outcomes.size(), 2);
-  QVERIFY(outcomes[1]["ended"].toBool());
+  QStringList browsing = launched.mid(0, 5);
+  browsing[2] = "0";
+  QCOMPARE(starts[1], browsing);
+  QCOMPARE(monitorOutcomes(records).size(), 1);
+  QVERIFY(monitorOutcomes(records)[0]["ended"].toBool());
 }
 
 QTEST_MAIN(pvCaseRestoreTest)

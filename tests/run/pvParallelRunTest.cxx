@@ -133,9 +133,12 @@ void pvParallelRunTest::roadOnSeveralCores()
 
     // The run: the job line asks for the cores, the framework ran on as many
     // ranks, and rank 0 alone wrote the log.
-    QCOMPARE(recordedDockerWords(records.docker).last(),
+    QStringList runWords =
       containerWords("type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
-        QString("mpirun -np %1 python runScript.py 2>&1 | tee -a 'logOpt.txt'").arg(cores)));
+        QString("mpirun -np %1 python runScript.py 2>&1 | tee -a 'logOpt.txt'").arg(cores));
+    runWords.insert(4, "--name");
+    runWords.insert(5, runContainerName(folder));
+    QCOMPARE(recordedDockerWords(records.docker).last(), runWords);
     const QString log = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
     QVERIFY2(!log.contains("Traceback") && !log.contains("StandinError"), qPrintable(log.right(3000)));
     QCOMPARE(countOf(log, "Korvex options"), runs);

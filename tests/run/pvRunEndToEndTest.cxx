@@ -102,10 +102,13 @@ void pvRunEndToEndTest::roadOfACase()
   // run to the end marker; the finished log holds four flow solutions after
   // the CL search.
   const pvMonitorTitles titles = pvComposeMonitorTitles(panel.caseSettings());
-  QCOMPARE(monitorStarts(records),
-    QList<QStringList>({ { QString::fromStdString(panel.monitorScriptPath),
-      folder.file("logOpt.txt"), "1", QString::fromStdString(titles.clSearch),
-      QString::fromStdString(titles.optimization) } }));
+  const QList<QStringList> starts = monitorStarts(records);
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].mid(0, 6),
+    QStringList({ QString::fromStdString(panel.monitorScriptPath), folder.file("logOpt.txt"), "1",
+      QString::fromStdString(titles.clSearch), QString::fromStdString(titles.optimization),
+      "--from=0" }));
+  QVERIFY(starts[0].value(6).startsWith("--job="));
   const QList<QJsonObject> outcomes = monitorOutcomes(records);
   QCOMPARE(outcomes.size(), 1);
   QVERIFY(outcomes[0]["ended"].toBool());

@@ -175,7 +175,7 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
   const QString containers = folder.scratch("containers");
   qputenv("PELLUNOR_DOCKER_CONTAINERS", containers.toLocal8Bit());
   useEngineAnswering(folder, "runScript.py",
-    QString("(%1/docker \"$@\" > /dev/null 2>&1 &) ; sleep 0.1; kill -KILL $$")
+    QString("(%1/docker \"$@\" > /dev/null 2>&1 &) ; kill -KILL $$")
       .arg(pvTest::standinBin()));
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;

@@ -10,12 +10,19 @@
 #include "monitor/pvMonitorLaunch.h"
 #include "run/pvRunScript.h"
 
+#include "jobs/pvJob.h"
+#include "jobs/pvShell.h"
+
 #include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 
 using namespace pvTest;
 using namespace pvRunTest;
@@ -27,6 +34,23 @@ void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const Cas
 {
   panel.chooseCase(answerer, folder);
   panel.edit("machEdit")->setText("0.2");
+}
+
+/// Every file below `folder` but the run's log, as its path and its text.
+QStringList filesWithText(const QString& folder)
+{
+  QStringList files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext())
+  {
+    const QString path = it.next();
+    if (QFileInfo(path).fileName() != "logOpt.txt")
+    {
+      files << QDir(folder).relativeFilePath(path) + ":\n" + QString::fromUtf8(readFile(path));
+    }
+  }
+  files.sort();
+  return files;
 }
 
 /// An engine that refuses the container jobs whose words hold `refused` (as
@@ -46,6 +70,9 @@ class pvRunLaunchTest : public QObject
 private Q_SLOTS:
   void closedWithOkStartsNothing();
   void runCaseStartsTheRunAndTheMonitorFollowsIt();
+  void runCaseButtonStartsTheWrittenCase();
+  void stopRunEndsTheContainer();
+  void aRunOfAnotherClientKeepsTheCase();
   void aRunThatEndsWellAtOnceIsLaunched();
   void everyVariantRunsToTheEnd_data();
   void everyVariantRunsToTheEnd();
@@ -55,7 +82,7 @@ private Q_SLOTS:
   void iterationLimitWithoutIntegerWritesNothing_data();
   void iterationLimitWithoutIntegerWritesNothing();
   void unreadableScriptIsReported();
-  void viewOptimizationDataOpensOneMonitorPerPress();
+  void viewOptimizationDataRaisesTheCasesMonitor();
   void refusedJobIsReported_data();
   void refusedJobIsReported();
 };
@@ -127,13 +154,21 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   QVERIFY(log.contains("Global Cells: 1\n"));
   QVERIFY(log.contains("solverName KVSimpleFoam;\n"));
 
-  // The monitor started on the log with the launch flag and both titles, and
-  // followed the run to its end marker.
+  // The monitor started on the log with the launch flag and both titles,
+  // the log's size before the run (none: 0) and the run's job, and followed
+  // the run to its end marker.
   const pvMonitorTitles titles = pvComposeMonitorTitles(panel.caseSettings());
-  const QStringList launch = { QString::fromStdString(panel.monitorScriptPath),
-    folder.file("logOpt.txt"), "1", QString::fromStdString(titles.clSearch),
+  const QStringList browse = { QString::fromStdString(panel.monitorScriptPath),
+    folder.file("logOpt.txt"), "0", QString::fromStdString(titles.clSearch),
     QString::fromStdString(titles.optimization) };
-  QCOMPARE(monitorStarts(records), QList<QStringList>{ launch });
+  QStringList launch = browse;
+  launch[2] = "1";
+  const QList<QStringList> firstStarts = monitorStarts(records);
+  QCOMPARE(firstStarts.size(), 1);
+  QCOMPARE(firstStarts[0].mid(0, 5), launch);
+  QCOMPARE(firstStarts[0].value(5), QString("--from=0"));
+  QVERIFY(QRegularExpression("^--job=[1-9][0-9]*$").match(firstStarts[0].value(6)).hasMatch());
+  QCOMPARE(firstStarts[0].size(), 7);
   QCOMPARE(launch[3], QString("CL Solution\nAlpha0: 3.000000, target CL: 0.5"));
   QList<QJsonObject> outcomes = monitorOutcomes(records);
   QCOMPARE(outcomes.size(), 1);
@@ -142,16 +177,21 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   QCOMPARE(outcomes[0]["numObj"].toInt(), 2);
   QCOMPARE(outcomes[0]["followed"].toInt(), 4);
   QCOMPARE(outcomes[0]["textMode"].toString(), QString("4 flow iterations\n"));
+  QVERIFY(!panel.runGoing());
+  QTRY_COMPARE_WITH_TIMEOUT(panel.runStateLabel->text(), QString("No run is going: the run has ended"), 10000);
 
-  // Once launched, every later write ends with a monitor, with no new run.
+  // Once launched, every later write ends with a monitor, with no new run;
+  // the run has ended, so the monitor browses its log (flag 0, no job).
   writeRunScript(panel, answerer, "OK");
   QVERIFY(jobsEnded());
   QCOMPARE(pvTest::recordedDockerWords(records.docker).size(), 3);
   QCOMPARE(pvTest::recordedDockerWords(records.docker).last(), ffdJobWords(folder));
-  QCOMPARE(monitorStarts(records), QList<QStringList>({ launch, launch }));
+  QCOMPARE(monitorStarts(records).size(), 2);
+  QCOMPARE(monitorStarts(records).last(), browse);
   QCOMPARE(QString::fromUtf8(readFile(folder.file("logOpt.txt"))), log);
 
-  // A second launch appends its run after the first one's lines.
+  // A second launch appends its run after the first one's lines; its monitor
+  // follows from where the first run's lines end.
   writeRunScript(panel, answerer, "Run Case");
   QVERIFY(jobsEnded());
   QCOMPARE(pvTest::recordedDockerWords(records.docker).last(), runJobWords(folder));
@@ -161,8 +201,148 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
   QCOMPARE(both.count("Solution:"), 2);
   QCOMPARE(both.count("Korvex options"), 2);
   QCOMPARE(monitorStarts(records).size(), 3);
+  QCOMPARE(monitorStarts(records).last().mid(0, 6),
+    launch + QStringList{ QString("--from=%1").arg(log.toUtf8().size()) });
+  QCOMPARE(monitorOutcomes(records).size(), 2);
+  QVERIFY(monitorOutcomes(records).last()["ended"].toBool());
   QCOMPARE(textModeCount(QString::fromStdString(panel.monitorScriptPath), folder.file("logOpt.txt")),
     QString("4 flow iterations\n"));
+  QCOMPARE(answerer.unexpected, 0);
+}
+
+void pvRunLaunchTest::runCaseButtonStartsTheWrittenCase()
+{
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+
+  // Nothing written yet: nothing to run.
+  answerer.clickInNextBox("OK");
+  panel.click("runCaseButton");
+  QCOMPARE(answerer.boxes.last().text, QString("       No Run Script       "));
+  QVERIFY(answerer.boxes.last().informativeText.contains("\"Write Run Script\""));
+  QVERIFY(!folder.exists("logOpt.txt"));
+
+  writeRunScript(panel, answerer, "OK");
+  QVERIFY(jobsEnded());
+  QVERIFY(!panel.runLaunched);
+  const QByteArray script = readFile(folder.file("runScript.py"));
+  const QByteArray settings = readFile(folder.file("caseSettings.json"));
+  const QStringList written = filesWithText(folder.path());
+
+  // The form changes after the write: "Run Case" starts the case as written
+  // and writes nothing.
+  panel.edit("targetClEdit")->setText("0.9");
+  panel.click("runCaseButton");
+  QVERIFY(panel.runLaunched);
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(readFile(folder.file("runScript.py")), script);
+  QCOMPARE(readFile(folder.file("caseSettings.json")), settings);
+  // The run adds its log and its solutions; what was written stays as it was.
+  const QStringList now = filesWithText(folder.path());
+  for (const QString& file : written)
+  {
+    QVERIFY2(now.contains(file), qPrintable(file.left(200)));
+  }
+  QCOMPARE(pvTest::recordedDockerWords(records.docker).last(), runJobWords(folder));
+  const QString log = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
+  QCOMPARE(log.count("Solution:"), 1);
+  QVERIFY(log.contains("'CL': 0.5"));
+  const QList<QStringList> starts = monitorStarts(records);
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].value(2), QString("1"));
+  QCOMPARE(starts[0].value(5), QString("--from=0"));
+  QVERIFY(monitorOutcomes(records).value(0)["ended"].toBool());
+}
+
+void pvRunLaunchTest::stopRunEndsTheContainer()
+{
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  // A run of some minutes: every output line of the stand-in framework takes a while.
+  qputenv("PELLUNOR_STANDIN_DELAY", "0.3");
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  QCOMPARE(panel.runStateLabel->text(), QString("No run is going"));
+  QVERIFY(!panel.buttonNamed("stopRunButton")->isEnabled());
+
+  writeRunScript(panel, answerer, "Run Case");
+  QVERIFY(panel.runGoing());
+  QVERIFY(panel.runStateLabel->text().startsWith("A run is going (container pellunor-run-"));
+  QVERIFY(panel.buttonNamed("stopRunButton")->isEnabled());
+  const QList<long> containers = pvTest::processIds(records.containers);
+  QCOMPARE(containers.size(), 2); // the FFD box's, and the run's
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder.file("logOpt.txt")).size() > 0, 60000);
+
+  // A second run while this one goes would append to the same log.
+  answerer.clickInNextBox("OK");
+  panel.click("runCaseButton");
+  QCOMPARE(answerer.boxes.last().text, QString("       A Run Is Going       "));
+  QCOMPARE(pvTest::processIds(records.containers).size(), 2);
+
+  // A stop that the user takes back stops nothing.
+  answerer.clickInNextBox("Cancel");
+  panel.click("stopRunButton");
+  QCOMPARE(answerer.boxes.last().text, QString("       Stop the Run?       "));
+  QVERIFY(panel.runGoing());
+
+  answerer.clickInNextBox("Stop Run");
+  panel.click("stopRunButton");
+  QVERIFY(!panel.runGoing());
+  QVERIFY(!pvTest::processAlive(containers[1]));
+  QCOMPARE(panel.runStateLabel->text(), QString("No run is going: the run was stopped"));
+  QVERIFY(!panel.buttonNamed("stopRunButton")->isEnabled());
+  QCOMPARE(answerer.unexpected, 0);
+
+  // The monitor, told the run's job, sees the run end without its solution.
+  QVERIFY(jobsEnded());
+  const QList<QJsonObject> outcomes = monitorOutcomes(records);
+  QCOMPARE(outcomes.size(), 1);
+  QVERIFY(outcomes[0]["stopped"].toBool());
+  QVERIFY(!outcomes[0]["ended"].toBool());
+  QVERIFY(!readFile(folder.file("logOpt.txt")).contains("Solution:"));
+
+  // The name is free again: the case runs anew (to its end, quickly now).
+  qputenv("PELLUNOR_STANDIN_DELAY", "0.01");
+  panel.click("runCaseButton");
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  QCOMPARE(readFile(folder.file("logOpt.txt")).count("Solution:"), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(panel.runStateLabel->text(), QString("No run is going: the run has ended"), 10000);
+}
+
+void pvRunLaunchTest::aRunOfAnotherClientKeepsTheCase()
+{
+  // The container of a run that another client started in this case still
+  // runs: the engine refuses a second one by its name, and the user is told.
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  pvJob other = pvJob::start(pvContainerCommand(folder.path().toStdString(),
+    "sleep 120 >> logOpt.txt", pvContainerName("run", folder.path().toStdString())));
+  QTRY_COMPARE_WITH_TIMEOUT(pvTest::processIds(records.containers).size(), 1, 30000);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+
+  answerer.clickInNextBox("Run Case");
+  answerer.clickInNextBox("OK");
+  panel.click("writeRunScriptButton");
+  QTRY_COMPARE(answerer.pending(), 0);
+  const pvShownBox failure = answerer.boxes.last();
+  QCOMPARE(failure.text, QString("       Optimization Run Failed       "));
+  QVERIFY2(failure.detailedText.contains("Conflict. The container name \"/" +
+             runContainerName(folder) + "\" is already in use"),
+    qPrintable(failure.detailedText));
+  QVERIFY(!panel.runLaunched);
+  QVERIFY(!panel.runGoing());
+  QCOMPARE(monitorStarts(records), QList<QStringList>());
+  QVERIFY(other.running());
+  other.cancel();
+  QVERIFY(jobsEnded());
   QCOMPARE(answerer.unexpected, 0);
 }
 
@@ -186,12 +366,16 @@ void pvRunLaunchTest::aRunThatEndsWellAtOnceIsLaunched()
   QCOMPARE(answerer.boxes.size(), 2);
   QCOMPARE(answerer.boxes.last().text, QString("       Write Run Script Complete       "));
   QVERIFY(panel.runLaunched);
-  QCOMPARE(monitorStarts(records).size(), 1);
+  QVERIFY(!panel.runGoing());
+  // The run has ended: its monitor browses the log at once (flag 0).
+  const QList<QStringList> starts = monitorStarts(records);
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].size(), 6);
+  QCOMPARE(starts[0][2], QString("0"));
+  QCOMPARE(starts[0][5], QString("--from=0"));
   QCOMPARE(readFile(folder.file("logOpt.txt")), readFile(sample));
-  const QList<QJsonObject> outcomes = monitorOutcomes(records);
-  QCOMPARE(outcomes.size(), 1);
-  QVERIFY(outcomes[0]["ended"].toBool());
-  QCOMPARE(outcomes[0]["textMode"].toString(), QString("5 flow iterations\n"));
+  QCOMPARE(monitorOutcomes(records).size(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(panel.runStateLabel->text(), QString("No run is going: the run has ended"), 10000);
 }
 
 void pvRunLaunchTest::everyVariantRunsToTheEnd_data()
@@ -241,7 +425,8 @@ void pvRunLaunchTest::everyVariantRunsToTheEnd()
   const QList<QStringList> starts = monitorStarts(records);
   QCOMPARE(starts.size(), 1);
   QCOMPARE(starts[0].value(2), QString("1"));
-  QCOMPARE(starts[0].size(), runType == "Optimize" ? 5 : 4);
+  QCOMPARE(starts[0].filter(QRegularExpression("^--")).size(), 2);
+  QCOMPARE(starts[0].size(), 2 + (runType == "Optimize" ? 5 : 4));
   const QList<QJsonObject> outcomes = monitorOutcomes(records);
   QCOMPARE(outcomes.size(), 1);
   QVERIFY(outcomes[0]["ended"].toBool());
@@ -418,37 +603,73 @@ void pvRunLaunchTest::unreadableScriptIsReported()
   QCOMPARE(folder.filesIn("0"), incompressibleFields());
 }
 
-void pvRunLaunchTest::viewOptimizationDataOpensOneMonitorPerPress()
+void pvRunLaunchTest::viewOptimizationDataRaisesTheCasesMonitor()
 {
   MeshedCase folder;
+  MeshedCase other;
   const Records records = useStandins(folder, false);
+  // The browsing monitors stay open, as windows do.
+  qputenv("PELLUNOR_MONITOR_STAYS", "1");
+  // A case whose run was launched in an earlier session and has ended.
+  writeFile(folder.file("logOpt.txt"), readFile(pvTest::sourcePath("tests/monitor/samples/optimization.log")));
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
   chooseCase(panel, answerer, folder);
-  panel.click("viewOptimizationDataButton");
-  panel.click("viewOptimizationDataButton");
-  panel.choose("runTypeCombo", "Solve Flow");
-  panel.click("viewOptimizationDataButton");
-  QVERIFY(jobsEnded());
+  panel.runLaunched = true;
+  panel.saveCaseState();
+
+  pqPellunorUnderTest later;
+  chooseCase(later, answerer, folder);
+  QVERIFY(later.runLaunched);
+  QVERIFY(!later.runGoing());
+  // A second press while the window is still opening (a double click, say)
+  // neither opens another nor ends the one that opens.
+  later.click("viewOptimizationDataButton");
+  later.click("viewOptimizationDataButton");
+  QTRY_COMPARE_WITH_TIMEOUT(monitorStarts(records).size(), 1, 30000);
+  QTest::qWait(1500);
+  later.click("viewOptimizationDataButton");
+  // (Two signals close together may reach the window as one.)
+  QTRY_COMPARE_WITH_TIMEOUT(jsonLines(records.monitorRaised).size(), 1, 30000);
+  later.choose("runTypeCombo", "Solve Flow");
+  later.click("viewOptimizationDataButton");
   QCOMPARE(answerer.unexpected, 0);
 
+  // One monitor, with the flag 0 although the restored flag says a run was
+  // launched: no run of this client is going. It was raised twice.
   const QString script = folder.file("pvGUI.py");
   const QString log = folder.file("logOpt.txt");
-  // The monitors run side by side: their starts are recorded in any order.
   QList<QStringList> starts = monitorStarts(records);
-  std::sort(starts.begin(), starts.end(),
-    [](const QStringList& a, const QStringList& b) { return a.size() > b.size(); });
-  QCOMPARE(starts.size(), 3);
-  QCOMPARE(starts[0], starts[1]);
   QCOMPARE(starts[0].size(), 5);
   QCOMPARE(starts[0].mid(0, 4), QStringList({ script, log, "0",
                                   "CL Solution\nAlpha0: 3.000000, target CL: 0.5" }));
   QVERIFY(starts[0][4].startsWith("Optimization\nMach Number: 0.2, Reynolds Number: , target CL: 0.5\n"));
-  QCOMPARE(starts[2].size(), 4);
+  const long monitor = later.monitors[later.caseDir].job.processId();
+  QTRY_COMPARE_WITH_TIMEOUT(jsonLines(records.monitorRaised).size(), 2, 30000);
+  for (const QJsonValue& raised : jsonLines(records.monitorRaised))
+  {
+    QCOMPARE(static_cast<long>(raised.toArray().at(0).toInt()), monitor);
+  }
+  QVERIFY(pvTest::processAlive(monitor));
+
+  // Another case has a monitor of its own; a closed window is opened anew.
+  chooseCase(later, answerer, other);
+  later.click("viewOptimizationDataButton");
+  ::kill(static_cast<pid_t>(monitor), SIGTERM);
+  QTRY_VERIFY_WITH_TIMEOUT(!later.monitors[folder.path().toStdString()].job.running(), 30000);
+  chooseCase(later, answerer, folder);
+  later.click("viewOptimizationDataButton");
+  QTRY_COMPARE_WITH_TIMEOUT(monitorStarts(records).size(), 3, 30000);
+  starts = monitorStarts(records);
+  QCOMPARE(starts[1].mid(0, 3), QStringList({ other.file("pvGUI.py"), other.file("logOpt.txt"), "0" }));
   QCOMPARE(starts[2].mid(0, 3), QStringList({ script, log, "0" }));
-  QVERIFY(starts[2][3].startsWith("Solving Flow\nAlpha: 3.000000, Mach Number : 0.2,"));
-  // Browsing monitors (flag 0) are not followed by the test's python.
-  QCOMPARE(monitorOutcomes(records).size(), 0);
+  QCOMPARE(jsonLines(records.monitorRaised).size(), 2);
+  QCOMPARE(answerer.unexpected, 0);
+  for (auto& open : later.monitors)
+  {
+    open.second.job.cancel(5000);
+  }
+  QVERIFY(jobsEnded());
 }
 
 void pvRunLaunchTest::refusedJobIsReported_data()

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "jobs/pvShell.h"
+
 namespace pvRunTest
 {
 /// A case folder with the profiles and the one-cell fixture mesh.
@@ -35,6 +37,10 @@ struct Records
   QString docker;
   QString monitorStarts;
   QString monitorOutput;
+  /// The process id of each "container" the engine started, one a line.
+  QString containers;
+  /// Each raise of a monitor window (SIGUSR1): its process id and words.
+  QString monitorRaised;
 };
 
 /// PATH with the test's host python (which records and follows the monitor
@@ -46,8 +52,13 @@ inline Records useStandins(const pvTest::CaseFolder& folder, bool withDocker = t
   pvTest::usePath(
     { pvTest::sourcePath("tests/run/host"), pvTest::standinBin() });
   Records records = { folder.scratch("docker-record"), folder.scratch("monitor-starts"),
-    folder.scratch("monitor-output") };
+    folder.scratch("monitor-output"), folder.scratch("containers"),
+    folder.scratch("monitor-raised") };
   qputenv("PELLUNOR_DOCKER_RECORD", records.docker.toLocal8Bit());
+  qputenv("PELLUNOR_DOCKER_CONTAINERS", records.containers.toLocal8Bit());
+  qputenv("PELLUNOR_DOCKER_STATE", folder.scratch("docker-state").toLocal8Bit());
+  qputenv("PELLUNOR_MONITOR_RAISED", records.monitorRaised.toLocal8Bit());
+  qunsetenv("PELLUNOR_MONITOR_STAYS");
   qputenv("PELLUNOR_MONITOR_RECORD", records.monitorStarts.toLocal8Bit());
   qputenv("PELLUNOR_MONITOR_OUTPUT", records.monitorOutput.toLocal8Bit());
   qputenv("PELLUNOR_STANDIN_DELAY", "0.01");
@@ -119,12 +130,22 @@ inline QList<QJsonObject> monitorOutcomes(const Records& records)
   return outcomes;
 }
 
-/// The job line of the run, and the container words that carry it.
+/// The name of the run's container in the case folder.
+inline QString runContainerName(const pvTest::CaseFolder& folder)
+{
+  return QString::fromStdString(pvContainerName("run", folder.path().toStdString()));
+}
+
+/// The job line of the run, and the container words that carry it: the
+/// container is named, so that it can be stopped.
 inline QStringList runJobWords(const pvTest::CaseFolder& folder)
 {
-  return pvTest::containerWords(
+  QStringList words = pvTest::containerWords(
     "type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
     "mpirun -np 1 python runScript.py 2>&1 | tee -a 'logOpt.txt'");
+  words.insert(4, "--name");
+  words.insert(5, runContainerName(folder));
+  return words;
 }
 inline QStringList ffdJobWords(const pvTest::CaseFolder& folder)
 {
