@@ -1091,7 +1091,6 @@ _STOPS = tuple((marker, LogPass.NONE) for marker in _OUTSIDE_STOPS) \
     + ((b"Flow Runtime:", LogPass.FLOW), (b"Adjoint Runtime:", LogPass.ADJOINT))
 
 
-_FREQUENT_STOPS = (b"Evaluating Objective Function", b"Flow Runtime:", b"Adjoint Runtime:")
 # The marker of the rules before a runtime line's (with "-part1-force:"):
 # every residual's; "Main iteration".
 _EARLIER_RULES = {LogPass.FLOW: b"Initial residual:", LogPass.ADJOINT: b"Main iteration"}
@@ -1105,13 +1104,10 @@ def _stopPlaces(block, anchors=None):
     append = places.append
     search = _NextMarker(block, anchors).search
     for marker, state in _STOPS:
-        # The markers of every solution are found by a plain search, from
-        # one to the next; the others by their rarest byte.
-        find = block.find if marker in _FREQUENT_STOPS else search
-        place = find(marker, 0)
+        place = search(marker, 0)
         while place >= 0:
             append(place * 4 + state)
-            place = find(marker, place + 1)
+            place = search(marker, place + 1)
     places.sort()
     return places
 _LINE_BREAK = re.compile(rb"[\r\n]")
@@ -2027,19 +2023,29 @@ SUPERSCRIPTS = str.maketrans("-0123456789", "\u207b\u2070\u00b9\u00b2\u00b3\u207
                              "\u2077\u2078\u2079")
 
 
-def residualLabel(value):
-    """A residual tick label: 10^k, or m x 10^k with at most two digits of m,
-    in plain text with superscript digits (drawn faster than math text)."""
+def residualLabel(value, digits=2):
+    """A residual tick label: 10^k, or m x 10^k with at most `digits` digits
+    of m, in plain text with superscript digits (drawn faster than math text)."""
     if not (value > 0 and math.isfinite(value)):
         return ""
     exponent = math.floor(math.log10(value) + 1e-9)
-    mantissa = value / 10.0 ** exponent
-    if abs(mantissa - round(mantissa)) < 1e-6:
-        mantissa = round(mantissa)
+    mantissa = float("%.*g" % (digits, value / 10.0 ** exponent))
+    if mantissa >= 10:
+        mantissa /= 10
+        exponent += 1
     power = "10" + str(exponent).translate(SUPERSCRIPTS)
     if mantissa == 1:
         return power
-    return "%.2g\u00d7%s" % (mantissa, power)
+    return "%.*g\u00d7%s" % (digits, mantissa, power)
+
+
+def residualLabels(values):
+    """Labels of residual ticks, with as many digits as tell them apart."""
+    for digits in range(2, 8):
+        labels = [residualLabel(value, digits) for value in values]
+        if len(set(labels)) == len(labels):
+            return labels
+    return labels
 
 
 if tk is not None:
@@ -2083,7 +2089,10 @@ if tk is not None:
 
     class ResidualFormatter(Formatter):
         def __call__(self, x, pos=None):
-            return residualLabel(x)
+            return self.format_ticks([x])[0]
+
+        def format_ticks(self, values):
+            return residualLabels(values)
 
 
 class MonitorWindow(tk.Frame if tk is not None else object):
@@ -2761,7 +2770,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         # room: only wider tick labels can crowd them now. A legend beside
         # its axes has the room the layout gave it: a larger one needs more.
         if (self.labelsPinned and self.labelsOutgrown(axesList, renderer)) \
-                or self.legendsOutgrown(axesList, renderer):
+                or self.legendsOutgrown(axesList, renderer) \
+                or self.ticksOutgrown(axesList, renderer):
             # The layout gives the labels their room again.
             self.pinAxisLabels()
             self.layoutKey = None
@@ -2769,6 +2779,26 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             return
         for sub in changed or ():
             self.canvas.blit(sub.bbox)
+
+    @staticmethod
+    def ticksOutgrown(axesList, renderer):
+        """Whether the outermost tick labels of these axes reach out of their
+        sub-figure: drawn on its own, it would leave fragments of them on
+        its neighbours."""
+        for ax in axesList:
+            room = ax.figure.bbox
+            for axis in (ax.xaxis, ax.yaxis):
+                low, high = sorted(axis.get_view_interval())
+                labels = [tick.label1 for tick in axis.get_major_ticks(
+                    len(axis.get_majorticklocs()))
+                    if tick.label1.get_visible() and tick.label1.get_text()
+                    and low <= tick.get_loc() <= high]
+                for label in labels[:1] + labels[-1:]:
+                    box = label.get_window_extent(renderer)
+                    if box.x0 < room.x0 - 0.5 or box.x1 > room.x1 + 0.5 \
+                            or box.y0 < room.y0 - 0.5 or box.y1 > room.y1 + 0.5:
+                        return True
+        return False
 
     def legendsOutgrown(self, axesList, renderer):
         """Whether a legend of these axes reaches out of its sub-figure. A
@@ -3225,20 +3255,23 @@ def open_log(path=None):
     """"Open File": browse another log (ends a live run's refresh)."""
     global optimizationRunning, alphaFound, optimizationFound, solvingFlow, optLog
     global alphaTitle, optTitle, simTitle, alpha, numFlow, numAdj, numObj, printInterval
-    global following, runFailed
+    global following, runFailed, fromOffset, jobPid
     if path is None:
         path = askLogPath()
     if not path:
         return
     window.stopLive()
     window.hideMessage()
+    window.stopped = False
     optimizationRunning = 0
     following = runFailed = False
     alphaFound = optimizationFound = solvingFlow = False
     optLog = path
     numObj = 0
     printInterval = 10
-    resetLogReader()
+    # Another log: nothing of the run the panel launched, read whole.
+    fromOffset = jobPid = None
+    startLogAt(0)
     findLogInfo()
     getLog()
     settleObjectiveCount()

@@ -14,7 +14,8 @@ import time
 import unittest
 
 from monitorsupport import (HERE, MONITOR, PYTHON, TRACEBACK, closeWindow, freshMonitor,
-                            monitorWindows, age, sample, waitForWindows, writeBytes)
+                            monitorWindows, age, sample, unmapWindow, waitForWindows,
+                            windowViewable, writeBytes)
 from windowsupport import (SHOTS, WindowFixture, legendLabels, lineData, plotFaults,
                            screenshot, threeObjectives)
 import logwriter
@@ -425,6 +426,28 @@ class Window(WindowFixture):
                     screenshot("monitor-long-title")
 
 
+class ResidualTicks(unittest.TestCase):
+    """The ticks a residual axis labels, over ranges a log or a zoom gives."""
+
+    def test_enough_distinct_labels_in_every_range(self):
+        m = freshMonitor()
+        ranges = [(0.06, 0.9), (0.15, 1.2), (0.8e-3, 1.2e-3), (0.95, 1.4), (1.0, 1.04),
+                  (0.9999, 1.0001), (9.5, 10.5), (2e-5, 3e-5), (1e-3, 1e-1), (1e-8, 1e2),
+                  (1e-300, 1e140), (3e-7, 4e-2)]
+        for low, high in ranges:
+            with self.subTest(range=(low, high)):
+                ticks = m.residualTicks(low, high)
+                labels = m.residualLabels(ticks)
+                self.assertEqual(ticks, sorted(ticks))
+                self.assertTrue(all(low * (1 - 1e-9) <= t <= high * (1 + 1e-9) for t in ticks))
+                # Within a decade at least three labels, never more than six.
+                least = 3 if high / low < 10 else 2
+                self.assertTrue(least <= len(ticks) <= 6, ticks)
+                self.assertEqual(len(set(labels)), len(labels), labels)
+        self.assertEqual(m.residualLabels([0.1, 0.2, 0.5]),
+                         ["10\u207b\u00b9", "2\u00d710\u207b\u00b9", "5\u00d710\u207b\u00b9"])
+
+
 class Program(unittest.TestCase):
     """The program as the panel starts it: python pvGUI.py LOG FLAG TITLE [TITLE]."""
 
@@ -461,6 +484,31 @@ class Program(unittest.TestCase):
             self.assertTrue(all(monitor.poll() is None for monitor in monitors))
             screenshot("monitor-program-waiting")
             self.assertEqual(self.closeAll(monitors), [(0, "", "")] * 3)
+
+    def test_a_raise_request_leaves_the_program_running(self):
+        # "View Optimization Data" raises a monitor that runs by SIGUSR1; its
+        # default would end the program.
+        import signal
+        monitor = self.start([sample("optimization"), "0", "CL Solution\nx", "Optimization\ny"])
+        self.assertTrue(waitForWindows(1, 60), "no window")
+        window = monitorWindows()[0]
+        deadline = time.monotonic() + 30
+        while not windowViewable(window) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        for _ in range(2):
+            # Off the screen, as an iconified window: the signal brings it back.
+            unmapWindow(window)
+            deadline = time.monotonic() + 10
+            while windowViewable(window) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertFalse(windowViewable(window))
+            monitor.send_signal(signal.SIGUSR1)
+            deadline = time.monotonic() + 10
+            while not windowViewable(window) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(windowViewable(window), "SIGUSR1 did not raise the window")
+        self.assertIsNone(monitor.poll())
+        self.assertEqual(self.closeAll([monitor]), [(0, "", "")])
 
     def test_runs_until_closed_in_both_modes(self):
         with tempfile.TemporaryDirectory() as folder:

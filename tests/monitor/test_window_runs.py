@@ -171,6 +171,13 @@ class RunStates(WindowFixture):
         self.assertEqual((len(m.aFlowVectors), len(m.flowVectors), len(m.adjointVectors)), (4, 5, 4))
         self.assertEqual(self.shown()["boxes"][:3], ("Optimization", "4", "3"))
         self.assertFalse(w.messageShown)
+        # "Open File" reads the log it is given whole, from its first byte.
+        m.open_log(sample("optimization"))
+        self.assertEqual((len(m.aFlowVectors), len(m.flowVectors), len(m.adjointVectors)), (4, 5, 4))
+        m.open_log(self.log)
+        # The whole log, as the rules read it: the CL search's history also
+        # holds the three solutions the earlier run's optimization completed.
+        self.assertEqual((len(m.aFlowVectors), len(m.flowVectors)), (3 + 4, 5))
 
     def test_a_run_whose_job_ended_without_a_word(self):
         job = subprocess.Popen(["sleep", "600"], start_new_session=True)
