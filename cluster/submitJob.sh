@@ -1,6 +1,7 @@
 #!/bin/bash
 #SBATCH --job-name=__JOB_NAME__
 #SBATCH --ntasks=__CORES__
+#SBATCH --nodes=1
 #SBATCH --time=__TIME_LIMIT__
 #SBATCH --output=__OUTPUT_FILE__
 __PARTITION_LINE__
@@ -9,7 +10,9 @@ __PARTITION_LINE__
 # panel's "Run Case" on __CORES__ cores, in the Korvex image, with the case
 # folder (on the cluster's shared file system) as the working directory. The
 # run's output is appended to the case's log, which the panel's monitor
-# follows wherever the case folder is mounted.
+# follows wherever the case folder is mounted. The ranks are started by the
+# image's mpirun on the node that runs this script, so all of them are asked
+# for on that one node.
 set -u
 
 caseFolder=__CASE_FOLDER__

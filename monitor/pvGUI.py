@@ -1091,7 +1091,6 @@ _STOPS = tuple((marker, LogPass.NONE) for marker in _OUTSIDE_STOPS) \
     + ((b"Flow Runtime:", LogPass.FLOW), (b"Adjoint Runtime:", LogPass.ADJOINT))
 
 
-_FREQUENT_STOPS = (b"Evaluating Objective Function", b"Flow Runtime:", b"Adjoint Runtime:")
 # The marker of the rules before a runtime line's (with "-part1-force:"):
 # every residual's; "Main iteration".
 _EARLIER_RULES = {LogPass.FLOW: b"Initial residual:", LogPass.ADJOINT: b"Main iteration"}
@@ -1105,13 +1104,10 @@ def _stopPlaces(block, anchors=None):
     append = places.append
     search = _NextMarker(block, anchors).search
     for marker, state in _STOPS:
-        # The markers of every solution are found by a plain search, from
-        # one to the next; the others by their rarest byte.
-        find = block.find if marker in _FREQUENT_STOPS else search
-        place = find(marker, 0)
+        place = search(marker, 0)
         while place >= 0:
             append(place * 4 + state)
-            place = find(marker, place + 1)
+            place = search(marker, place + 1)
     places.sort()
     return places
 _LINE_BREAK = re.compile(rb"[\r\n]")

@@ -234,8 +234,7 @@ void pqPellunor::runCase()
          "possible"));
     return;
   }
-  // The cores the form asks for; more than one needs their dictionary for
-  // the decomposition that the launch makes.
+  // The cores the form asks for; the launch cuts the case for them.
   int cores = 0;
   if (!pvReadCores(this->coresEdit->text(), cores))
   {
@@ -244,10 +243,6 @@ void pqPellunor::runCase()
          "no run was started.")
         .arg(this->coresEdit->text()));
     return;
-  }
-  if (cores > 1)
-  {
-    pvWriteDecomposeParDict(this->caseDir, cores);
   }
   if (this->launchRun(cores))
   {

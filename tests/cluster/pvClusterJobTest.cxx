@@ -113,7 +113,7 @@ void pvClusterJobTest::scriptForEachRunner_data()
   QTest::addColumn<QStringList>("lines");
   const QString run = "'mpirun -np 4 python runScript.py 2>&1 | tee -a '\\''logOpt.txt'\\'''";
   QTest::newRow("docker") << "docker" << "" << "/data/wing case"
-                          << QStringList({ "#SBATCH --job-name=wing_case", "#SBATCH --ntasks=4",
+                          << QStringList({ "#SBATCH --job-name=wing_case", "#SBATCH --ntasks=4", "#SBATCH --nodes=1",
                                "#SBATCH --time=1-12:00:00",
                                "#SBATCH --output=\"/data/wing case/pellunorJob-%j.out\"",
                                "# No partition given: the cluster's default one.",

@@ -124,6 +124,31 @@ void pvMeshEndToEndTest::generateCheckAndScale()
   }
   QVERIFY2(!log.contains("Traceback") && !log.contains("FOAM FATAL"), qPrintable(log));
   QVERIFY(panel.meshGenerated);
+  // Every step announced itself in the log, in order; the progress dialog
+  // showed the steps it caught, in the same order.
+  const QStringList steps = { "Mesh step 1 of 5: surface mesh (genAirfoilMesh.py)\n",
+    "Mesh step 2 of 5: volume mesh (pyHyp)\n", "Mesh step 3 of 5: conversion (plot3dToFoam)\n",
+    "Mesh step 4 of 5: patches (autoPatch, createPatch)\n",
+    "Mesh step 5 of 5: renumbering (renumberMesh)\n" };
+  int at = -1;
+  for (const QString& step : steps)
+  {
+    const int found = log.indexOf(step);
+    QVERIFY2(found > at, qPrintable(step + " is missing or out of order in\n" + log));
+    at = found;
+  }
+  int shownStep = 0;
+  for (const QString& text : answerer.progressTexts)
+  {
+    const QRegularExpressionMatch step =
+      QRegularExpression("\n\nMesh step ([1-5]) of 5: [^\n]+\n").match(text);
+    if (text.startsWith("Generating the mesh in the container") && step.hasMatch())
+    {
+      QVERIFY2(step.captured(1).toInt() >= shownStep, qPrintable(answerer.progressTexts.join("|")));
+      shownStep = step.captured(1).toInt();
+    }
+  }
+  QVERIFY2(shownStep > 0, qPrintable(answerer.progressTexts.join("|")));
 
   const QList<QStringList> runs = pvTest::recordedDockerWords(record);
   QCOMPARE(runs.size(), 1);

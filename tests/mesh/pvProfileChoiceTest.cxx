@@ -5,6 +5,7 @@
 #include "pvTestCase.h"
 #include "pvModalAnswerer.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace pvTest;
@@ -254,6 +255,15 @@ void pvProfileChoiceTest::databaseFileBeforeAnyCaseFolder()
     QCOMPARE(panel.lowerProfilePath, folder.file("profiles/E387_Eppler_lower.dat"));
     QCOMPARE(readFile(panel.upperProfilePath), QByteArray("0 0\n0.5 0.05\n1 0.01\n"));
     QCOMPARE(readFile(panel.lowerProfilePath), QByteArray("0 0\n0.5 -0.04\n1 -0.01\n"));
+    // The panel shows the two profiles the split made.
+    for (const auto& shown : { std::make_pair("upperProfileLabel", "E387_Eppler_upper.dat"),
+           std::make_pair("lowerProfileLabel", "E387_Eppler_lower.dat") })
+    {
+      const QLabel* label = panel.findChild<QLabel*>(shown.first);
+      QVERIFY(label);
+      QCOMPARE(QString(label->text()).remove(QChar(0x200B)), QString(shown.second));
+      QCOMPARE(label->toolTip(), folder.file(QString("profiles/") + shown.second));
+    }
     return;
   }
   QCOMPARE(answerer.boxes[1].informativeText,

@@ -185,6 +185,21 @@ void pvParallelRunTest::roadOnSeveralCores()
                         .toUtf8()));
   QVERIFY(jobsEnded());
 
+  // The form's "Run Case" starts the case as it was written, on the cores
+  // the form asks for now: the launch cuts the case anew for them, whatever
+  // parts (here a broken set) were there.
+  panel.type("coresEdit", "2");
+  const int logRuns = countOf(QString::fromUtf8(readFile(folder.file("logOpt.txt"))), "Korvex options");
+  panel.click("runCaseButton");
+  QVERIFY(jobsEnded());
+  QCOMPARE(answerer.unexpected, 0);
+  QVERIFY(readFile(folder.file("system/decomposeParDict")).contains("    n           (2 1 1);\n"));
+  QCOMPARE(decompositionFacts(folder)["parts"].toArray().size(), 2);
+  const QString again = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
+  QCOMPARE(countOf(again, "Korvex options"), logRuns + 1);
+  QVERIFY(again.mid(again.lastIndexOf("nProcs : ")).startsWith("nProcs : 2\n"));
+  QCOMPARE(countOf(again.mid(again.lastIndexOf("Korvex options")), "\nSolution: opt\n"), 1);
+
   // Back to one core: the parts are removed and the run is today's.
   panel.type("coresEdit", "1");
   const pvShownBox box = writeRunScript(panel, answerer, "Run Case");
