@@ -1797,6 +1797,9 @@ RAISE_CHECK_MS = 200
 root = None
 window = None
 raiseRequested = False
+# Until when a raised window is looked at again.
+raiseUntil = 0.0
+RAISE_WATCH_SECONDS = 3.0
 
 
 def windowGeometry(screen, beside=None):
@@ -3306,10 +3309,22 @@ def requestRaise(signum=None, frame=None):
 
 def checkRaise(master):
     """Raises the window when asked to. Tk's event loop waits inside Tcl,
-    where a signal's python handler cannot run: this timer lets it run."""
-    global raiseRequested
+    where a signal's python handler cannot run: this timer lets it run.
+
+    For a while after a request the window is looked at again: Tk may learn
+    only after the request that it was taken off the screen."""
+    global raiseRequested, raiseUntil
+    now = time.monotonic()
     if raiseRequested:
         raiseRequested = False
+        raiseUntil = now + RAISE_WATCH_SECONDS
+        master.deiconify()
+        master.lift()
+        master.focus_force()
+    elif now < raiseUntil and not (master.state() == "normal" and master.winfo_viewable()):
+        if master.state() == "normal":
+            # Tk takes it for shown: withdrawn first, so that it is mapped again.
+            master.withdraw()
         master.deiconify()
         master.lift()
         master.focus_force()
@@ -3327,6 +3342,9 @@ def buildWindow():
     A run that had failed before the start is shown as one that fails while
     followed: with the titles it was started with and the end of its log."""
     global root, window, alphaTitle, optTitle, simTitle
+    # At once: the window may be shown, and asked for, before it is built.
+    if hasattr(signal, "SIGUSR1"):
+        signal.signal(signal.SIGUSR1, requestRaise)
     root = tk.Tk()
     window = MonitorWindow(root)
     window.updateLabels()
@@ -3339,8 +3357,6 @@ def buildWindow():
         if runFailed:
             window.showMessage(*failedRunText())
         redrawPlot([-1, -1])
-    if hasattr(signal, "SIGUSR1"):
-        signal.signal(signal.SIGUSR1, requestRaise)
     checkRaise(root)
     return root
 

@@ -216,7 +216,7 @@ bool pqPellunor::prepareCores(int cores)
 void pqPellunor::runCase()
 {
   // The case as it was last written runs: this writes nothing.
-  if (!this->ensureCaseFolder())
+  if (!this->ensureCaseFolder() || !this->ensureCaseFoldersOwn())
   {
     return;
   }
@@ -233,6 +233,13 @@ void pqPellunor::runCase()
     this->showWarning(tr("       Docker not Found -- Run Optimization Disabled       "),
       tr("Without Docker, mesh generation/transformation and running optimization is not "
          "possible"));
+    return;
+  }
+  // A script that came with the case runs only when the user says so, and
+  // one that python cannot compile not at all.
+  if (!this->confirmForeignRunScript() ||
+    !this->checkRunScriptCompiles(pvCasePath(this->caseDir, pvRunScriptName)))
+  {
     return;
   }
   // The cores the form asks for; the launch cuts the case for them.

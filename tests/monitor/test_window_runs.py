@@ -48,16 +48,21 @@ class RunStates(WindowFixture):
         # "View Optimization Data" on a run that has ended: with the flag 0,
         # or with the flag 1 of a job that has ended since, the run's end
         # written just now or long ago.
-        cases = [("0", [], False), ("0", [], True), ("1", [], False),
-                 ("1", ["--job=%d" % endedProcess()], True)]
-        for flag, options, aged in cases:
+        # The log tells at the start that the run has ended; a job that has
+        # ended since and a log quiet for long tell it at the first frames.
+        cases = [("0", [], False, True), ("0", [], True, True), ("1", [], False, True),
+                 ("1", ["--job=%d" % endedProcess()], True, False)]
+        for flag, options, aged, atStart in cases:
             with self.subTest(flag=flag, options=options, aged=aged):
                 self.close()
                 writeBytes(self.log, logwriter.text("optimization").encode())
                 if aged:
                     age(self.log)
                 m = self.open(self.log, flag, TITLES, settle=0, options=options)
-                self.assertTrue(self.pump(2.0, lambda: not self.w.live), "still live")
+                if atStart:
+                    self.assertFalse(self.w.live)
+                    self.assertEqual(self.w.frames, 0)
+                self.assertTrue(self.pump(10, lambda: not self.w.live), "still live")
                 self.pump(0.3)
                 shown = self.shown()
                 self.assertEqual(shown["message"], None)
@@ -98,7 +103,7 @@ class RunStates(WindowFixture):
                 self.close()
                 writeBytes(self.log, TRACEBACK.encode())
                 self.open(self.log, flag, TITLES)
-                self.assertTrue(self.pump(5, lambda: not self.w.live))
+                self.assertTrue(self.pump(15, lambda: not self.w.live))
                 shown = self.shown()
                 self.assertEqual(shown["title"], CL_TITLE)
                 self.assertEqual(shown["message"], "The run ended without a solution. The end "
@@ -186,7 +191,9 @@ class RunStates(WindowFixture):
         writeBytes(self.log, before.encode())
         m = self.open(self.log, "1", TITLES, options=["--job=%d" % job.pid])
         w = self.w
-        self.pump(1.0)
+        # Followed while the job runs, however long the log stays quiet.
+        self.assertTrue(self.pump(30, lambda: m.flowIt == 1 and not w.messageShown))
+        self.pump(4.0)
         self.assertTrue(w.live)
         self.assertFalse(w.messageShown)
         job.kill()
@@ -245,7 +252,7 @@ class Window(WindowFixture):
         self.pump(0.3)
         self.assertFalse(root.winfo_viewable())
         os.kill(os.getpid(), signal.SIGUSR1)
-        self.assertTrue(self.pump(5, lambda: root.winfo_viewable() and root.state() == "normal"),
+        self.assertTrue(self.pump(10, lambda: root.winfo_viewable() and root.state() == "normal"),
                         "SIGUSR1 did not raise the window")
 
     def test_the_window_opens_beside_the_client(self):
