@@ -9,6 +9,7 @@
 #include "vtkSMProperty.h"
 
 #include <QFile>
+#include <QMap>
 #include <QHelpEngineCore>
 #include <QJsonObject>
 #include <QPluginLoader>
@@ -146,7 +147,7 @@ void pvPluginLibraryTest::serverManagerXml()
 
   using Attributes = QList<QPair<QString, QString>>;
   const QList<Element> elements = elementsOf(QString::fromStdString(xmls[0]));
-  QCOMPARE(elements.size(), 6);
+  QVERIFY(elements.size() > 6);
   QCOMPARE(elements[0].name, QString("ServerManagerConfiguration"));
   QVERIFY(elements[0].attributes.isEmpty());
   QCOMPARE(elements[1].name, QString("ProxyGroup"));
@@ -166,6 +167,44 @@ void pvPluginLibraryTest::serverManagerXml()
       { "default_values", "0" }, { "panel_widget", "my_property_widget_type" } }));
   QCOMPARE(elements[5].name, QString("BooleanDomain"));
   QCOMPARE(elements[5].attributes, (Attributes{ { "name", "bool" } }));
+
+  // The case's own sources, in a group of their own that no menu offers: the
+  // airfoil outline and the design box's reader. None has a property group
+  // (which would give it a widget, handles to drag in the view) or a
+  // property that the Properties panel shows: the case is changed through
+  // the form, not through them.
+  QCOMPARE(elements[6].name, QString("ProxyGroup"));
+  QCOMPARE(elements[6].attributes, (Attributes{ { "name", "pellunor_sources" } }));
+  QMap<QString, QString> classes;
+  QMap<QString, QString> defaults;
+  QString proxy;
+  for (const Element& e : elements.mid(7))
+  {
+    QVERIFY2(e.name != "ProxyGroup" && e.name != "PropertyGroup" && e.name != "Hints",
+      qPrintable(e.name));
+    QMap<QString, QString> attributes;
+    for (const auto& a : e.attributes)
+    {
+      attributes[a.first] = a.second;
+    }
+    if (e.name == "SourceProxy")
+    {
+      proxy = attributes["name"];
+      classes[proxy] = attributes["class"];
+    }
+    else if (e.name.endsWith("VectorProperty"))
+    {
+      QCOMPARE(attributes["panel_visibility"], QString("never"));
+      defaults[proxy + "." + attributes["name"]] = attributes["default_values"];
+    }
+  }
+  QCOMPARE(classes, (QMap<QString, QString>{ { "AirfoilOutline", "vtkPolyLineSource" },
+                      { "DesignBoxReader", "vtkMultiBlockPLOT3DReader" } }));
+  // The box file is one block of text: no guessing of a binary layout.
+  QCOMPARE(defaults["DesignBoxReader.BinaryFile"], QString("0"));
+  QCOMPARE(defaults["DesignBoxReader.MultiGrid"], QString("1"));
+  QCOMPARE(defaults["DesignBoxReader.AutoDetectFormat"], QString("0"));
+  QCOMPARE(defaults["AirfoilOutline.Closed"], QString("1"));
 
   // Each element holds only the next one (the filter holds its description
   // beside it).
