@@ -165,6 +165,13 @@ protected:
   /// the same case, which would show the previous run.
   void openMonitor(bool forNewRun);
 
+  /// The mesh's chord over the profiles' chord: how much the geometry has
+  /// been scaled since the profiles were measured (1 before that).
+  double chordScale() const;
+
+  /// Shows the outline of the chosen profiles at the mesh's chord.
+  void showProfileOutline();
+
   /// Shows in the form whether a run of this panel is going, and lets the
   /// stop button act only then.
   void showRunState();

@@ -190,7 +190,7 @@ void pqPellunor::selectUpperSurface()
   }
   this->setUpperProfile(chosen);
   this->takeChosenProfile(this->upperProfilePath);
-  this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
+  this->showProfileOutline();
 }
 
 //-----------------------------------------------------------------------------
@@ -204,7 +204,21 @@ void pqPellunor::selectLowerSurface()
   }
   this->setLowerProfile(chosen);
   this->takeChosenProfile(this->lowerProfilePath);
-  this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath);
+  this->showProfileOutline();
+}
+
+//-----------------------------------------------------------------------------
+double pqPellunor::chordScale() const
+{
+  return this->chordMeasured && this->initialChordLength > 0.0
+    ? this->chordLength / this->initialChordLength
+    : 1.0;
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::showProfileOutline()
+{
+  this->pipeline->showOutline(this->upperProfilePath, this->lowerProfilePath, this->chordScale());
 }
 
 //-----------------------------------------------------------------------------

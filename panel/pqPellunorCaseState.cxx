@@ -160,4 +160,8 @@ void pqPellunor::restoreCaseState()
   this->runLaunched = saved.runLaunched;
   this->customOptionsConfirmed = saved.customOptionsConfirmed;
   this->runScriptSeal = saved.runScriptSeal;
+
+  // The case comes back whole in the client as well: what it holds is shown.
+  this->pipeline->showCase(
+    this->caseFolder, this->upperProfilePath, this->lowerProfilePath, this->chordScale());
 }

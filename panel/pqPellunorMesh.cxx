@@ -299,6 +299,8 @@ void pqPellunor::scaleMesh()
     // The parts of an earlier decomposition hold the mesh before scaling.
     pvRemoveProcessorFolders(this->caseDir);
     this->pipeline->showMesh(this->caseFolder);
+    // The outline has the mesh's chord: the user compares the two.
+    this->showProfileOutline();
     if (this->runScriptWritten)
     {
       this->scaleFFDPoints();

@@ -43,6 +43,10 @@ const char* const roleKey = "pvPellunor.role";
 const char* const outlineRole = "outline";
 const char* const meshRole = "mesh";
 const char* const boxRole = "designBox";
+// The panel's own kinds of source (the plug-in's server-manager XML).
+const char* const ownGroup = "pellunor_sources";
+const char* const outlineKind = "AirfoilOutline";
+const char* const boxKind = "DesignBoxReader";
 // The wall patch of the case's patch list (createPatchDict).
 const char* const wingPatch = "patch/wing";
 
@@ -129,7 +133,7 @@ pqPipelineSource* createSource(
   const pqClient& client, const char* xmlName, const char* role, const QString& name)
 {
   pqPipelineSource* source =
-    client.builder->createSource(QStringLiteral("sources"), QLatin1String(xmlName), client.server);
+    client.builder->createSource(QLatin1String(ownGroup), QLatin1String(xmlName), client.server);
   if (source)
   {
     source->getProxy()->SetAnnotation(roleKey, role);
@@ -156,7 +160,10 @@ pqPipelineSource* pointSource(const pqClient& client, pqPipelineSource* found,
   const char* xmlName, const char* role, const QString& name, std::size_t count)
 {
   pqPipelineSource* source = found;
-  if (source && pointCount(source) > count && source->getAllConsumers().isEmpty())
+  // A source of another kind (a poly-line source that an older panel made,
+  // loaded with a saved state) is replaced as well.
+  const bool otherKind = source && std::strcmp(source->getProxy()->GetXMLName(), xmlName) != 0;
+  if (source && (otherKind || pointCount(source) > count) && source->getAllConsumers().isEmpty())
   {
     client.builder->destroy(source);
     source = nullptr;
@@ -306,6 +313,12 @@ std::string utf8(const QString& text)
   return text.toUtf8().toStdString();
 }
 
+/// The mesh's name in the Pipeline Browser, in the style of the other parts.
+QString meshName(const std::string& markerName)
+{
+  return pqPellunorPipeline::tr("Mesh (%1)").arg(QString::fromStdString(markerName));
+}
+
 /// Loads the mesh of the case into its reader, reloading the files when the
 /// reader exists already; none while the case holds no mesh.
 pqPipelineSource* loadMesh(const pqClient& client, const std::string& caseDir)
@@ -340,7 +353,11 @@ pqPipelineSource* loadMesh(const pqClient& client, const std::string& caseDir)
     {
       vtkSMPropertyHelper(proxy, "FileName").Set(marker.c_str());
       proxy->UpdateVTKObjects();
-      mesh->rename(QString::fromStdString(markerName));
+    }
+    const QString name = meshName(markerName);
+    if (mesh->getSMName() != name)
+    {
+      mesh->rename(name);
     }
     // A scaled or regenerated mesh, or new solution folders, are seen only
     // after the reader has scanned the case again.
@@ -357,6 +374,7 @@ pqPipelineSource* loadMesh(const pqClient& client, const std::string& caseDir)
     }
     vtkSMProxy* proxy = mesh->getProxy();
     proxy->SetAnnotation(roleKey, meshRole);
+    mesh->rename(meshName(markerName));
     vtkSMPropertyHelper(proxy, "CaseType").Set(caseType);
     proxy->UpdateVTKObjects();
   }
@@ -383,11 +401,23 @@ pqPellunorPipeline::pqPellunorPipeline(pqPropertyWidget* panel)
   : QObject(panel)
   , panel(panel)
 {
+  if (pqApplicationCore* core = pqApplicationCore::instance())
+  {
+    if (pqUndoStack* stack = core->getUndoStack())
+    {
+      // Queued: the stack reports before the client has made the proxies'
+      // items of a redo and marked them.
+      QObject::connect(stack, &pqUndoStack::undone, this, &pqPellunorPipeline::settleAfterUndo,
+        Qt::QueuedConnection);
+      QObject::connect(stack, &pqUndoStack::redone, this, &pqPellunorPipeline::settleAfterUndo,
+        Qt::QueuedConnection);
+    }
+  }
 }
 
 //-----------------------------------------------------------------------------
 void pqPellunorPipeline::showOutline(
-  const QString& upperProfilePath, const QString& lowerProfilePath)
+  const QString& upperProfilePath, const QString& lowerProfilePath, double chordScale)
 {
   pqClient client;
   if (!pvIsChosen(upperProfilePath) || !pvIsChosen(lowerProfilePath) || !findClient(client))
@@ -395,8 +425,18 @@ void pqPellunorPipeline::showOutline(
     return;
   }
   const pqKeepActiveSource keepActive;
-  const std::vector<pvPoint> outline = pvAirfoilOutline(
+  std::vector<pvPoint> outline = pvAirfoilOutline(
     pvReadProfilePoints(utf8(upperProfilePath)), pvReadProfilePoints(utf8(lowerProfilePath)));
+  // The mesh scaled to a Reynolds number is the profiles' airfoil scaled
+  // about the origin (the leading edge) in x and y: the outline follows.
+  if (chordScale > 0.0 && std::isfinite(chordScale))
+  {
+    for (pvPoint& point : outline)
+    {
+      point[0] *= chordScale;
+      point[1] *= chordScale;
+    }
+  }
   const QString name = pvOutlineSourceName(upperProfilePath, lowerProfilePath);
   pqPipelineSource* source = findRole(client, outlineRole);
   // A profile that holds no points empties a shown outline (under the new
@@ -407,7 +447,7 @@ void pqPellunorPipeline::showOutline(
   }
 
   BEGIN_UNDO_SET(tr("Show Airfoil Outline"));
-  source = pointSource(client, source, "PolyLineSource", outlineRole, name, outline.size());
+  source = pointSource(client, source, outlineKind, outlineRole, name, outline.size());
   if (!source)
   {
     END_UNDO_SET();
@@ -471,31 +511,65 @@ void pqPellunorPipeline::showDesignBox(const QString& caseFolder)
     return;
   }
   const pqKeepActiveSource keepActive;
+  const std::string boxPath = pvCasePath(utf8(caseFolder), "FFD/wingFFD.xyz");
   std::string boxText;
-  pvReadTextFile(pvCasePath(utf8(caseFolder), "FFD/wingFFD.xyz"), boxText);
-  const std::vector<pvPoint> points = pvFFDBoxPoints(boxText);
+  pvReadTextFile(boxPath, boxText);
   pqPipelineSource* source = findRole(client, boxRole);
-  // As with the outline: a box that cannot be read empties the one shown.
-  if (!source && points.empty())
+  // A box that cannot be read is no box: the reader would fill the client's
+  // message window with its complaints, and what it drew would be wrong.
+  // The one shown is hidden.
+  if (pvFFDBoxPoints(boxText).empty())
   {
+    if (source && client.view)
+    {
+      vtkNew<vtkSMParaViewPipelineControllerWithRendering> controller;
+      controller->Hide(vtkSMSourceProxy::SafeDownCast(source->getProxy()), 0,
+        client.view->getViewProxy());
+      client.view->render();
+    }
     return;
   }
 
   BEGIN_UNDO_SET(tr("Show Design Box"));
-  source = pointSource(
-    client, source, "PolyPointSource", boxRole, tr("Design Box (wingFFD.xyz)"), points.size());
+  // The box of an older panel (loose points, from a saved state) gives way
+  // to the reader, unless the user has built on it.
+  if (source && std::strcmp(source->getProxy()->GetXMLName(), boxKind) != 0 &&
+    source->getAllConsumers().isEmpty())
+  {
+    client.builder->destroy(source);
+    source = nullptr;
+  }
   if (!source)
   {
-    END_UNDO_SET();
-    return;
+    source = createSource(client, boxKind, boxRole, tr("Design Box (wingFFD.xyz)"));
+    if (!source)
+    {
+      END_UNDO_SET();
+      return;
+    }
   }
-  setPoints(source, points);
+  vtkSMProxy* proxy = source->getProxy();
+  if (vtkSMProperty* fileName = proxy->GetProperty("FileName"))
+  {
+    // The reader reads its file again only for a new name: the same file,
+    // rewritten by a new box or a rescaling, is given as a new name first.
+    vtkSMPropertyHelper(fileName).Set("");
+    proxy->UpdateVTKObjects();
+    vtkSMPropertyHelper(fileName).Set(boxPath.c_str());
+    proxy->UpdateVTKObjects();
+    vtkSMSourceProxy::SafeDownCast(proxy)->UpdatePipelineInformation();
+  }
+  else
+  {
+    setPoints(source, pvFFDBoxPoints(boxText));
+  }
   if (vtkSMProxy* representation = show(client, source, this->panel))
   {
-    vtkSMPropertyHelper(representation, "Representation").Set("Points");
-    // Flat points: the box's outer layers lie in the mesh's outer faces, and
-    // the client draws points there in front of the faces; points drawn as
-    // spheres would sink half into them.
+    // The lattice's lines join the control points; its outer layers lie in
+    // the mesh's outer faces, where the client draws lines in front.
+    vtkSMPropertyHelper(representation, "Representation")
+      .Set(proxy->GetProperty("FileName") ? "Wireframe" : "Points");
+    vtkSMPropertyHelper(representation, "LineWidth").Set(2.0);
     vtkSMPropertyHelper(representation, "PointSize").Set(9.0);
     setColor(representation, 0.85, 0.1, 0.1);
     representation->UpdateVTKObjects();
@@ -543,6 +617,61 @@ void pqPellunorPipeline::showSolutions(const QString& caseFolder)
     END_UNDO_EXCLUDE();
   }
   if (client.view)
+  {
+    // The reader's time change moves nothing; the camera comes back to the
+    // airfoil, where the user looks at a design.
+    double bounds[6] = { 1, -1, 1, -1, 1, -1 };
+    airfoilBounds(mesh, bounds);
+    lookAlongZ(client.view, bounds);
+    client.view->render();
+  }
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunorPipeline::showCase(const QString& caseFolder, const QString& upperProfilePath,
+  const QString& lowerProfilePath, double chordScale)
+{
+  pqClient client;
+  if (!pvIsChosen(caseFolder) || !findClient(client))
+  {
+    return;
+  }
+  const std::string caseDir = utf8(caseFolder);
+  this->showOutline(upperProfilePath, lowerProfilePath, chordScale);
+  if (QFileInfo::exists(QString::fromStdString(pvCasePath(caseDir, "constant/polyMesh"))))
+  {
+    this->showMesh(caseFolder);
+  }
+  if (QFileInfo::exists(QString::fromStdString(pvCasePath(caseDir, "FFD/wingFFD.xyz"))))
+  {
+    this->showDesignBox(caseFolder);
+  }
+  // With solutions, the time steps; every step ends with the camera on the
+  // airfoil (the mesh's wall, or the outline before there is a mesh).
+  this->showSolutions(caseFolder);
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunorPipeline::settleAfterUndo()
+{
+  pqClient client;
+  if (!findClient(client))
+  {
+    return;
+  }
+  // Undo and redo set the sources' properties back or make them anew; what
+  // they hold is what the case held then, shown as it was: nothing of it
+  // waits for Apply.
+  bool any = false;
+  for (const char* role : { outlineRole, meshRole, boxRole })
+  {
+    if (pqPipelineSource* source = findRole(client, role))
+    {
+      source->setModifiedState(pqProxy::UNMODIFIED);
+      any = true;
+    }
+  }
+  if (any && client.view)
   {
     client.view->render();
   }

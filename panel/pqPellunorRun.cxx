@@ -1,6 +1,7 @@
 // The run launch: brings the whole case up to date with the form, shows the
 // run script and starts the optimization in the container.
 #include "pqPellunor.h"
+#include "pqPellunorJobDialog.h"
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseSettings.h"
@@ -215,7 +216,7 @@ bool pqPellunor::prepareCores(int cores)
 void pqPellunor::runCase()
 {
   // The case as it was last written runs: this writes nothing.
-  if (!this->ensureCaseFolder())
+  if (!this->ensureCaseFolder() || !this->ensureCaseFoldersOwn())
   {
     return;
   }
@@ -232,6 +233,13 @@ void pqPellunor::runCase()
     this->showWarning(tr("       Docker not Found -- Run Optimization Disabled       "),
       tr("Without Docker, mesh generation/transformation and running optimization is not "
          "possible"));
+    return;
+  }
+  // A script that came with the case runs only when the user says so, and
+  // one that python cannot compile not at all.
+  if (!this->confirmForeignRunScript() ||
+    !this->checkRunScriptCompiles(pvCasePath(this->caseDir, pvRunScriptName)))
+  {
     return;
   }
   // The cores the form asks for; the launch cuts the case for them.
@@ -367,7 +375,13 @@ void pqPellunor::stopRun()
   // itself is stopped, which passes the signal on to its container.
   const pvJobResult stopped =
     this->runWaitedJob(tr("Stopping the run"), pvContainerStopCommand(this->runContainer));
-  if (!this->runJob.waitFor(stopped.succeeded() ? 15000 : 0))
+  if (stopped.succeeded())
+  {
+    // The client leaves once it has its container's end: waited for as a
+    // step of its own, so that the client keeps painting.
+    pqWaitForJob(this, tr("Stopping the run"), this->runJob, {});
+  }
+  else
   {
     this->runJob.cancel(10000);
   }

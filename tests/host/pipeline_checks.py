@@ -17,13 +17,16 @@ import traceback
 
 from paraview.simple import (Delete, FindSource, GetActiveSource, GetActiveView,
                              GetAnimationScene, GetDisplayProperties, GetSources, GetTimeKeeper,
-                             SaveScreenshot)
+                             Render, SaveScreenshot, SetActiveSource)
 
 CASE = os.environ["PELLUNOR_CASE_FOLDER"]
 CHECKS = os.environ["PELLUNOR_PIPELINE_CHECKS"]
 OUTLINE_NAME = "Airfoil (naca0012_upper.dat, naca0012_lower.dat)"
-MESH_NAME = os.path.basename(CASE) + ".foam"
+MARKER_NAME = os.path.basename(CASE) + ".foam"
+MESH_NAME = "Mesh (%s)" % MARKER_NAME
 BOX_NAME = "Design Box (wingFFD.xyz)"
+OUTLINE_KIND = "AirfoilOutline"
+BOX_KIND = "DesignBoxReader"
 
 # What a stage leaves for the later ones (the shell keeps this module's
 # globals between calls).
@@ -122,12 +125,25 @@ def _look_along_z(problems, centre):
     return position[2] - focal[2]
 
 
+def _no_handles(problems, outline):
+    """Nothing of the outline is edited in the client: no property group
+    (which is what gives a source its handles in the view) and no point
+    list in the Properties panel."""
+    groups = outline.SMProxy.GetNumberOfPropertyGroups()
+    if groups:
+        problems.append("the outline has %d property groups: handles to drag" % groups)
+    visibility = outline.SMProxy.GetProperty("Points").GetPanelVisibility()
+    if visibility != "never":
+        problems.append("the outline's points are shown in the panel (%r)" % visibility)
+
+
 @_stage
 def check_outline(problems, facts):
-    outline = _one(problems, "PolyLineSource", OUTLINE_NAME)
+    outline = _one(problems, OUTLINE_KIND, OUTLINE_NAME)
     _panel_stays(problems)
     if outline is None:
         return
+    _no_handles(problems, outline)
     upper = _profile_points("naca0012_upper.dat")
     lower = _profile_points("naca0012_lower.dat")
     points = outline.Points
@@ -152,7 +168,7 @@ def check_outline(problems, facts):
 @_stage
 def check_outline_undone(problems, facts):
     """After the client's Undo, right after both profiles were chosen."""
-    found = _sources("PolyLineSource")
+    found = _sources(OUTLINE_KIND)
     if found:
         problems.append("Undo left the outline %r" % [n for n, _ in found])
     _panel_stays(problems)
@@ -163,7 +179,7 @@ def check_outline_undone(problems, facts):
 def check_outline_changed(problems, facts):
     """The lower profile chosen as the upper one: the one outline follows,
     renamed, and runs along the lower surface twice."""
-    outline = _one(problems, "PolyLineSource",
+    outline = _one(problems, OUTLINE_KIND,
                    "Airfoil (naca0012_lower.dat, naca0012_lower.dat)")
     _panel_stays(problems)
     if outline is None:
@@ -179,12 +195,12 @@ def check_outline_changed(problems, facts):
 def check_mesh(problems, facts):
     mesh = _one(problems, "OpenFOAMReader", MESH_NAME)
     _panel_stays(problems)
-    if _one(problems, "PolyLineSource", OUTLINE_NAME) is None or mesh is None:
+    if _one(problems, OUTLINE_KIND, OUTLINE_NAME) is None or mesh is None:
         return
-    if mesh.FileName != os.path.join(CASE, MESH_NAME):
+    if mesh.FileName != os.path.join(CASE, MARKER_NAME):
         problems.append("the reader reads %r" % mesh.FileName)
-    if not os.path.isfile(os.path.join(CASE, MESH_NAME)):
-        problems.append("the case holds no %s" % MESH_NAME)
+    if not os.path.isfile(os.path.join(CASE, MARKER_NAME)):
+        problems.append("the case holds no %s" % MARKER_NAME)
     mesh.UpdatePipeline()
     info = mesh.GetDataInformation()
     cells = info.GetNumberOfCells()
@@ -221,33 +237,103 @@ def check_scaled(problems, facts):
     distance = _look_along_z(problems, [1.0, 0.0])
     if not _near([distance], [2 * seen["distance"]], 1e-3):
         problems.append("the camera is %g away, not twice %g" % (distance, seen["distance"]))
-    facts.append("one %s, bounds %r" % (MESH_NAME, bounds))
+    # The outline follows the mesh's chord: twice the profiles' chord of 1.
+    outline = _one(problems, OUTLINE_KIND, OUTLINE_NAME)
+    if outline is not None:
+        outline.UpdatePipeline()
+        drawn = outline.GetDataInformation().GetBounds()
+        if not _near([drawn[0], drawn[1]], [0.0, 2.0], 1e-6):
+            problems.append("the outline spans x %r, not the scaled chord (0, 2)"
+                            % (drawn[:2],))
+        _no_handles(problems, outline)
+    facts.append("one %s, bounds %r, outline x %r" % (MESH_NAME, bounds,
+                                                      outline and drawn[:2]))
 
 
-@_stage
-def check_box(problems, facts):
-    box = _one(problems, "PolyPointSource", BOX_NAME)
-    _panel_stays(problems)
-    if box is None:
-        return
+def _check_lattice(problems, box):
+    """The box's reader holds the lattice of FFD/wingFFD.xyz: its points,
+    its cells joining them, its extent; shown as lines."""
     with open(os.path.join(CASE, "FFD", "wingFFD.xyz")) as stream:
         tokens = stream.read().split()
     nx, ny, nz = (int(t) for t in tokens[1:4])
     values = [float(t) for t in tokens[4:]]
     count = nx * ny * nz
-    expected = [v for i in range(count) for v in (values[i], values[count + i],
-                                                    values[2 * count + i])]
-    if not _near(list(box.Points), expected, 1e-9) or len(box.Points) != len(expected):
-        problems.append("the box source holds %d coordinates, not the %d of wingFFD.xyz"
-                        % (len(box.Points), len(expected)))
     box.UpdatePipeline()
-    bounds = box.GetDataInformation().GetBounds()
+    info = box.GetDataInformation()
+    if info.GetNumberOfPoints() != count:
+        problems.append("the box holds %d points, not the %d of wingFFD.xyz"
+                        % (info.GetNumberOfPoints(), count))
+    cells = max(nx - 1, 1) * max(ny - 1, 1) * max(nz - 1, 1)
+    if info.GetNumberOfCells() != cells:
+        problems.append("the box has %d cells, not the lattice's %d"
+                        % (info.GetNumberOfCells(), cells))
+    bounds = info.GetBounds()
+    expected = [min(values[:count]), max(values[:count]), min(values[count:2 * count]),
+                max(values[count:2 * count]), min(values[2 * count:]), max(values[2 * count:])]
+    if not _near(bounds, expected, 1e-6):
+        problems.append("the box spans %r, the file %r" % (bounds, expected))
+    _visible(problems, box, "design box", "Wireframe")
+    return count, bounds
+
+
+@_stage
+def check_box(problems, facts):
+    box = _one(problems, BOX_KIND, BOX_NAME)
+    _panel_stays(problems)
+    if box is None:
+        return
+    count, bounds = _check_lattice(problems, box)
     # The box was rescaled with the geometry (factor 2): it spans the chord of 2.
     if not _near(bounds, [-0.02, 2.02, -0.14, 0.14, 0.0, 0.2], 1e-6):
         problems.append("the box spans %r" % (bounds,))
-    _visible(problems, box, "design box", "Points")
     _picture("box")
     facts.append("%s, %d points, bounds %r" % (BOX_NAME, count, bounds))
+
+
+@_stage
+def check_reopened(problems, facts):
+    """A case chosen again in a new client: its outline (at the scaled
+    chord), its mesh, its design box and its solutions, one source each,
+    with the camera on the airfoil."""
+    _panel_stays(problems)
+    outline = _one(problems, OUTLINE_KIND, OUTLINE_NAME)
+    mesh = _one(problems, "OpenFOAMReader", MESH_NAME)
+    box = _one(problems, BOX_KIND, BOX_NAME)
+    if outline is not None:
+        _no_handles(problems, outline)
+        outline.UpdatePipeline()
+        drawn = outline.GetDataInformation().GetBounds()
+        if not _near([drawn[0], drawn[1]], [0.0, 2.0], 1e-6):
+            problems.append("the outline spans x %r, not the scaled chord (0, 2)" % (drawn[:2],))
+        _visible(problems, outline, "outline")
+    if box is not None:
+        _check_lattice(problems, box)
+    if mesh is None:
+        return
+    _visible(problems, mesh, "mesh", "Surface With Edges")
+    times = list(mesh.TimestepValues)
+    if times != [1.0, 2.0]:
+        problems.append("the reader offers the times %r, not the case's solutions 1 and 2"
+                        % (times,))
+    if GetAnimationScene().AnimationTime != 2.0:
+        problems.append("the time controls stand at %r, not at the last solution"
+                        % GetAnimationScene().AnimationTime)
+    distance = _look_along_z(problems, [1.0, 0.0])
+    if not distance < 5.0:
+        problems.append("the camera is %g away: not on the airfoil" % distance)
+    facts.append("outline, %s, %s, times %r, camera %g away" % (MESH_NAME, BOX_NAME, times,
+                                                               distance))
+
+
+def show_outline_properties():
+    """What a user does to look at the outline: select it. The Properties
+    panel then shows its (absent) properties and the view its widgets."""
+    SetActiveSource(FindSource(OUTLINE_NAME))
+    Render()
+
+
+def back_to_the_panel():
+    SetActiveSource(FindSource("pvPellunor1"))
 
 
 def wait_for_run(seconds=240):

@@ -2,13 +2,18 @@
 # "Run Case" in the real ParaView client, then the client quits, on a
 # virtual display of its own that outlives it.
 #
-#   client-run.sh PLUGIN_DIR STARTUP.py EVENTS.xml quit|refused [SCREENSHOT]
+#   client-run.sh PLUGIN_DIR STARTUP.py EVENTS.xml quit|refused|stop [SCREENSHOT]
 #
 # quit:    the run starts and the monitor follows it; File > Exit warns that
 #          the run and the monitor go on (the screen is saved to SCREENSHOT
 #          while the box is up); once it is answered the client is gone
 #          within 5 s, the run goes on appending to its log and the monitor
 #          window stays open.
+# stop:    "Write Run Script" closed with OK, then "Run Case" of the form
+#          starts the run in a container named after the case; "View
+#          Optimization Data" twice raises the one monitor; "Stop Run" ends
+#          the container, the form says no run is going, and the monitor
+#          shows the run stopped (the screen is saved to SCREENSHOT).
 # refused: the engine refuses the run; the events check the box that says so;
 #          no run log appears and the only monitor, opened by "View
 #          Optimization Data", has the launch flag 0.
@@ -55,7 +60,31 @@ warning_gone() { ! warning_shown; }
 export PELLUNOR_STANDIN_DELAY=0.3
 fill_events "$events"
 start_display
-if [ "$mode" = refused ]; then
+if [ "$mode" = stop ]; then
+  export PELLUNOR_DOCKER_RECORD="$work/docker-record"
+  play_events "$startup" --exit
+  # Once the run's container is gone, the monitor needs 3 s without growth
+  # of the log to call the run stopped.
+  wait_for 300 test -s "$work/host-python-pids" || fail "no monitor was started"
+  wait_for 300 grep -q '"stop"' "$work/docker-record" || fail "no container was stopped"
+  # The engine's grace time and the monitor's 3 s; and the playback's own
+  # pause after the stop, which holds the stop's dialog until it is over.
+  sleep 25
+  screenshot "$shot"
+  wait_playback
+  expect_playback_success
+  wait_client_end || fail "the client ended with status $?"
+  run_words=$(grep -F 'runScript.py' "$work/docker-record" | tail -1)
+  [[ "$run_words" == *'"--name", "pellunor-run-quit_case-'* ]] || fail "the run's container has no name: $run_words"
+  grep -q "Solution:" "$case_folder/logOpt.txt" && fail "the stopped run ran to its end"
+  [ "$(wc -l < "$work/host-python-pids")" -eq 1 ] || fail "$(wc -l < "$work/host-python-pids") monitors were started"
+  alive "$(head -1 "$work/host-python-pids")" || fail "the monitor window was closed"
+  for pid in $(cat "$work/containers"); do
+    alive "$pid" && fail "the container $pid still runs"
+  done
+  echo "the run started from the form and stopped; one monitor follows the case"
+  exit 0
+elif [ "$mode" = refused ]; then
   play_events "$startup" --exit
   wait_playback
   expect_playback_success

@@ -183,7 +183,7 @@ void pvReceivedCaseTest::aReceivedRunScriptIsShownBeforeAJobRunsIt()
   // sender's. A cluster job would run it as it is: the panel writes its own
   // first.
   MeshedCase folder;
-  useStandins(folder);
+  const Records records = useStandins(folder);
   QTemporaryDir senderSettings;
   keepSettingsIn(senderSettings);
   writeAsSender(folder);
@@ -196,11 +196,23 @@ void pvReceivedCaseTest::aReceivedRunScriptIsShownBeforeAJobRunsIt()
     pvModalAnswerer answerer;
     chooseFolder(panel, answerer, folder.path());
     QVERIFY(panel.runScriptWritten);
+    // "Run Case" starts the case as written: the script is shown first.
+    const int runsBefore = recordedDockerWords(records.docker).size();
+    answerer.clickInNextBox("OK");
+    panel.click("runCaseButton");
+    QVERIFY(jobsEnded());
+    QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+    QCOMPARE(answerer.boxes.size(), 2);
+    QCOMPARE(answerer.boxes[1].text, QString("       Run Script Not Written Here       "));
+    QCOMPARE(recordedDockerWords(records.docker).size(), runsBefore);
+    QCOMPARE(monitorStarts(records).size(), 0);
+    QVERIFY(!folder.exists("sender-was-here"));
+
     answerer.clickInNextBox("OK");
     panel.click("clusterJobButton");
     QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
-    QCOMPARE(answerer.boxes.size(), 2);
-    const pvShownBox& question = answerer.boxes[1];
+    QCOMPARE(answerer.boxes.size(), 3);
+    const pvShownBox& question = answerer.boxes[2];
     QCOMPARE(question.text, QString("       Run Script Not Written Here       "));
     QCOMPARE(question.informativeText,
       QString("runScript.py in this case folder was not written by this panel: it came with the "
@@ -225,6 +237,17 @@ void pvReceivedCaseTest::aReceivedRunScriptIsShownBeforeAJobRunsIt()
   QVERIFY2(nextAnswerer.unexpected == 0, qPrintable(boxTexts(nextAnswerer)));
   QCOMPARE(nextAnswerer.boxes.last().text, QString("       Cluster Job Written       "));
   QVERIFY(folder.exists("submitJob.sh"));
+
+  // Changed by hand since, the script is shown again; kept, it runs.
+  QVERIFY(writeFile(folder.file("runScript.py"),
+    readFile(folder.file("runScript.py")) + "open('edited-by-hand', 'w')\n"));
+  nextAnswerer.clickInNextBox("Run It");
+  next.click("runCaseButton");
+  QVERIFY(jobsEnded());
+  QVERIFY2(nextAnswerer.unexpected == 0, qPrintable(boxTexts(nextAnswerer)));
+  QCOMPARE(nextAnswerer.boxes.last().text, QString("       Run Script Not Written Here       "));
+  QCOMPARE(recordedDockerWords(records.docker).last(), runJobWords(folder));
+  QVERIFY(folder.exists("edited-by-hand"));
 }
 
 void pvReceivedCaseTest::linkedCaseFilesAreReplaced()

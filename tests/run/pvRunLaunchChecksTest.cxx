@@ -38,6 +38,7 @@ class pvRunLaunchChecksTest : public QObject
 private Q_SLOTS:
   void customOptionsThatAreNoPythonStartNoJob_data();
   void customOptionsThatAreNoPythonStartNoJob();
+  void runCaseCompilesTheScriptItStarts();
   void aNumberThatIsNoneStopsTheWrite();
   void anEngineThatEndsWellWithoutARunIsNoLaunch();
   void aClientEndedBySignalLeavesTheRunToTheMonitor();
@@ -109,6 +110,35 @@ void pvRunLaunchChecksTest::customOptionsThatAreNoPythonStartNoJob()
   QVERIFY(jobsEnded());
   QCOMPARE(written.text, QString("       Write Run Script Complete       "));
   QVERIFY(panel.runScriptWritten);
+}
+
+void pvRunLaunchChecksTest::runCaseCompilesTheScriptItStarts()
+{
+  // "Run Case" in the form starts the script as it stands: one edited by
+  // hand into no python is shown, then refused before any job.
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  writeRunScript(panel, answerer);
+  QVERIFY(jobsEnded());
+  const int jobsBefore = recordedDockerWords(records.docker).size();
+  QVERIFY(writeFile(folder.file("runScript.py"), "import os\nthis is no python\n"));
+
+  answerer.clickInNextBox("Run It");
+  answerer.clickInNextBox("OK");
+  panel.click("runCaseButton");
+  QVERIFY(jobsEnded());
+  QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+  QCOMPARE(answerer.boxes.size(), 4);
+  QCOMPARE(answerer.boxes[2].text, QString("       Run Script Not Written Here       "));
+  QCOMPARE(answerer.boxes[3].text, QString("       Run Script Not Valid Python       "));
+  QVERIFY2(answerer.boxes[3].informativeText.startsWith(
+             "runScript.py, line 2: invalid syntax (\"this is no python\")."),
+    qPrintable(answerer.boxes[3].informativeText));
+  QCOMPARE(recordedDockerWords(records.docker).size(), jobsBefore);
+  QVERIFY(!panel.runLaunched);
 }
 
 void pvRunLaunchChecksTest::aNumberThatIsNoneStopsTheWrite()
