@@ -1647,7 +1647,13 @@ def jobRunning(pid):
     try:
         os.killpg(pid, 0)
     except ProcessLookupError:
-        return False
+        # No such group: the process itself, if it leads none.
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return False
+        except (PermissionError, OSError, OverflowError):
+            pass
     except (PermissionError, OSError, OverflowError):
         return True
     try:

@@ -244,6 +244,37 @@ class RunStates(WindowFixture):
         self.assertEqual(len(m.flowVectors), 5)
 
 
+class Job(unittest.TestCase):
+    def test_a_job_runs_while_a_process_of_its_group_does(self):
+        m = freshMonitor()
+        leader = subprocess.Popen(["sleep", "60"], start_new_session=True)
+        member = subprocess.Popen(["sleep", "60"])
+        # A shell that leads a group and leaves a child running in it.
+        left = subprocess.Popen(["sh", "-c", "sleep 60 & exit 0"], start_new_session=True)
+        left.wait()
+        try:
+            self.assertEqual([m.jobRunning(p.pid) for p in (leader, member, left)],
+                             [True, True, True])
+            for process in (leader, member):
+                process.kill()
+            time.sleep(0.3)
+            # Ended, not yet collected by their parent: no longer running.
+            self.assertEqual([m.jobRunning(p.pid) for p in (leader, member)], [False, False])
+            for process in (leader, member):
+                process.wait()
+            self.assertEqual([m.jobRunning(p.pid) for p in (leader, member)], [False, False])
+        finally:
+            for process in (leader, member):
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            os.killpg(left.pid, signal.SIGKILL)
+        deadline = time.monotonic() + 10
+        while m.jobRunning(left.pid) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertFalse(m.jobRunning(left.pid))
+
+
 class Window(WindowFixture):
     def test_a_raise_request_shows_the_window(self):
         self.open(sample("optimization"), "0", TITLES)
