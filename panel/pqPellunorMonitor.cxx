@@ -43,8 +43,6 @@ void pqPellunor::openMonitor(bool forNewRun)
   {
     return;
   }
-  this->pipeline->showSolutions(this->caseFolder);
-
   // One window per case: the one open already is raised (the monitor lifts
   // its window on SIGUSR1), unless a new run is to be followed, which the
   // open one, showing the previous run, would not do.
@@ -60,6 +58,7 @@ void pqPellunor::openMonitor(bool forNewRun)
       {
         ::kill(static_cast<pid_t>(monitor.job.processId()), SIGUSR1);
       }
+      this->pipeline->showSolutions(this->caseFolder);
       return;
     }
     monitor.job.cancel(3000);
@@ -98,4 +97,8 @@ void pqPellunor::openMonitor(bool forNewRun)
   monitor.job = pvJob::start(pvMonitorCommand(this->monitorScriptPath,
     pvCasePath(this->caseDir, this->logFileName), launch, this->caseSettings()));
   monitor.started = std::chrono::steady_clock::now();
+  // The solutions become time steps only now: reloading the reader can take
+  // seconds on a busy machine, and the monitor must be told the run's state
+  // as the launch left it, not after a short run has ended meanwhile.
+  this->pipeline->showSolutions(this->caseFolder);
 }
