@@ -50,11 +50,14 @@ mkdir -p "$case_folder/profiles" "$work/home" "$work/bin" "$work/checks"
 cp "$here/../fixtures/profiles/naca0012_upper.dat" "$here/../fixtures/profiles/naca0012_lower.dat" \
   "$case_folder/profiles/"
 
-# The host's python records the words it was started with, then is Debian's
-# python3 (the monitor needs its numpy, matplotlib and tkinter).
+# The host's python records the words of the first monitor, the one "Run
+# Case" opens (a later "View Optimization Data" may start another once that
+# one has gone, with what is known by then), and a line for every monitor;
+# then it is Debian's python3 (the monitor needs numpy, matplotlib, tkinter).
 cat > "$work/bin/python" <<SCRIPT
 #!/bin/sh
-printf '%s\n' "\$@" > "$work/monitor-words.txt"
+[ -e "$work/monitor-words.txt" ] || printf '%s\n' "\$@" > "$work/monitor-words.txt"
+echo "\$3" >> "$work/monitor-launches.txt"
 exec /usr/bin/python3 "\$@"
 SCRIPT
 chmod +x "$work/bin/python"
@@ -126,6 +129,7 @@ sleep 5 # the monitor's next frame sees the end marker and switches to browsing
 
 [ -f "$work/monitor-words.txt" ] || fail "no monitor was started"
 mapfile -t words < "$work/monitor-words.txt"
+echo "monitors started, by their flags: $(tr '\n' ' ' < "$work/monitor-launches.txt")"
 [ "${words[0]}" = "$case_folder/pvGUI.py" ] || fail "monitor program: ${words[0]}"
 [ "${words[1]}" = "$log" ] || fail "monitor log: ${words[1]}"
 [ "${words[2]}" = "1" ] || fail "monitor flag: ${words[2]}"
