@@ -3,8 +3,6 @@
 #include "jobs/pvShell.h"
 #include "text/pvNumberText.h"
 
-#include <sys/stat.h>
-
 namespace
 {
 // Exit status 3 and three lines (line, message, text) for a script that does
@@ -92,10 +90,4 @@ pvRunLaunch pvJudgeRunLaunch(
 int pvClientSignal(const pvJobResult& result)
 {
   return result.exitStatus - 128;
-}
-
-long long pvFileSize(const std::string& path)
-{
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }

@@ -46,7 +46,4 @@ pvRunLaunch pvJudgeRunLaunch(
 /// (its exit status less 128).
 int pvClientSignal(const pvJobResult& result);
 
-/// The size of the file at `path` in bytes, -1 when there is none.
-long long pvFileSize(const std::string& path);
-
 #endif

@@ -54,6 +54,9 @@ bool pvRemoveFile(const std::string& path);
 /// True when `path` names a folder (or a link to one).
 bool pvIsDirectory(const std::string& path);
 
+/// The size of the file at `path` (after links) in bytes, -1 when there is none.
+long long pvFileSize(const std::string& path);
+
 /// True when `path` itself is a symbolic link (whatever it points at, or
 /// whether it points at anything).
 bool pvIsLink(const std::string& path);
