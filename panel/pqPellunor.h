@@ -185,9 +185,10 @@ protected:
   /// the user told, when the run must not start.
   bool prepareCores(int cores);
 
-  /// The form's number of cores; 0, with the user told that `notWritten`
-  /// was not written, when the field holds no whole number from 1 up.
-  int coresOrWarn(const QString& notWritten);
+  /// The form's number of cores; 0, with the user told why and what did not
+  /// happen (`consequence`, "runScript.py was not written", say), when the
+  /// field holds no whole number from 1 up.
+  int coresOrWarn(const QString& consequence);
 
   /// Follows the cluster job this panel submitted: a job that has left the
   /// queue without completing is reported, once.

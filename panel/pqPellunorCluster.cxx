@@ -60,7 +60,7 @@ void pqPellunor::writeClusterJob()
   {
     return;
   }
-  const int cores = this->coresOrWarn(QString::fromLatin1(pvClusterJobScriptName));
+  const int cores = this->coresOrWarn(tr("%1 was not written").arg(pvClusterJobScriptName));
   if (cores == 0)
   {
     return;

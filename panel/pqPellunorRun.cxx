@@ -65,7 +65,7 @@ void pqPellunor::writeRunScript()
       tr("Maximum Flow Iterations"), tr("flow iterations"), settings.maxFlowIter, pvRunScriptName);
     return;
   }
-  const int cores = this->coresOrWarn(pvRunScriptName);
+  const int cores = this->coresOrWarn(tr("%1 was not written").arg(pvRunScriptName));
   if (cores == 0)
   {
     return;
@@ -154,15 +154,15 @@ bool pqPellunor::checkRunScriptCompiles(const std::string& scriptPath)
 }
 
 //-----------------------------------------------------------------------------
-int pqPellunor::coresOrWarn(const QString& notWritten)
+int pqPellunor::coresOrWarn(const QString& consequence)
 {
   int cores = 0;
   if (!pvReadCores(this->coresEdit->text(), cores))
   {
     this->showWarning(tr("       Number of Cores is not a whole number       "),
       tr("\"%1\" is no number of cores. Enter a whole number from 1 up in Number of Cores; "
-         "%2 was not written.")
-        .arg(pvExcerpt(this->coresEdit->text()), notWritten));
+         "%2.")
+        .arg(pvExcerpt(this->coresEdit->text()), consequence));
     return 0;
   }
   return cores;
@@ -243,13 +243,9 @@ void pqPellunor::runCase()
     return;
   }
   // The cores the form asks for; the launch cuts the case for them.
-  int cores = 0;
-  if (!pvReadCores(this->coresEdit->text(), cores))
+  const int cores = this->coresOrWarn(tr("no run was started"));
+  if (cores == 0)
   {
-    this->showWarning(tr("       Number of Cores is not a whole number       "),
-      tr("\"%1\" is no number of cores. Enter a whole number from 1 up in Number of Cores; "
-         "no run was started.")
-        .arg(this->coresEdit->text()));
     return;
   }
   if (this->launchRun(cores))
