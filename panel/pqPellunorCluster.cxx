@@ -81,16 +81,20 @@ void pqPellunor::writeClusterJob()
     return;
   }
   // The job decomposes the case for the cores asked for now.
-  if ((cores > 1 && !pvWriteDecomposeParDict(this->caseDir, cores)) ||
-    !pvWriteClusterJob(this->caseDir, script.text))
+  const char* unwritten = nullptr;
+  if (cores > 1 && !pvWriteDecomposeParDict(this->caseDir, cores))
+  {
+    unwritten = pvDecomposeParDictName;
+  }
+  else if (!pvWriteClusterJob(this->caseDir, script.text))
+  {
+    unwritten = pvClusterJobScriptName;
+  }
+  if (unwritten)
   {
     this->showWarning(notWritten,
       tr("%1 could not be written into the case folder %2.")
-        .arg(QString::fromLatin1(cores > 1 && !pvIsFile(pvCasePath(this->caseDir,
-                                                pvDecomposeParDictName))
-                                   ? pvDecomposeParDictName
-                                   : pvClusterJobScriptName),
-          this->caseFolder));
+        .arg(QString::fromLatin1(unwritten), this->caseFolder));
     return;
   }
   this->saveCaseState();
