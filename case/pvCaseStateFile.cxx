@@ -336,31 +336,24 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
 
   // Written since custom options are confirmed; a file without it has
   // options nobody here confirmed.
-  const auto seal = group.constFind(QLatin1String("customOptionsSeal"));
   state.customOptionsConfirmed = false;
-  if (seal != group.constEnd())
+  bool ok = true;
+  if (reader.takeIfThere(group, "state", "customOptionsSeal", pvCaseStateValue::Text, value, ok))
   {
-    if (!seal.value().isString())
-    {
-      reading.problem = pvCaseStateProblem::WrongType;
-      reading.entry = QStringLiteral("state/customOptionsSeal");
-      reading.expected = pvCaseStateValue::Text;
-      return false;
-    }
     const QString expected = pvUserSeal(state.form.customOptions.toUtf8());
-    state.customOptionsConfirmed = !expected.isEmpty() && seal.value().toString() == expected;
+    state.customOptionsConfirmed = !expected.isEmpty() && value.toString() == expected;
   }
-  const auto scriptSeal = group.constFind(QLatin1String("runScriptSeal"));
-  if (scriptSeal != group.constEnd())
+  if (!ok)
   {
-    if (!scriptSeal.value().isString())
-    {
-      reading.problem = pvCaseStateProblem::WrongType;
-      reading.entry = QStringLiteral("state/runScriptSeal");
-      reading.expected = pvCaseStateValue::Text;
-      return false;
-    }
-    state.runScriptSeal = scriptSeal.value().toString();
+    return false;
+  }
+  if (reader.takeIfThere(group, "state", "runScriptSeal", pvCaseStateValue::Text, value, ok))
+  {
+    state.runScriptSeal = value.toString();
+  }
+  if (!ok)
+  {
+    return false;
   }
 
   // The number fields reach the run script and the dictionaries as the
@@ -381,9 +374,6 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
   {
     return false;
   }
-  const QJsonObject profiles = group;
-
-  bool ok = true;
   if (reader.takeIfThere(root, QString(), "run", pvCaseStateValue::Group, value, ok))
   {
     const QJsonObject run = value.toObject();
@@ -403,7 +393,6 @@ bool readEntries(const QJsonObject& root, const QString& caseFolder, pvCaseState
   {
     return false;
   }
-  group = profiles;
   for (const auto& profile : { std::make_pair("upper", &pvCaseSettings::upperProfilePath),
          std::make_pair("lower", &pvCaseSettings::lowerProfilePath) })
   {
