@@ -64,6 +64,10 @@ chmod +x "$work/bin/python"
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" MPLCONFIGDIR="$work/home/mpl"
 export PV_PLUGIN_PATH="$plugin_dir"
+# The stand-in run, like a real one, takes seconds before its first line (the
+# framework's import): the monitor that Run Case opens then meets a run still
+# going, which a stand-in run of a moment could have ended already.
+export PELLUNOR_STANDIN_IMPORT_SECONDS=2
 export PATH="$work/bin:$here/../standin/bin:/usr/bin:/bin"
 unset PELLUNOR_DOCKER_VERSION_LINE
 export PELLUNOR_CASE_FOLDER="$case_folder" PELLUNOR_PIPELINE_CHECKS="$work/checks/pipeline.txt"
