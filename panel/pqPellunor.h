@@ -6,6 +6,8 @@
 
 #include "case/pvFreeStream.h"
 #include "jobs/pvJob.h"
+#include "jobs/pvWaitedJob.h"
+#include "text/pvReport.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -24,6 +26,7 @@ class QTimer;
 class vtkSMProperty;
 class vtkSMProxy;
 struct pvCaseSettings;
+struct pvCaseState;
 
 /// The setup panel of the pvPellunor filter: one form that collects the case
 /// folder, the airfoil profiles, the mesh, flow, turbulence and optimizer
@@ -93,6 +96,14 @@ protected:
   /// its field unchanged starts nothing.
   void applyCaseSettings(const pvCaseSettings& settings);
 
+  /// What the case settings file keeps of the panel: the form, the toggles
+  /// and the numbers and flags that the case files depend on.
+  pvCaseState caseState() const;
+
+  /// Takes back what writing the case changed of the state: the FFD point
+  /// count, the box's scale, the run script's seal and whether it was written.
+  void takeWrittenState(const pvCaseState& state);
+
   /// Writes the case settings file into the case folder: the form, the
   /// toggles and the numbers and flags that the case files depend on. Every
   /// action that writes case files ends with it.
@@ -118,6 +129,14 @@ protected:
 
   /// A report box with the warning icon.
   void showWarning(const QString& text, const QString& informativeText);
+
+  /// The box of a report of the widget-free core (nothing for an empty one);
+  /// true when `actionButton` was clicked.
+  bool showReport(const pvReport& report, const QString& actionButton = QString());
+
+  /// How the panel waits for a job of the widget-free core: under the
+  /// progress dialog (see runWaitedJob).
+  pvJobWaiter jobWaiter();
 
   /// The warning about an iteration count that holds no whole number: names
   /// the field, quotes its text and says which file was not written.

@@ -16,18 +16,9 @@
 //-----------------------------------------------------------------------------
 bool pqPellunor::ensureCaseFoldersOwn()
 {
-  const std::string linked = pvLinkedCaseFolder(this->caseDir);
-  if (linked.empty())
-  {
-    return true;
-  }
-  const QString path = QString::fromUtf8(pvCasePath(this->caseDir, linked).c_str());
-  this->showWarning(tr("       Case Folder Holds a Link       "),
-    tr("\"%1\" in the case folder is a link to \"%2\". What the panel writes into it would land "
-       "outside the case, so nothing was written or removed. Replace the link by a folder of "
-       "its own (a copy of what it points at), then try again.")
-      .arg(QString::fromUtf8(linked.c_str()), QFileInfo(path).symLinkTarget()));
-  return false;
+  const pvReport linked = pvLinkedCaseFolderReport(this->caseDir);
+  this->showReport(linked);
+  return linked.empty();
 }
 
 //-----------------------------------------------------------------------------
