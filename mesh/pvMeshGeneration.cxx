@@ -1,13 +1,16 @@
 #include "mesh/pvMeshGeneration.h"
 
 #include "case/pvCaseFolder.h"
+#include "case/pvDecomposition.h"
 #include "case/pvFieldFiles.h"
 #include "case/pvFreeStream.h"
 #include "case/pvSystemDictionaries.h"
 #include "jobs/pvShell.h"
 #include "mesh/pvChord.h"
 #include "mesh/pvMeshJob.h"
+#include "mesh/pvMeshPoints.h"
 #include "mesh/pvMeshScript.h"
+#include "mesh/pvReynoldsScaling.h"
 #include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
 #include "text/pvText.h"
@@ -190,4 +193,41 @@ pvReferenceChord pvMeasureReferenceChord(
         .arg(measured.profilePath));
   }
   return measured;
+}
+
+//-----------------------------------------------------------------------------
+pvMeshScalingOutcome pvScaleMeshGeometry(
+  const std::string& caseDir, double scale, const pvJobWaiter& waiter)
+{
+  pvMeshScalingOutcome outcome;
+  const std::string historyPath = pvCasePath(caseDir, pvScaleHistName);
+  // As with the mesh log: only this job's output may be reported.
+  pvRemoveFile(historyPath);
+  const pvMeshPointBounds before = pvReadMeshPointBounds(caseDir);
+  const pvJobResult job = pvRunWaitedJob(waiter, pvText::tr("Scaling the mesh in the container"),
+    pvContainerCommand(caseDir, pvTransformPointsLine(scale)), historyPath);
+  outcome.scaled = job.succeeded() &&
+    pvIsScaledMesh(
+      before, pvReadMeshPointBounds(caseDir), pvLeadingNumber(pvFixedNumberText(scale)));
+  std::string history;
+  const bool opened = pvReadTextFile(historyPath, history);
+  pvRemoveFile(historyPath);
+  if (!outcome.scaled)
+  {
+    // The chord, the factor and the box stay as they were.
+    outcome.report = pvFailedStepReport(pvText::tr("Mesh Scaling"), job, QString(), history,
+      job.succeeded()
+        ? pvText::tr("The job ended without leaving a complete %1 scaled by %2.")
+            .arg(QStringLiteral("constant/polyMesh/points"), pvFixedNumber(scale))
+        : QString());
+    return outcome;
+  }
+  // The parts of an earlier decomposition hold the mesh before scaling.
+  pvRemoveProcessorFolders(caseDir);
+  outcome.report = { opened ? pvReport::Kind::Information : pvReport::Kind::Warning,
+    opened ? pvText::tr("       Mesh Scaling Complete       ")
+           : pvText::tr("       Error Opening Temporary File       "),
+    pvText::tr("Scaled mesh uniformly by: ") + pvFixedNumber(scale),
+    QString::fromUtf8(history.c_str()) };
+  return outcome;
 }

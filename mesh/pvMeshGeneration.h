@@ -77,4 +77,20 @@ struct pvReferenceChord
 pvReferenceChord pvMeasureReferenceChord(
   const QString& upperProfilePath, const QString& lowerProfilePath);
 
+/// What the geometry scaling of the mesh came to.
+struct pvMeshScalingOutcome
+{
+  /// The mesh is the one before, scaled by the factor: the chord, the scale
+  /// factor and the FFD box follow it.
+  bool scaled = false;
+  /// The outcome box with the utility's output, or the failed step.
+  pvReport report;
+};
+
+/// Scales the mesh of the case uniformly by `scale` in the container, under
+/// `waiter`. The job is judged by the mesh it leaves: an engine that ends
+/// well without doing the work, or a points file cut short, is no scaling.
+pvMeshScalingOutcome pvScaleMeshGeometry(
+  const std::string& caseDir, double scale, const pvJobWaiter& waiter);
+
 #endif

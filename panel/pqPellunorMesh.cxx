@@ -154,33 +154,14 @@ void pqPellunor::scaleMesh()
       return;
     }
     const double scale = pvGeometryScale(in);
-    const std::string historyPath = pvCasePath(this->caseDir, pvScaleHistName);
-    // As with the mesh log: only this job's output may be reported.
-    pvRemoveFile(historyPath);
-    // The job is judged by the mesh it leaves: an engine that ends well
-    // without doing the work, or a points file cut short, is no scaling.
-    const pvMeshPointBounds before = pvReadMeshPointBounds(this->caseDir);
-    const pvJobResult job = this->runWaitedJob(tr("Scaling the mesh in the container"),
-      pvContainerCommand(this->caseDir, pvTransformPointsLine(scale)), historyPath);
-    const bool scaled = job.succeeded() &&
-      pvIsScaledMesh(before, pvReadMeshPointBounds(this->caseDir),
-        pvLeadingNumber(pvFixedNumberText(scale)));
-    std::string history;
-    const bool opened = pvReadTextFile(historyPath, history);
-    pvRemoveFile(historyPath);
-    if (!scaled)
+    const pvMeshScalingOutcome outcome = pvScaleMeshGeometry(this->caseDir, scale, this->jobWaiter());
+    if (!outcome.scaled)
     {
-      // The chord, the factor and the box stay as they were.
-      this->reportFailedStep(tr("Mesh Scaling"), job, QString(), history,
-        job.succeeded() ? tr("The job ended without leaving a complete %1 scaled by %2.")
-                            .arg(QStringLiteral("constant/polyMesh/points"), pvFixedNumber(scale))
-                        : QString());
+      this->showReport(outcome.report);
       return;
     }
     this->scaleFactor = scale;
     this->chordLength *= scale;
-    // The parts of an earlier decomposition hold the mesh before scaling.
-    pvRemoveProcessorFolders(this->caseDir);
     this->pipeline->showMesh(this->caseFolder);
     // The outline has the mesh's chord: the user compares the two.
     this->showProfileOutline();
@@ -188,12 +169,7 @@ void pqPellunor::scaleMesh()
     {
       this->scaleFFDPoints();
     }
-
-    this->showReport(opened ? QMessageBox::Information : QMessageBox::Warning,
-      opened ? tr("       Mesh Scaling Complete       ")
-             : tr("       Error Opening Temporary File       "),
-      tr("Scaled mesh uniformly by: ") + pvFixedNumber(scale),
-      QString::fromUtf8(history.c_str()));
+    this->showReport(outcome.report);
     this->saveCaseState();
   }
 }
