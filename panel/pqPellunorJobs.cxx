@@ -24,6 +24,14 @@ pvJobWaiter pqPellunor::jobWaiter()
 }
 
 //-----------------------------------------------------------------------------
+pvRunQuestion pqPellunor::runQuestion()
+{
+  return [this](const pvReport& question, const QString& goOnButton) {
+    return this->showReport(question, goOnButton);
+  };
+}
+
+//-----------------------------------------------------------------------------
 pvJobResult pqPellunor::runWaitedJob(const QString& what, const std::string& commandLine,
   const std::string& logPath, const std::string& stepMarker)
 {

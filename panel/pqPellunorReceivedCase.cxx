@@ -4,6 +4,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseStateFile.h"
+#include "run/pvRunLaunch.h"
 #include "run/pvRunScript.h"
 #include "text/pvExcerpt.h"
 #include "text/pvTextFile.h"
@@ -80,10 +81,7 @@ bool pqPellunor::refuseIrregularProfile(const QString& chosenPath)
 //-----------------------------------------------------------------------------
 bool pqPellunor::runScriptIsOwn() const
 {
-  std::string script;
-  return !this->runScriptSeal.isEmpty() &&
-    pvReadTextFile(pvCasePath(this->caseDir, pvRunScriptName), script) &&
-    pvUserSeal(QByteArray::fromStdString(script)) == this->runScriptSeal;
+  return pvRunScriptIsOwn(this->caseDir, this->runScriptSeal);
 }
 
 //-----------------------------------------------------------------------------
@@ -93,17 +91,12 @@ bool pqPellunor::confirmForeignRunScript()
   {
     return true;
   }
-  std::string script;
-  pvReadTextFile(pvCasePath(this->caseDir, pvRunScriptName), script);
-  if (!this->showReport(QMessageBox::Warning, tr("       Run Script Not Written Here       "),
-        tr("runScript.py in this case folder was not written by this panel: it came with the "
-           "case, or it was changed since, and the job would run it as it is (the whole script "
-           "is under \"Show Details...\"). Press 'Run It' to go on with it, or OK to start "
-           "nothing; 'Write Run Script' writes the panel's own."),
-        QString::fromUtf8(script.c_str()), tr("Run It")))
+  if (!this->showReport(pvForeignRunScriptQuestion(this->caseDir), tr("Run It")))
   {
     return false;
   }
+  std::string script;
+  pvReadTextFile(pvCasePath(this->caseDir, pvRunScriptName), script);
   this->runScriptSeal = pvUserSeal(QByteArray::fromStdString(script));
   return true;
 }

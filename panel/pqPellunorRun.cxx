@@ -100,50 +100,6 @@ int pqPellunor::coresOrWarn(const QString& consequence)
 }
 
 //-----------------------------------------------------------------------------
-bool pqPellunor::prepareCores(int cores)
-{
-  const int machineCores = pvMachineCores();
-  if (cores > machineCores &&
-    !this->showReport(QMessageBox::Warning, tr("       More Cores than this Machine Has       "),
-      tr("The run asks for %1 cores; this machine has %2. MPI ranks beyond the machine's cores "
-         "busy-wait for each other and can make the run many times slower. Press 'Run Anyway' "
-         "to start it all the same, or OK to start nothing.")
-        .arg(cores)
-        .arg(machineCores),
-      QString(), tr("Run Anyway")))
-  {
-    return false;
-  }
-
-  // The parts of an earlier decomposition belong to the mesh and fields they
-  // were cut from; left in place they would also be what the client reads.
-  pvRemoveProcessorFolders(this->caseDir);
-  if (cores == 1)
-  {
-    return true;
-  }
-  // The parts are cut for the cores asked for now, whatever the case was
-  // written for.
-  const std::string logPath = pvCasePath(this->caseDir, pvDecomposeLogName);
-  pvRemoveFile(logPath);
-  pvWriteDecomposeParDict(this->caseDir, cores);
-  const pvJobResult job =
-    this->runWaitedJob(tr("Decomposing the case for %1 cores in the container").arg(cores),
-      pvContainerCommand(this->caseDir, pvDecomposeJobLine()), logPath);
-  std::string log;
-  pvReadTextFile(logPath, log);
-  if (!job.succeeded() || !pvHasDecomposition(this->caseDir, cores))
-  {
-    // Half-written parts are no decomposition.
-    pvRemoveProcessorFolders(this->caseDir);
-    this->reportFailedStep(tr("Decomposition"), job,
-      tr("the parts processor0 to processor%1").arg(cores - 1), log);
-    return false;
-  }
-  return true;
-}
-
-//-----------------------------------------------------------------------------
 void pqPellunor::runCase()
 {
   // The case as it was last written runs: this writes nothing.
@@ -151,35 +107,15 @@ void pqPellunor::runCase()
   {
     return;
   }
-  if (!pvIsFile(pvCasePath(this->caseDir, pvRunScriptName)))
+  const pvRunCaseCheck check = pvCheckRunCase(this->caseDir, this->caseSettings(),
+    this->dockerFound, this->runScriptSeal, this->runQuestion());
+  this->runScriptSeal = check.runScriptSeal;
+  if (!check.ok)
   {
-    this->showWarning(tr("       No Run Script       "),
-      tr("The case folder \"%1\" holds no %2 yet. Press \"Write Run Script\" to write the "
-         "case; \"Run Case\" then starts it.")
-        .arg(this->caseFolder, QLatin1String(pvRunScriptName)));
+    this->showReport(check.report);
     return;
   }
-  if (!this->dockerFound)
-  {
-    this->showWarning(tr("       Docker not Found -- Run Optimization Disabled       "),
-      tr("Without Docker, mesh generation/transformation and running optimization is not "
-         "possible"));
-    return;
-  }
-  // A script that came with the case runs only when the user says so, and
-  // one that python cannot compile not at all.
-  if (!this->confirmForeignRunScript() ||
-    !this->checkRunScriptCompiles(pvCasePath(this->caseDir, pvRunScriptName)))
-  {
-    return;
-  }
-  // The cores the form asks for; the launch cuts the case for them.
-  const int cores = this->coresOrWarn(tr("no run was started"));
-  if (cores == 0)
-  {
-    return;
-  }
-  if (this->launchRun(cores))
+  if (this->launchRun(check.cores))
   {
     this->openMonitor(true);
   }
@@ -202,74 +138,26 @@ bool pqPellunor::launchRun(int cores)
         .arg(QString::fromUtf8(this->runCaseDir.c_str())));
     return false;
   }
-  if (!this->prepareCores(cores))
+  pvRunLaunchInput input;
+  input.caseDir = this->caseDir;
+  input.cores = cores;
+  input.logFileName = this->logFileName;
+  const pvRunStart start = pvLaunchRun(input, this->runQuestion(), this->jobWaiter());
+  this->showReport(start.report);
+  if (!start.launched)
   {
     return false;
   }
-  // Only what the run appends from here on is the run to follow.
-  const std::string logPath = pvCasePath(this->caseDir, this->logFileName);
-  const long long logBefore = pvFileSize(logPath);
-  const std::string container = pvContainerName("run", this->caseDir);
-
-  // The run goes on by itself, in a process of its own that the client
-  // never waits for; only its standard error is kept, for the case that it
-  // ends at once (the engine refuses it, say). A run that has already
-  // ended well (a small case) has run: its monitor shows its log. The
-  // container is named after the case, so that "Stop Run" can end it.
-  const pvJob run = pvJob::start(
-    pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName, cores), container),
-    pvJob::Capture::Errors);
-  const bool ended = run.waitFor(500);
-  const pvJobResult result = run.result();
-  bool launched = false;
-  bool clientLost = false;
-  switch (pvJudgeRunLaunch(ended, result, logBefore, pvFileSize(logPath)))
-  {
-    case pvRunLaunch::Running:
-    case pvRunLaunch::RanToEnd:
-      launched = true;
-      break;
-    case pvRunLaunch::Refused:
-      this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
-        tr("The run ended within half a second, with exit status %1: it did not start.")
-          .arg(result.exitStatus));
-      break;
-    case pvRunLaunch::NoOutput:
-      this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
-        tr("The run ended within half a second, with exit status 0 but without a line in %1: "
-           "it did not run.")
-          .arg(QString::fromStdString(this->logFileName)));
-      break;
-    case pvRunLaunch::ClientSignalled:
-      // Only the client is known to have ended: its container may be
-      // running the case and writing the log, which the monitor follows.
-      launched = true;
-      clientLost = true;
-      this->showReport(QMessageBox::Warning, tr("       Optimization Run Client Ended       "),
-        tr("The engine client of the run ended within half a second, by signal %1 (%2). Its "
-           "container may go on with the run and write %3: the monitor follows that log.")
-          .arg(pvClientSignal(result))
-          .arg(QString::fromLocal8Bit(strsignal(pvClientSignal(result))),
-            QString::fromStdString(this->logFileName)),
-        QString::fromUtf8(result.output.c_str()));
-      break;
-  }
-
-  if (!launched)
-  {
-    return false;
-  }
-  this->runJob = run;
+  this->runJob = start.job;
   this->runCaseDir = this->caseDir;
-  this->runContainer = container;
-  this->runLogOffset = logBefore < 0 ? 0 : logBefore;
+  this->runContainer = start.container;
+  this->runLogOffset = start.logOffset;
   this->runStopped = false;
-  this->runClientLost = clientLost;
+  this->runClientLost = start.clientLost;
   this->runLaunched = true;
   this->showRunState();
   return true;
 }
-
 //-----------------------------------------------------------------------------
 void pqPellunor::stopRun()
 {
@@ -297,28 +185,10 @@ void pqPellunor::stopRun()
     return;
   }
 
-  // The engine ends the container (at once, or after its grace time), and
-  // the run's client ends with it. Should the engine not answer, the client
-  // itself is stopped, which passes the signal on to its container.
-  const pvJobResult stopped =
-    this->runWaitedJob(tr("Stopping the run"), pvContainerStopCommand(this->runContainer));
-  if (stopped.succeeded())
-  {
-    // The client leaves once it has its container's end: waited for as a
-    // step of its own, so that the client keeps painting.
-    pqWaitForJob(this, tr("Stopping the run"), this->runJob, {});
-  }
-  else
-  {
-    this->runJob.cancel(10000);
-  }
-  this->runStopped = !this->runGoing();
+  const pvRunStopOutcome outcome = pvStopRun(this->runJob, this->runContainer, this->jobWaiter());
+  this->runStopped = outcome.stopped;
   this->showRunState();
-  if (!this->runStopped)
-  {
-    this->reportFailedStep(tr("Stopping the Run"), stopped, QString(), {},
-      tr("The run is still going."));
-  }
+  this->showReport(outcome.report);
 }
 
 //-----------------------------------------------------------------------------
