@@ -63,6 +63,7 @@ const std::vector<pvCommand>& pvCommands()
   // One row per command, each made in the command's own file.
   static const std::vector<pvCommand> commands = {
     pvWriteCommand(),
+    pvSweepCommand(),
   };
   return commands;
 }
