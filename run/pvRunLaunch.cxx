@@ -105,7 +105,8 @@ pvRunCaseCheck pvCheckRunCase(const std::string& caseDir, const pvCaseSettings& 
   // one that python cannot compile not at all.
   if (!pvRunScriptIsOwn(caseDir, runScriptSeal))
   {
-    if (!ask(pvForeignRunScriptQuestion(caseDir), pvText::tr("Run It")))
+    if (!ask(pvRunQuestionKind::ForeignRunScript, pvForeignRunScriptQuestion(caseDir),
+          pvText::tr("Run It")))
     {
       return check;
     }
@@ -131,7 +132,8 @@ pvReport pvPrepareCores(const std::string& caseDir, int cores, const pvRunQuesti
   refused = false;
   const int machineCores = pvMachineCores();
   if (cores > machineCores &&
-    !ask(pvReport::warning(pvText::tr("       More Cores than this Machine Has       "),
+    !ask(pvRunQuestionKind::MoreCoresThanMachine,
+      pvReport::warning(pvText::tr("       More Cores than this Machine Has       "),
            pvText::tr("The run asks for %1 cores; this machine has %2. MPI ranks beyond the "
                       "machine's cores busy-wait for each other and can make the run many times "
                       "slower. Press 'Run Anyway' to start it all the same, or OK to start "
