@@ -14,13 +14,13 @@ namespace
 {
 sigset_t stopSignals()
 {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (int signal : { SIGINT, SIGTERM, SIGHUP })
+  sigset_t held;
+  sigemptyset(&held);
+  for (int number : { SIGINT, SIGTERM, SIGHUP })
   {
-    sigaddset(&signals, signal);
+    sigaddset(&held, number);
   }
-  return signals;
+  return held;
 }
 
 /// The lines of `log` that start with `marker`, from the `seen`-th on.
@@ -51,16 +51,16 @@ QStringList newSteps(const std::string& log, const std::string& marker, int& see
 //-----------------------------------------------------------------------------
 void pvHoldStopSignals()
 {
-  const sigset_t signals = stopSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  const sigset_t held = stopSignals();
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 //-----------------------------------------------------------------------------
 int pvTakeStopSignal()
 {
-  const sigset_t signals = stopSignals();
+  const sigset_t held = stopSignals();
   const timespec now = { 0, 0 };
-  const int signal = sigtimedwait(&signals, nullptr, &now);
+  const int signal = sigtimedwait(&held, nullptr, &now);
   return signal > 0 ? signal : 0;
 }
 
