@@ -294,6 +294,14 @@ pvRunEnd pvJudgeRunEnd(const pvJobResult& result, const std::string& runLog)
       if (line.find(marker) != std::string::npos)
       {
         failure = line;
+        // A traceback says what failed at its end; a screen of it is enough.
+        std::string::size_type last = start;
+        for (int lines = 0; lines < 24 && last != std::string::npos; ++lines)
+        {
+          last = runLog.find('\n', last + 1);
+        }
+        end.failureText =
+          runLog.substr(start, last == std::string::npos ? last : last - start);
         break;
       }
     }
@@ -346,7 +354,7 @@ pvReport pvRunEndReport(const pvRunEnd& end, const pvJobResult& result, const st
               .arg(log)
           : pvText::tr("The run failed: \"%1\". Its log %2 says why.")
               .arg(pvExcerpt(line, 200), log),
-        QString::fromUtf8(result.output.c_str()));
+        QString::fromUtf8((end.failureText + result.output).c_str()));
     case pvRunEnd::Kind::NoSolution:
       break;
   }

@@ -132,6 +132,9 @@ struct pvRunEnd
   Kind kind = Kind::NoSolution;
   /// The solution line or the first failure line of the log.
   std::string line;
+  /// The log from its first failure line on, at most a screen of it: what
+  /// tells why the run failed (the traceback, the solver's error).
+  std::string failureText;
   bool succeeded() const { return this->kind == Kind::Solution; }
 };
 
