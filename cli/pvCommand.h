@@ -37,6 +37,8 @@ const std::vector<pvCommand>& pvCommands();
 
 // The rows of the table, one per command file.
 pvCommand pvWriteCommand();
+pvCommand pvMeshCommand();
+pvCommand pvRunCommand();
 pvCommand pvSweepCommand();
 
 /// Runs the program on its arguments (without the program's own name).

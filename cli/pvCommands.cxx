@@ -63,6 +63,8 @@ const std::vector<pvCommand>& pvCommands()
   // One row per command, each made in the command's own file.
   static const std::vector<pvCommand> commands = {
     pvWriteCommand(),
+    pvMeshCommand(),
+    pvRunCommand(),
     pvSweepCommand(),
   };
   return commands;
