@@ -201,6 +201,10 @@ void pvSweepCommandTest::refusedSweepsWriteNothing_data()
   QTest::newRow("time limits that differ")
     << QStringList({ "--set", "clusterTimeLimit=10,20" }) << false << 2
     << "share one time limit and one partition";
+  QTest::newRow("a mesh setting, with the base's mesh copied")
+    << QStringList({ "--set", "totalCells=4000,8000" }) << false << 2
+    << "totalCells-8000: the sweep copies the mesh of the base case into every case, and this one "
+       "would change its mesh setting totalCells.";
   QTest::newRow("no --into") << QStringList({ "--set", "mach=0.3,0.4", "--into=" }) << false << 2
                              << "the sweep's folder is missing: give --into DIR.";
   QTest::newRow("a folder of the sweep there already")
