@@ -1,6 +1,8 @@
 #ifndef pvCaseFolder_h
 #define pvCaseFolder_h
 
+#include "text/pvReport.h"
+
 #include <QString>
 
 #include <string>
@@ -23,5 +25,9 @@ extern const char* const pvCaseFolderNames[7];
 /// there, and a removal in it would remove files there, so a case with such
 /// a folder is written nothing into until the link is gone.
 std::string pvLinkedCaseFolder(const std::string& caseDir);
+
+/// The refusal of a case whose folders hold a link, naming the folder and
+/// where it points; empty when the case may be written.
+pvReport pvLinkedCaseFolderReport(const std::string& caseDir);
 
 #endif

@@ -1,6 +1,9 @@
 #include "jobs/pvDockerProbe.h"
 
+#include "jobs/pvJob.h"
+#include "jobs/pvShell.h"
 #include "text/pvNumberText.h"
+#include "text/pvText.h"
 #include "text/pvTextFile.h"
 
 #include <fstream>
@@ -32,4 +35,25 @@ pvDockerProbeResult pvReadDockerProbe(const std::string& probePath)
   // A folder that happens to bear the name stays.
   pvRemoveFile(probePath);
   return result;
+}
+
+pvDockerProbeResult pvProbeDocker(const std::string& probePath)
+{
+  pvRemoveFile(probePath);
+  pvRunJobToEnd(pvDockerProbeCommand(probePath));
+  return pvReadDockerProbe(probePath);
+}
+
+pvReport pvDockerProbeReport(const pvDockerProbeResult& probe)
+{
+  const QString text = !probe.opened ? pvText::tr("       Error -- No Docker Info       ")
+    : probe.found                    ? pvText::tr("       Docker Successfully Found       ")
+                                     : pvText::tr("      Docker Not Found     ");
+  if (probe.found)
+  {
+    return pvReport::information(text, QString::fromUtf8(probe.lastLine.c_str()));
+  }
+  return pvReport::warning(text,
+    pvText::tr("Without Docker, mesh generation/transformation and running optimization is not "
+               "possible"));
 }

@@ -185,6 +185,10 @@ pvJob pvJob::start(const std::string& commandLine, Capture capture)
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (capture == Capture::ErrorsDiscardOutput)
+  {
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   if (state.OutputFd >= 0)
   {
     if (capture == Capture::Output)

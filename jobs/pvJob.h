@@ -44,6 +44,9 @@ public:
     Output,
     /// Only standard error is kept; standard output goes where the client's goes.
     Errors,
+    /// Only standard error is kept; standard output is dropped (a job that
+    /// outlives a caller whose output is a terminal must not write there).
+    ErrorsDiscardOutput,
   };
 
   /// Starts `commandLine` and returns at once. Standard input is /dev/null:

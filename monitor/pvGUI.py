@@ -317,6 +317,115 @@ _MASK_COLUMNS = {}
 _ZERO_ROW = array.array("d", bytes(8 * FLOW_COLUMNS))
 
 
+class Solutions:
+    """The completed solutions of a pass, in one array of doubles with an index.
+
+    A long log of short solutions completes hundreds of thousands of them; as
+    a table each (an object and an array apiece) they would take more memory
+    than their numbers. Here each solution's rows lie in the one array, packed
+    as a table packs them, and the index tells where each ends, its rows, its
+    width and the columns kept. It reads as the list of its tables: len,
+    indexes and slices (tables made on demand), iteration and comparison with
+    lists of tables or rows.
+
+    Copies share the arrays: solutions are only ever added at the end, and a
+    copy that adds to arrays another one has added to first takes its own."""
+
+    __slots__ = ("data", "ends", "rows", "widths", "masks", "size")
+
+    def __init__(self):
+        self.data = array.array("d")
+        self.ends = array.array("q")
+        self.rows = array.array("q")
+        self.widths = array.array("q")
+        # The columns kept, as bits; -1: all of them.
+        self.masks = array.array("q")
+        self.size = 0
+
+    def copy(self):
+        other = Solutions.__new__(Solutions)
+        other.data, other.ends, other.rows = self.data, self.ends, self.rows
+        other.widths, other.masks, other.size = self.widths, self.masks, self.size
+        return other
+
+    def _own(self):
+        """Before adding: arrays that only this list has added to."""
+        size = self.size
+        if len(self.ends) != size:
+            end = self.ends[size - 1] if size else 0
+            self.data = self.data[:end]
+            self.ends = self.ends[:size]
+            self.rows = self.rows[:size]
+            self.widths = self.widths[:size]
+            self.masks = self.masks[:size]
+
+    def add(self, table, mask=-1):
+        """Adds a copy of a table (a flow solution's packed by its mask of set
+        columns, as Table.packed does)."""
+        self._own()
+        width = table.width
+        rows = len(table)
+        data = self.data
+        if table.columns is not None:
+            data.extend(table.data)
+            mask = sum(1 << column for column in table.columns)
+        else:
+            columns = () if mask == -1 else _maskColumns(mask, width)
+            if mask == -1 or len(columns) == width:
+                data.extend(table.data)
+                mask = -1
+            else:
+                start = len(data)
+                stride = len(columns)
+                data.frombytes(bytes(8 * stride * rows))
+                source = table.data
+                for place, column in enumerate(columns):
+                    data[start + place:start + stride * rows:stride] = source[column::width]
+        self.ends.append(len(data))
+        self.rows.append(rows)
+        self.widths.append(width)
+        self.masks.append(mask)
+        self.size += 1
+
+    def __len__(self):
+        return self.size
+
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            return [self[i] for i in range(*index.indices(self.size))]
+        if index < 0:
+            index += self.size
+        if not 0 <= index < self.size:
+            raise IndexError("solution index out of range")
+        start = self.ends[index - 1] if index else 0
+        data = self.data[start:self.ends[index]]
+        width, mask = self.widths[index], self.masks[index]
+        columns = None if mask == -1 else _maskColumns(mask, width)
+        return Table(width, self.rows[index], data, columns)
+
+    def __iter__(self):
+        return (self[i] for i in range(self.size))
+
+    def __eq__(self, other):
+        # Solutions of another load of this program compare alike.
+        if isinstance(other, list) or hasattr(other, "ends"):
+            return len(self) == len(other) and all(a == b for a, b in zip(self, other))
+        return NotImplemented
+
+    __hash__ = None
+
+    def __repr__(self):
+        return "Solutions(%r)" % list(self)
+
+
+def _maskColumns(mask, width):
+    columns = _MASK_COLUMNS.get((mask, width))
+    if columns is None:
+        columns = _MASK_COLUMNS[mask, width] = tuple(
+            column for column in range(width) if mask >> column & 1)
+    return columns
+
+
 class LogPass:
     """What one log pass has collected, and where it stands in the log.
 
@@ -331,15 +440,12 @@ class LogPass:
         self._clear(start)
 
     def _clear(self, start):
-        self.flowVectors = []
-        self.aFlowVectors = []
-        self.adjointVectors = []
+        # Completed solutions are copies: a flow solution packed.
+        self.flowVectors = Solutions()
+        self.aFlowVectors = Solutions()
+        self.adjointVectors = Solutions()
         self.tempFlowVectors = Table(FLOW_COLUMNS)
         self.tempAdjointVectors = Table(0)
-        # Whether the adjoint solution being read is also the last completed
-        # one (kept when it completes, copied only when the log goes on
-        # changing it). A completed flow solution is a packed copy.
-        self.adjointShared = False
         self.relation = [[""]]
         self.flowResShown = [0] * len(flowResLabels)
         self.flowIt = -1
@@ -367,12 +473,11 @@ class LogPass:
         other = LogPass.__new__(LogPass)
         other.__dict__.update(self.__dict__)
         # Completed solutions are never changed again; the lists holding them are.
-        other.flowVectors = self.flowVectors[:]
-        other.aFlowVectors = self.aFlowVectors[:]
-        other.adjointVectors = self.adjointVectors[:]
+        other.flowVectors = self.flowVectors.copy()
+        other.aFlowVectors = self.aFlowVectors.copy()
+        other.adjointVectors = self.adjointVectors.copy()
         other.tempFlowVectors = self.tempFlowVectors.copy()
         other.tempAdjointVectors = self.tempAdjointVectors.copy()
-        other.adjointShared = False
         # Only the last entry of the relation grows.
         other.relation = self.relation[:-1] + [entry[:] for entry in self.relation[-1:]]
         other.flowResShown = self.flowResShown[:]
@@ -443,10 +548,9 @@ class LogPass:
                     and _EARLIER_RULES[kind] not in line and b"-part1-force:" not in line:
                 # A runtime line that no earlier rule takes: the solution is complete.
                 if kind == FLOW:
-                    self.flowVectors.append(self.tempFlowVectors.packed(self.flowColumns))
+                    self.flowVectors.add(self.tempFlowVectors, self.flowColumns)
                 else:
-                    self.adjointVectors.append(self.tempAdjointVectors)
-                    self.adjointShared = True
+                    self.adjointVectors.add(self.tempAdjointVectors)
             else:
                 self.readLines((line,), interval, objectives)
             if self.endOffset is None and (self.endSeen or self.failed):
@@ -632,9 +736,9 @@ class LogPass:
             return False
         # The lines that hold "Main iteration 0" begin the series.
         starts = list(itertools.compress(range(count), zeros))
-        self.tempAdjointVectors, self.series, self.row, self.adjointShared = _adjointSeries(
+        self.tempAdjointVectors, self.series, self.row = _adjointSeries(
             self.tempAdjointVectors, self.series, self.row, iterations, residuals, starts,
-            objectives, self.adjointShared)
+            objectives)
         return True
 
     def _beginSolution(self, line):
@@ -674,7 +778,6 @@ class LogPass:
         adjointVectors = self.adjointVectors
         temp = self.tempFlowVectors
         tempAdj = self.tempAdjointVectors
-        adjointShared = self.adjointShared
         relation = self.relation
         shown = self.flowResShown
         inside = self.inside
@@ -699,7 +802,7 @@ class LogPass:
                     self.alpha = 0
                     self.aFlowVectors = flowVectors
                     self.searchOffset = len(flowVectors)
-                    flowVectors = self.flowVectors = []
+                    flowVectors = self.flowVectors = Solutions()
                     self.solveAlphaFound = True
                     continue
                 if b"Optimization Problem -- opt" in line:
@@ -751,7 +854,7 @@ class LogPass:
                         if column < FIRST_OBJ_COLUMN:
                             shown[column - 1] = 1
                 elif b"Flow Runtime:" in line:
-                    flowVectors.append(temp.packed(columns))
+                    flowVectors.add(temp, columns)
             elif inside == ADJOINT:
                 if b"Main iteration" in line:
                     numbers = lineNumbers(line, 2)
@@ -762,17 +865,15 @@ class LogPass:
                         if not starts:
                             continue
                         numbers = ()
-                    tempAdj, series, row, adjointShared = _adjointSeries(
+                    tempAdj, series, row = _adjointSeries(
                         tempAdj, series, row, array.array("d", numbers[:1]),
-                        array.array("d", numbers[1:2]), starts, objectives, adjointShared)
+                        array.array("d", numbers[1:2]), starts, objectives)
                 elif b"Adjoint Runtime:" in line:
-                    adjointVectors.append(tempAdj)
-                    adjointShared = True
+                    adjointVectors.add(tempAdj)
 
         self.flowVectors = flowVectors
         self.tempFlowVectors = temp
         self.tempAdjointVectors = tempAdj
-        self.adjointShared = adjointShared
         self.inside = inside
         self.row = row
         self.series = series
@@ -871,13 +972,11 @@ def _eventOps(events):
     return ops
 
 
-def _adjointSeries(table, series, row, iterations, residuals, starts, objectives, shared):
+def _adjointSeries(table, series, row, iterations, residuals, starts, objectives):
     """Adjoint iterations and their residuals (arrays of doubles): the ones at
     the indexes `starts` (first iterations) begin the next series (the first
     series a new table); the iterations and residuals go into the series'
-    columns of the rows, from `row` on. A shared table (a completed solution
-    too) is copied before it is changed. Returns the new (table, series, row,
-    shared)."""
+    columns of the rows, from `row` on. Returns the new (table, series, row)."""
     width = 2 * objectives
     bounds = [0] + starts + [len(iterations)]
     for index in range(len(bounds) - 1):
@@ -887,12 +986,8 @@ def _adjointSeries(table, series, row, iterations, residuals, starts, objectives
             row = 0
             if series == 0:
                 table = Table(width, 1)
-                shared = False
         if low == high or series < 0 or series >= objectives:
             continue
-        if shared:
-            table = table.copy()
-            shared = False
         count = high - low
         data = table.data
         missing = row + count - (len(data) // width if width else table.count)
@@ -903,7 +998,7 @@ def _adjointSeries(table, series, row, iterations, residuals, starts, objectives
         data[start:stop:width] = iterations[low:high]
         data[start + 1:stop:width] = residuals[low:high]
         row += count
-    return table, series, row, shared
+    return table, series, row
 
 
 RESIDUAL_MARKERS = [

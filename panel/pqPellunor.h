@@ -6,6 +6,9 @@
 
 #include "case/pvFreeStream.h"
 #include "jobs/pvJob.h"
+#include "jobs/pvWaitedJob.h"
+#include "run/pvRunLaunch.h"
+#include "text/pvReport.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -24,6 +27,7 @@ class QTimer;
 class vtkSMProperty;
 class vtkSMProxy;
 struct pvCaseSettings;
+struct pvCaseState;
 
 /// The setup panel of the pvPellunor filter: one form that collects the case
 /// folder, the airfoil profiles, the mesh, flow, turbulence and optimizer
@@ -93,6 +97,14 @@ protected:
   /// its field unchanged starts nothing.
   void applyCaseSettings(const pvCaseSettings& settings);
 
+  /// What the case settings file keeps of the panel: the form, the toggles
+  /// and the numbers and flags that the case files depend on.
+  pvCaseState caseState() const;
+
+  /// Takes back what writing the case changed of the state: the FFD point
+  /// count, the box's scale, the run script's seal and whether it was written.
+  void takeWrittenState(const pvCaseState& state);
+
   /// Writes the case settings file into the case folder: the form, the
   /// toggles and the numbers and flags that the case files depend on. Every
   /// action that writes case files ends with it.
@@ -118,6 +130,18 @@ protected:
 
   /// A report box with the warning icon.
   void showWarning(const QString& text, const QString& informativeText);
+
+  /// The box of a report of the widget-free core (nothing for an empty one);
+  /// true when `actionButton` was clicked.
+  bool showReport(const pvReport& report, const QString& actionButton = QString());
+
+  /// How the panel waits for a job of the widget-free core: under the
+  /// progress dialog (see runWaitedJob).
+  pvJobWaiter jobWaiter();
+
+  /// How the panel answers a question of the run launch: a box with its
+  /// button that goes on.
+  pvRunQuestion runQuestion();
 
   /// The warning about an iteration count that holds no whole number: names
   /// the field, quotes its text and says which file was not written.
@@ -179,12 +203,6 @@ protected:
   /// Told when the client's main window is asked to close: with a run going,
   /// says that the run and its monitor go on and how to follow them later.
   void warnRunGoesOn(QCloseEvent* event);
-  /// Before a run on `cores` cores: asks whether to go on when the machine
-  /// has fewer; then removes the parts of any earlier decomposition and, for
-  /// more than one core, decomposes the case in the container. False, with
-  /// the user told, when the run must not start.
-  bool prepareCores(int cores);
-
   /// The form's number of cores; 0, with the user told why and what did not
   /// happen (`consequence`, "runScript.py was not written", say), when the
   /// field holds no whole number from 1 up.
@@ -197,10 +215,6 @@ protected:
   /// True when both profiles are chosen; otherwise the user is told which
   /// is missing and that `action` needs both.
   bool bothProfilesChosen(const QString& action);
-
-  /// Why the mesh job's `log` says the mesh program stopped at a profile,
-  /// naming the profile; empty when it did not.
-  QString refusedProfile(const std::string& log) const;
 
   /// Writes genAirfoilMesh.py into the case folder. False, with nothing
   /// written, when no case folder is chosen or when a point count of the form

@@ -139,13 +139,22 @@ void pqPellunor::showWarning(const QString& text, const QString& informativeText
 }
 
 //-----------------------------------------------------------------------------
+bool pqPellunor::showReport(const pvReport& report, const QString& actionButton)
+{
+  if (report.empty())
+  {
+    return false;
+  }
+  return this->showReport(
+    report.isWarning() ? QMessageBox::Warning : QMessageBox::Information, report.text,
+    report.informativeText, report.detailedText, actionButton);
+}
+
+//-----------------------------------------------------------------------------
 void pqPellunor::warnNotWholeNumber(
   const QString& field, const QString& quantity, const QString& text, const QString& notWritten)
 {
-  this->showWarning(tr("       %1 is not a whole number       ").arg(field),
-    tr("\"%1\" does not start with a whole number between -2147483648 and 2147483647. "
-       "Enter the number of %2 in %3; %4 was not written.")
-      .arg(pvExcerpt(text), quantity, field, notWritten));
+  this->showReport(pvNotWholeNumberReport(field, quantity, text, notWritten));
 }
 
 //-----------------------------------------------------------------------------
@@ -229,22 +238,10 @@ void pqPellunor::checkDocker()
   // Without a case folder the probe file would land directly under the root.
   if (pvIsChosen(this->caseFolder))
   {
-    const std::string probePath = pvCasePath(this->caseDir, "checkDocker.txt");
-    // The shell's redirection would write through a link planted there.
-    pvRemoveFile(probePath);
-    this->executeSystemCmd(pvDockerProbeCommand(probePath));
-    probe = pvReadDockerProbe(probePath);
+    probe = pvProbeDocker(pvCasePath(this->caseDir, "checkDocker.txt"));
   }
   this->dockerFound = probe.found;
-
-  const QString text = !probe.opened ? tr("       Error -- No Docker Info       ")
-    : this->dockerFound              ? tr("       Docker Successfully Found       ")
-                                     : tr("      Docker Not Found     ");
-  this->showReport(this->dockerFound ? QMessageBox::Information : QMessageBox::Warning, text,
-    this->dockerFound
-      ? QString::fromUtf8(probe.lastLine.c_str())
-      : tr("Without Docker, mesh generation/transformation and running optimization is not "
-           "possible"));
+  this->showReport(pvDockerProbeReport(probe));
 }
 
 //-----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "case/pvCaseFolder.h"
 #include "case/pvCaseStateFile.h"
+#include "run/pvRunLaunch.h"
 #include "run/pvRunScript.h"
 #include "text/pvExcerpt.h"
 #include "text/pvTextFile.h"
@@ -16,18 +17,9 @@
 //-----------------------------------------------------------------------------
 bool pqPellunor::ensureCaseFoldersOwn()
 {
-  const std::string linked = pvLinkedCaseFolder(this->caseDir);
-  if (linked.empty())
-  {
-    return true;
-  }
-  const QString path = QString::fromUtf8(pvCasePath(this->caseDir, linked).c_str());
-  this->showWarning(tr("       Case Folder Holds a Link       "),
-    tr("\"%1\" in the case folder is a link to \"%2\". What the panel writes into it would land "
-       "outside the case, so nothing was written or removed. Replace the link by a folder of "
-       "its own (a copy of what it points at), then try again.")
-      .arg(QString::fromUtf8(linked.c_str()), QFileInfo(path).symLinkTarget()));
-  return false;
+  const pvReport linked = pvLinkedCaseFolderReport(this->caseDir);
+  this->showReport(linked);
+  return linked.empty();
 }
 
 //-----------------------------------------------------------------------------
@@ -89,10 +81,7 @@ bool pqPellunor::refuseIrregularProfile(const QString& chosenPath)
 //-----------------------------------------------------------------------------
 bool pqPellunor::runScriptIsOwn() const
 {
-  std::string script;
-  return !this->runScriptSeal.isEmpty() &&
-    pvReadTextFile(pvCasePath(this->caseDir, pvRunScriptName), script) &&
-    pvUserSeal(QByteArray::fromStdString(script)) == this->runScriptSeal;
+  return pvRunScriptIsOwn(this->caseDir, this->runScriptSeal);
 }
 
 //-----------------------------------------------------------------------------
@@ -102,17 +91,12 @@ bool pqPellunor::confirmForeignRunScript()
   {
     return true;
   }
-  std::string script;
-  pvReadTextFile(pvCasePath(this->caseDir, pvRunScriptName), script);
-  if (!this->showReport(QMessageBox::Warning, tr("       Run Script Not Written Here       "),
-        tr("runScript.py in this case folder was not written by this panel: it came with the "
-           "case, or it was changed since, and the job would run it as it is (the whole script "
-           "is under \"Show Details...\"). Press 'Run It' to go on with it, or OK to start "
-           "nothing; 'Write Run Script' writes the panel's own."),
-        QString::fromUtf8(script.c_str()), tr("Run It")))
+  if (!this->showReport(pvForeignRunScriptQuestion(this->caseDir), tr("Run It")))
   {
     return false;
   }
+  std::string script;
+  pvReadTextFile(pvCasePath(this->caseDir, pvRunScriptName), script);
   this->runScriptSeal = pvUserSeal(QByteArray::fromStdString(script));
   return true;
 }

@@ -10,11 +10,13 @@
 #include "jobs/pvJob.h"
 #include "jobs/pvMachineCores.h"
 #include "jobs/pvShell.h"
+#include "run/pvRunLaunch.h"
 #include "run/pvRunLaunchCheck.h"
 #include "run/pvRunScript.h"
 #include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
+#include "write/pvCaseWrite.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,87 +41,29 @@ void pqPellunor::writeRunScript()
   }
   this->confirmCustomOptions();
 
-  const pvCaseSettings settings = this->caseSettings();
-  const pvRunScript script = pvComposeRunScript(settings, pvComputeFreeStream(settings));
-  if (!script.unusableValue.empty())
+  pvCaseState state = this->caseState();
+  const pvCaseWriteOutcome outcome =
+    pvWriteCase(this->caseDir, state, this->dockerFound, this->jobWaiter());
+  this->takeWrittenState(state);
+  if (outcome.referenceArea != 0.0)
   {
-    this->showWarning(tr("       Run Script Not Written       "),
-      tr("The run script would hold %1, which is no finite number: python would stop on it in "
-         "the container. Check the fields it comes from (a Reynolds number of 0, say, gives an "
-         "infinite viscosity); %2 was not written.")
-        .arg(QString::fromUtf8(script.unusableValue.c_str()), QString::fromLatin1(pvRunScriptName)));
-    return;
+    this->referenceArea = outcome.referenceArea;
   }
-  if (!script.valid)
+  if (outcome.boxMade)
   {
-    this->warnNotWholeNumber(tr("Maximum Optimization Iterations"), tr("optimization iterations"),
-      settings.maxOptIter, pvRunScriptName);
-    return;
+    this->pipeline->showDesignBox(this->caseFolder);
   }
-  // The run needs the flow count as well: without it the system writer
-  // leaves out controlDict, and the run would fail in the container.
-  int flowIterations = 0;
-  if (!pvLeadingInteger(settings.maxFlowIter, flowIterations))
+  if (!outcome.written)
   {
-    this->warnNotWholeNumber(
-      tr("Maximum Flow Iterations"), tr("flow iterations"), settings.maxFlowIter, pvRunScriptName);
-    return;
-  }
-  const int cores = this->coresOrWarn(tr("%1 was not written").arg(pvRunScriptName));
-  if (cores == 0)
-  {
-    return;
-  }
-  this->referenceArea = script.referenceArea;
-  const std::string scriptPath = pvCasePath(this->caseDir, pvRunScriptName);
-  pvWriteTextFile(scriptPath, script.text);
-  this->runScriptSeal = pvUserSeal(QByteArray::fromStdString(script.text));
-  if (!this->checkRunScriptCompiles(scriptPath))
-  {
+    this->showReport(outcome.report);
     return;
   }
 
-  if (this->dockerFound)
-  {
-    // Without a box the run cannot work: the case stays as it was.
-    if (!this->generateFFDBox())
-    {
-      return;
-    }
-    this->scaleFFDPoints();
-  }
-  this->runScriptWritten = true;
-
-  // From now on the initial-field writer fills "0" as well; removing it first
-  // drops the field files of a solver chosen earlier.
-  pvRemoveDirectory(pvCasePath(this->caseDir, "0"));
-  this->writeOrig();
-  if (this->solverCombo->currentText() != tr("KVSimpleFoam"))
-  {
-    pvRemoveFile(pvCasePath(this->caseDir, "constant/transportProperties"));
-  }
-  this->writeConstant();
-  this->writeSystem();
-  if (cores > 1)
-  {
-    pvWriteDecomposeParDict(this->caseDir, cores);
-  }
-
-  std::string written;
-  const bool readBack = pvReadTextFile(scriptPath, written);
-  const bool runChosen = this->showReport(
-    readBack ? QMessageBox::Information : QMessageBox::Warning,
-    readBack ? tr("       Write Run Script Complete       ")
-             : tr("       Error -- No Output File       "),
-    !this->dockerFound ? tr("Docker not Found -- Run Optimization Disabled")
-      : cores == 1     ? tr("click 'Run Case' to run with one core")
-                       : tr("click 'Run Case' to run with %1 cores").arg(cores),
-    QString::fromStdString(written), tr("Run Case"));
-
+  const bool runChosen = this->showReport(outcome.report, tr("Run Case"));
   bool refused = false;
   if (runChosen && this->dockerFound)
   {
-    refused = !this->launchRun(cores);
+    refused = !this->launchRun(outcome.cores);
   }
   this->saveCaseState();
   // No monitor waits for the log of a run that never started.
@@ -130,86 +74,29 @@ void pqPellunor::writeRunScript()
 }
 
 //-----------------------------------------------------------------------------
+void pqPellunor::takeWrittenState(const pvCaseState& state)
+{
+  this->ffdPointsEdit->setText(state.form.ffdPoints);
+  this->ffdBoxRatio = state.ffdBoxRatio;
+  this->runScriptSeal = state.runScriptSeal;
+  this->runScriptWritten = state.runScriptWritten;
+}
+
+//-----------------------------------------------------------------------------
 bool pqPellunor::checkRunScriptCompiles(const std::string& scriptPath)
 {
-  const pvScriptCompilation compiled = pvCompileScript(scriptPath);
-  // Without a python3 on the host nothing is known; the run's own python
-  // still reports in the log.
-  if (!compiled.checked || compiled.valid)
-  {
-    return true;
-  }
-  std::string script;
-  pvReadTextFile(scriptPath, script);
-  this->showReport(QMessageBox::Warning, tr("       Run Script Not Valid Python       "),
-    tr("%1, line %2: %3 (\"%4\"). Python cannot compile the run script, so no job was started "
-       "and nothing else of the case was written. The custom options are the likely cause: "
-       "correct them and write the run script again.")
-      .arg(QString::fromLatin1(pvRunScriptName))
-      .arg(compiled.line)
-      .arg(pvExcerpt(QString::fromUtf8(compiled.message.c_str()), 200),
-        pvExcerpt(QString::fromUtf8(compiled.lineText.c_str()))),
-    QString::fromUtf8(script.c_str()));
-  return false;
+  const pvReport refused = pvRunScriptCompileReport(scriptPath);
+  this->showReport(refused);
+  return refused.empty();
 }
 
 //-----------------------------------------------------------------------------
 int pqPellunor::coresOrWarn(const QString& consequence)
 {
-  int cores = 0;
-  if (!pvReadCores(this->coresEdit->text(), cores))
-  {
-    this->showWarning(tr("       Number of Cores is not a whole number       "),
-      tr("\"%1\" is no number of cores. Enter a whole number from 1 up in Number of Cores; "
-         "%2.")
-        .arg(pvExcerpt(this->coresEdit->text()), consequence));
-    return 0;
-  }
+  pvReport refused;
+  const int cores = pvReadCoresOrReport(this->coresEdit->text(), consequence, refused);
+  this->showReport(refused);
   return cores;
-}
-
-//-----------------------------------------------------------------------------
-bool pqPellunor::prepareCores(int cores)
-{
-  const int machineCores = pvMachineCores();
-  if (cores > machineCores &&
-    !this->showReport(QMessageBox::Warning, tr("       More Cores than this Machine Has       "),
-      tr("The run asks for %1 cores; this machine has %2. MPI ranks beyond the machine's cores "
-         "busy-wait for each other and can make the run many times slower. Press 'Run Anyway' "
-         "to start it all the same, or OK to start nothing.")
-        .arg(cores)
-        .arg(machineCores),
-      QString(), tr("Run Anyway")))
-  {
-    return false;
-  }
-
-  // The parts of an earlier decomposition belong to the mesh and fields they
-  // were cut from; left in place they would also be what the client reads.
-  pvRemoveProcessorFolders(this->caseDir);
-  if (cores == 1)
-  {
-    return true;
-  }
-  // The parts are cut for the cores asked for now, whatever the case was
-  // written for.
-  const std::string logPath = pvCasePath(this->caseDir, pvDecomposeLogName);
-  pvRemoveFile(logPath);
-  pvWriteDecomposeParDict(this->caseDir, cores);
-  const pvJobResult job =
-    this->runWaitedJob(tr("Decomposing the case for %1 cores in the container").arg(cores),
-      pvContainerCommand(this->caseDir, pvDecomposeJobLine()), logPath);
-  std::string log;
-  pvReadTextFile(logPath, log);
-  if (!job.succeeded() || !pvHasDecomposition(this->caseDir, cores))
-  {
-    // Half-written parts are no decomposition.
-    pvRemoveProcessorFolders(this->caseDir);
-    this->reportFailedStep(tr("Decomposition"), job,
-      tr("the parts processor0 to processor%1").arg(cores - 1), log);
-    return false;
-  }
-  return true;
 }
 
 //-----------------------------------------------------------------------------
@@ -220,35 +107,15 @@ void pqPellunor::runCase()
   {
     return;
   }
-  if (!pvIsFile(pvCasePath(this->caseDir, pvRunScriptName)))
+  const pvRunCaseCheck check = pvCheckRunCase(this->caseDir, this->caseSettings(),
+    this->dockerFound, this->runScriptSeal, this->runQuestion());
+  this->runScriptSeal = check.runScriptSeal;
+  if (!check.ok)
   {
-    this->showWarning(tr("       No Run Script       "),
-      tr("The case folder \"%1\" holds no %2 yet. Press \"Write Run Script\" to write the "
-         "case; \"Run Case\" then starts it.")
-        .arg(this->caseFolder, QLatin1String(pvRunScriptName)));
+    this->showReport(check.report);
     return;
   }
-  if (!this->dockerFound)
-  {
-    this->showWarning(tr("       Docker not Found -- Run Optimization Disabled       "),
-      tr("Without Docker, mesh generation/transformation and running optimization is not "
-         "possible"));
-    return;
-  }
-  // A script that came with the case runs only when the user says so, and
-  // one that python cannot compile not at all.
-  if (!this->confirmForeignRunScript() ||
-    !this->checkRunScriptCompiles(pvCasePath(this->caseDir, pvRunScriptName)))
-  {
-    return;
-  }
-  // The cores the form asks for; the launch cuts the case for them.
-  const int cores = this->coresOrWarn(tr("no run was started"));
-  if (cores == 0)
-  {
-    return;
-  }
-  if (this->launchRun(cores))
+  if (this->launchRun(check.cores))
   {
     this->openMonitor(true);
   }
@@ -271,74 +138,26 @@ bool pqPellunor::launchRun(int cores)
         .arg(QString::fromUtf8(this->runCaseDir.c_str())));
     return false;
   }
-  if (!this->prepareCores(cores))
+  pvRunLaunchInput input;
+  input.caseDir = this->caseDir;
+  input.cores = cores;
+  input.logFileName = this->logFileName;
+  const pvRunStart start = pvLaunchRun(input, this->runQuestion(), this->jobWaiter());
+  this->showReport(start.report);
+  if (!start.launched)
   {
     return false;
   }
-  // Only what the run appends from here on is the run to follow.
-  const std::string logPath = pvCasePath(this->caseDir, this->logFileName);
-  const long long logBefore = pvFileSize(logPath);
-  const std::string container = pvContainerName("run", this->caseDir);
-
-  // The run goes on by itself, in a process of its own that the client
-  // never waits for; only its standard error is kept, for the case that it
-  // ends at once (the engine refuses it, say). A run that has already
-  // ended well (a small case) has run: its monitor shows its log. The
-  // container is named after the case, so that "Stop Run" can end it.
-  const pvJob run = pvJob::start(
-    pvContainerCommand(this->caseDir, pvRunJobLine(this->logFileName, cores), container),
-    pvJob::Capture::Errors);
-  const bool ended = run.waitFor(500);
-  const pvJobResult result = run.result();
-  bool launched = false;
-  bool clientLost = false;
-  switch (pvJudgeRunLaunch(ended, result, logBefore, pvFileSize(logPath)))
-  {
-    case pvRunLaunch::Running:
-    case pvRunLaunch::RanToEnd:
-      launched = true;
-      break;
-    case pvRunLaunch::Refused:
-      this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
-        tr("The run ended within half a second, with exit status %1: it did not start.")
-          .arg(result.exitStatus));
-      break;
-    case pvRunLaunch::NoOutput:
-      this->reportFailedStep(tr("Optimization Run"), result, QString(), {},
-        tr("The run ended within half a second, with exit status 0 but without a line in %1: "
-           "it did not run.")
-          .arg(QString::fromStdString(this->logFileName)));
-      break;
-    case pvRunLaunch::ClientSignalled:
-      // Only the client is known to have ended: its container may be
-      // running the case and writing the log, which the monitor follows.
-      launched = true;
-      clientLost = true;
-      this->showReport(QMessageBox::Warning, tr("       Optimization Run Client Ended       "),
-        tr("The engine client of the run ended within half a second, by signal %1 (%2). Its "
-           "container may go on with the run and write %3: the monitor follows that log.")
-          .arg(pvClientSignal(result))
-          .arg(QString::fromLocal8Bit(strsignal(pvClientSignal(result))),
-            QString::fromStdString(this->logFileName)),
-        QString::fromUtf8(result.output.c_str()));
-      break;
-  }
-
-  if (!launched)
-  {
-    return false;
-  }
-  this->runJob = run;
+  this->runJob = start.job;
   this->runCaseDir = this->caseDir;
-  this->runContainer = container;
-  this->runLogOffset = logBefore < 0 ? 0 : logBefore;
+  this->runContainer = start.container;
+  this->runLogOffset = start.logOffset;
   this->runStopped = false;
-  this->runClientLost = clientLost;
+  this->runClientLost = start.clientLost;
   this->runLaunched = true;
   this->showRunState();
   return true;
 }
-
 //-----------------------------------------------------------------------------
 void pqPellunor::stopRun()
 {
@@ -366,28 +185,10 @@ void pqPellunor::stopRun()
     return;
   }
 
-  // The engine ends the container (at once, or after its grace time), and
-  // the run's client ends with it. Should the engine not answer, the client
-  // itself is stopped, which passes the signal on to its container.
-  const pvJobResult stopped =
-    this->runWaitedJob(tr("Stopping the run"), pvContainerStopCommand(this->runContainer));
-  if (stopped.succeeded())
-  {
-    // The client leaves once it has its container's end: waited for as a
-    // step of its own, so that the client keeps painting.
-    pqWaitForJob(this, tr("Stopping the run"), this->runJob, {});
-  }
-  else
-  {
-    this->runJob.cancel(10000);
-  }
-  this->runStopped = !this->runGoing();
+  const pvRunStopOutcome outcome = pvStopRun(this->runJob, this->runContainer, this->jobWaiter());
+  this->runStopped = outcome.stopped;
   this->showRunState();
-  if (!this->runStopped)
-  {
-    this->reportFailedStep(tr("Stopping the Run"), stopped, QString(), {},
-      tr("The run is still going."));
-  }
+  this->showReport(outcome.report);
 }
 
 //-----------------------------------------------------------------------------

@@ -1,0 +1,78 @@
+// The program pellunor as a user starts it: a process of its own, without a
+// display, with the test's environment (PATH with the stand-ins, HOME in the
+// build tree); what it printed and how it ended.
+#ifndef pvProgramRun_h
+#define pvProgramRun_h
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace pvCliTest
+{
+struct Ran
+{
+  bool finished = false;
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+inline Ran pellunor(const QStringList& arguments, int timeoutSeconds = 300)
+{
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // No display and no platform plug-in: the program must need neither.
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(PELLUNOR_PROGRAM), arguments);
+  Ran ran;
+  ran.finished = program.waitForFinished(timeoutSeconds * 1000);
+  if (!ran.finished)
+  {
+    program.kill();
+    program.waitForFinished();
+  }
+  ran.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  ran.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+  ran.err = QString::fromLocal8Bit(program.readAllStandardError());
+  return ran;
+}
+
+/// What a test prints when a run was not as expected.
+inline QByteArray told(const Ran& ran)
+{
+  return QStringLiteral("status %1\n--- out\n%2\n--- err\n%3")
+    .arg(ran.status)
+    .arg(ran.out, ran.err)
+    .toLocal8Bit();
+}
+
+/// Sets `entry` ("fields/mach") of the settings file of the case folder
+/// `folder` to `value`, as an editor would.
+inline bool setSettingsEntry(const QString& folder, const QString& entry, const QJsonValue& value)
+{
+  QFile file(folder + QStringLiteral("/caseSettings.json"));
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    return false;
+  }
+  QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+  file.close();
+  const QStringList keys = entry.split(QLatin1Char('/'));
+  QJsonObject group = root.value(keys[0]).toObject();
+  group.insert(keys[1], value);
+  root.insert(keys[0], group);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+    file.write(QJsonDocument(root).toJson()) > 0;
+}
+}
+
+#endif
