@@ -293,3 +293,69 @@ pvRefusal pvPrepareCaseWrite(const std::string& caseDir, pvCaseState& state,
   }
   return {};
 }
+
+//-----------------------------------------------------------------------------
+pvRefusal pvReadCaseCommandLine(
+  const char* command, const QStringList& arguments, bool valueLists, pvCaseCommandLine& line)
+{
+  for (int i = 0; i < arguments.size(); ++i)
+  {
+    const QString& word = arguments[i];
+    if (word == QLatin1String("--set") || word.startsWith(QLatin1String("--set=")))
+    {
+      const QString setting = word == QLatin1String("--set") ? arguments.value(++i) : word.mid(6);
+      if (i >= arguments.size())
+      {
+        return { pvText::tr("--set needs NAME=VALUE after it."), pvExitUsage };
+      }
+      pvSettingValues given;
+      const pvRefusal refused = pvReadSettingWord(setting, valueLists, given.setting, given.values);
+      if (refused.refused())
+      {
+        return refused;
+      }
+      for (const pvSettingValues& earlier : line.settings)
+      {
+        if (earlier.setting == given.setting)
+        {
+          return { pvText::tr("%1 is set twice: give it once.").arg(QLatin1String(given.setting->name)),
+            pvExitUsage };
+        }
+      }
+      line.settings.push_back(given);
+    }
+    else if (word == QLatin1String("--keep-custom-options") ||
+      word == QLatin1String("--clear-custom-options"))
+    {
+      const pvCustomOptionsChoice choice = word == QLatin1String("--keep-custom-options")
+        ? pvCustomOptionsChoice::Keep
+        : pvCustomOptionsChoice::Clear;
+      if (line.customOptions != pvCustomOptionsChoice::Refuse && line.customOptions != choice)
+      {
+        return { pvText::tr("--keep-custom-options and --clear-custom-options exclude each other."),
+          pvExitUsage };
+      }
+      line.customOptions = choice;
+    }
+    else if (word.startsWith(QLatin1Char('-')) && word.size() > 1)
+    {
+      return { pvText::tr("\"%1\" is no option of pellunor %2.").arg(word, QLatin1String(command)),
+        pvExitUsage };
+    }
+    else if (line.caseArgument.isNull())
+    {
+      line.caseArgument = word;
+    }
+    else
+    {
+      return { pvText::tr("one case folder only: \"%1\" is another.").arg(word), pvExitUsage };
+    }
+  }
+  if (line.caseArgument.isEmpty())
+  {
+    return { pvText::tr("the case folder is missing. \"pellunor %1 --help\" says more.")
+               .arg(QLatin1String(command)),
+      pvExitUsage };
+  }
+  return {};
+}

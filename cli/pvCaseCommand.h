@@ -78,6 +78,29 @@ struct pvSettingChange
 pvRefusal pvReadSettingWord(
   const QString& word, bool values, const pvNamedSetting*& setting, QStringList& valueList);
 
+/// One --set of a command: the setting and its value, or a sweep's values.
+struct pvSettingValues
+{
+  const pvNamedSetting* setting = nullptr;
+  QStringList values;
+};
+
+/// The words that the commands writing a case share.
+struct pvCaseCommandLine
+{
+  QString caseArgument;
+  std::vector<pvSettingValues> settings;
+  pvCustomOptionsChoice customOptions = pvCustomOptionsChoice::Refuse;
+};
+
+/// Reads CASE, "--set NAME=VALUE" (or "--set=NAME=VALUE"; with `valueLists`
+/// the value is split at commas) and --keep-custom-options or
+/// --clear-custom-options of `command`. Refuses any other option, a second
+/// case folder, a missing one, a setting given twice, and what
+/// pvReadSettingWord refuses.
+pvRefusal pvReadCaseCommandLine(
+  const char* command, const QStringList& arguments, bool valueLists, pvCaseCommandLine& line);
+
 /// Brings `state` to what "Write Run Script" would write after the user
 /// typed the changes: the chord measured (its warning in `chordWarning`),
 /// the changes applied in order, the custom options settled; then the

@@ -39,6 +39,7 @@ const std::vector<pvCommand>& pvCommands();
 pvCommand pvWriteCommand();
 pvCommand pvMeshCommand();
 pvCommand pvRunCommand();
+pvCommand pvSweepCommand();
 
 /// Runs the program on its arguments (without the program's own name).
 int pvRunCommandLine(const QStringList& arguments);

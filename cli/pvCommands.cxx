@@ -65,6 +65,7 @@ const std::vector<pvCommand>& pvCommands()
     pvWriteCommand(),
     pvMeshCommand(),
     pvRunCommand(),
+    pvSweepCommand(),
   };
   return commands;
 }

@@ -70,8 +70,19 @@ pvJobWaiter pvStoppableWaiter(const char* command)
   return [command](const pvWaitedStep& step, const pvJob& job) {
     pvPrintError(QStringLiteral("pellunor %1: %2 ...").arg(QLatin1String(command), step.what));
     int stepsSeen = 0;
+    auto sayNewSteps = [&] {
+      std::string log;
+      if (!step.stepMarker.empty() && pvReadTextFile(step.logPath, log))
+      {
+        for (const QString& line : newSteps(log, step.stepMarker, stepsSeen))
+        {
+          pvPrintError(QStringLiteral("pellunor %1: %2").arg(QLatin1String(command), line));
+        }
+      }
+    };
     pvJob running = job;
-    while (!running.waitFor(200))
+    bool ended = false;
+    while (!(ended = running.waitFor(200)))
     {
       if (const int signal = pvTakeStopSignal())
       {
@@ -81,14 +92,12 @@ pvJobWaiter pvStoppableWaiter(const char* command)
         running.cancel();
         break;
       }
-      std::string log;
-      if (!step.stepMarker.empty() && pvReadTextFile(step.logPath, log))
-      {
-        for (const QString& line : newSteps(log, step.stepMarker, stepsSeen))
-        {
-          pvPrintError(QStringLiteral("pellunor %1: %2").arg(QLatin1String(command), line));
-        }
-      }
+      sayNewSteps();
+    }
+    // The steps the job reached in its last moments.
+    if (ended)
+    {
+      sayNewSteps();
     }
     return running.result();
   };

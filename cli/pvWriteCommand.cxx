@@ -52,77 +52,18 @@ QString help()
     "  pellunor write ~/cases/naca0012 --set mach=0.45 --set solver=KVRhoSimpleFoam\n");
 }
 
-/// The words of the command line, read.
-struct WriteOptions
-{
-  QString caseArgument;
-  std::vector<pvSettingChange> changes;
-  pvCustomOptionsChoice customOptions = pvCustomOptionsChoice::Refuse;
-};
-
-pvRefusal readOptions(const QStringList& arguments, WriteOptions& options)
-{
-  for (int i = 0; i < arguments.size(); ++i)
-  {
-    const QString& word = arguments[i];
-    if (word == QLatin1String("--set") || word.startsWith(QLatin1String("--set=")))
-    {
-      const QString setting = word == QLatin1String("--set") ? arguments.value(++i) : word.mid(6);
-      if (i >= arguments.size())
-      {
-        return { pvText::tr("--set needs NAME=VALUE after it."), pvExitUsage };
-      }
-      pvSettingChange change;
-      QStringList values;
-      const pvRefusal refused = pvReadSettingWord(setting, false, change.setting, values);
-      if (refused.refused())
-      {
-        return refused;
-      }
-      change.value = values.value(0);
-      options.changes.push_back(change);
-    }
-    else if (word == QLatin1String("--keep-custom-options") ||
-      word == QLatin1String("--clear-custom-options"))
-    {
-      const pvCustomOptionsChoice choice = word == QLatin1String("--keep-custom-options")
-        ? pvCustomOptionsChoice::Keep
-        : pvCustomOptionsChoice::Clear;
-      if (options.customOptions != pvCustomOptionsChoice::Refuse && options.customOptions != choice)
-      {
-        return { pvText::tr("--keep-custom-options and --clear-custom-options exclude each other."),
-          pvExitUsage };
-      }
-      options.customOptions = choice;
-    }
-    else if (word.startsWith(QLatin1Char('-')) && word.size() > 1)
-    {
-      return { pvText::tr("\"%1\" is no option of pellunor write.").arg(word), pvExitUsage };
-    }
-    else if (options.caseArgument.isNull())
-    {
-      options.caseArgument = word;
-    }
-    else
-    {
-      return { pvText::tr("one case folder only: \"%1\" is another.").arg(word), pvExitUsage };
-    }
-  }
-  if (options.caseArgument.isEmpty())
-  {
-    return { pvText::tr("the case folder is missing. \"pellunor write --help\" says more."),
-      pvExitUsage };
-  }
-  return {};
-}
-
 int run(const QStringList& arguments)
 {
-  WriteOptions options;
-  pvRefusal refused = readOptions(arguments, options);
+  pvCaseCommandLine options;
+  pvRefusal refused = pvReadCaseCommandLine(name, arguments, false, options);
   if (refused.refused())
   {
     return pvCommandError(name, refused.message, refused.status);
+  }
+  std::vector<pvSettingChange> changes;
+  for (const pvSettingValues& given : options.settings)
+  {
+    changes.push_back({ given.setting, given.values.value(0) });
   }
   const std::string caseDir = pvCommandCaseDir(options.caseArgument);
   pvCaseState state;
@@ -131,7 +72,7 @@ int run(const QStringList& arguments)
   if (!refused.refused())
   {
     refused =
-      pvPrepareCaseWrite(caseDir, state, options.changes, options.customOptions, chordWarning);
+      pvPrepareCaseWrite(caseDir, state, changes, options.customOptions, chordWarning);
   }
   if (refused.refused())
   {

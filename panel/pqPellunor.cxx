@@ -6,6 +6,7 @@
 #include "case/pvCaseSettings.h"
 #include "case/pvFlowRules.h"
 #include "mesh/pvMeshSize.h"
+#include "run/pvRunScript.h"
 #include "text/pvNumberText.h"
 
 #include "pqApplicationCore.h"
@@ -524,7 +525,7 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   new pqKeepInView(this);
   this->showChosenPaths();
 
-  this->logFileName = "logOpt.txt";
+  this->logFileName = pvRunLogName;
   // Options the user types are the user's own: nothing asks about them.
   QObject::connect(this->customOptionsEdit, &QLineEdit::textEdited, this,
     [this] { this->customOptionsConfirmed = true; });

@@ -9,7 +9,6 @@
 
 #include "case/pvCaseStateFile.h"
 
-#include <QDirIterator>
 #include <QtTest>
 
 #include <csignal>
@@ -26,14 +25,12 @@ namespace
 /// program, the reader's .foam file).
 QMap<QString, QByteArray> caseFiles(const QString& folder)
 {
-  QMap<QString, QByteArray> files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
+  QMap<QString, QByteArray> files = filesBelow(folder);
+  for (const QString& relative : files.keys())
   {
-    const QString relative = QDir(folder).relativeFilePath(it.next());
-    if (!relative.startsWith("log") && relative != "pvGUI.py" && !relative.endsWith(".foam"))
+    if (relative.startsWith("log") || relative == "pvGUI.py" || relative.endsWith(".foam"))
     {
-      files.insert(relative, readFile(folder + "/" + relative));
+      files.remove(relative);
     }
   }
   return files;

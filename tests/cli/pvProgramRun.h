@@ -4,10 +4,14 @@
 #ifndef pvProgramRun_h
 #define pvProgramRun_h
 
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -53,6 +57,20 @@ inline QByteArray told(const Ran& ran)
     .arg(ran.status)
     .arg(ran.out, ran.err)
     .toLocal8Bit();
+}
+
+/// Every file below `folder`, by its path in the folder, with its bytes.
+inline QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+  {
+    QFile file(it.next());
+    files.insert(QDir(folder).relativeFilePath(file.fileName()),
+      file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  }
+  return files;
 }
 
 /// Sets `entry` ("fields/mach") of the settings file of the case folder

@@ -22,19 +22,6 @@ using namespace pvCliTest;
 
 namespace
 {
-/// Every file below `folder`, by its path in the folder, with its bytes.
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-  QMap<QString, QByteArray> files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-  {
-    const QString path = it.next();
-    files.insert(QDir(folder).relativeFilePath(path), readFile(path));
-  }
-  return files;
-}
-
 bool copyFolder(const QString& from, const QString& to)
 {
   QProcess copy;
