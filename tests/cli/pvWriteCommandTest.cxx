@@ -123,6 +123,13 @@ void pvWriteCommandTest::writesWhatThePanelWrites()
   QVERIFY(copyFolder(folder.path(), copy));
   removeWrittenFiles(copy);
 
+  // For the same settings the command writes the same files.
+  const QString same = folder.scratch("same");
+  QVERIFY(copyFolder(copy, same));
+  const Ran again = pellunor({ "write", same });
+  QVERIFY2(again.finished && again.status == 0, told(again));
+  QCOMPARE(filesBelow(same), filesBelow(folder.path()));
+
   // The user goes on in the panel: another solver (whose rule gives the
   // pressure), a Mach number, a Reynolds number (which scales the
   // viscosity), a cell count (which gives the spacings), a lift, more
