@@ -442,6 +442,14 @@ int run(const QStringList& arguments)
   {
     pvPrintOut(pvText::tr("Docker not Found -- Run Optimization Disabled"));
   }
+  // A run needs its mesh: without one in the base case, none was copied.
+  if (!pvIsDirectory(pvCasePath(baseDir, "constant/polyMesh")))
+  {
+    pvCommandError(name,
+      pvText::tr("the base case has no mesh, so neither have the cases: run \"pellunor mesh\" "
+                 "in each before submitting the sweep."),
+      pvExitDone);
+  }
   return pvExitDone;
 }
 }
