@@ -2557,6 +2557,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         for line in self.adjointLines:
             line.set_data([], [])
         drawn = []
+        iterations = []
         if solution is not None and len(solution) > 1:
             data = np.asarray(solution, dtype=float)
             count = min(numObj, data.shape[1] // 2, len(objFuncLabels))
@@ -2566,6 +2567,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 x, y = drawable(data[:end, 2 * k], values[:end], logarithmic=True)
                 self.adjointLines[k].set_data(x, y)
                 drawn.append(y)
+                iterations.append(x)
         values = np.concatenate(drawn) if drawn else np.array([])
         if alpha == 1:
             note = "No adjoint solutions in the CL search"
@@ -2577,7 +2579,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             note = "No adjoint solution"
         self.showEmpty(self.adjointAxes, not values.size, note)
         if values.size:
-            setRange(self.adjointAxes.set_xlim, iterationRange(data[:, 0]))
+            # The objectives' series differ in length: the range holds the longest.
+            setRange(self.adjointAxes.set_xlim, iterationRange(np.concatenate(iterations)))
             setRange(self.adjointAxes.set_ylim, limits(values, 0.8, 1.2))
         self.showLegend(self.adjointAxes, self.adjointLines, reverse=True)
 
