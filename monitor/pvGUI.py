@@ -1892,6 +1892,11 @@ SCREEN_SHARE = 0.92
 MESSAGE_SHARE = 0.6
 TAIL_SHARE = 0.4
 MIN_TAIL = 8
+# The height the four plots need to stay readable: a message with the end
+# of a log leaves them this much, showing fewer of the log's lines (at
+# least FEWEST_TAIL) in a small window.
+FIGURE_ROOM = 420
+FEWEST_TAIL = 3
 # A window looks for a raise request (SIGUSR1) this often.
 RAISE_CHECK_MS = 200
 
@@ -2680,7 +2685,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         """A message below the plots, which give it its room: as many lines
         as its text takes, wrapped at the window's width. `tail`, lines of
         the log, follows the text: as many of its last lines as leave the
-        plots most of the area (at least MIN_TAIL). Only a text taller than
+        plots most of the area and their room (at least MIN_TAIL, in a small
+        window FEWEST_TAIL). Only a text taller than
         MESSAGE_SHARE of the plot area scrolls."""
         self.messageParts = (text.replace("\t", "    "),
                              [line.replace("\t", "    ") for line in tail])
@@ -2712,9 +2718,12 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         area = self.plotArea.winfo_height()
         room = max(3, int(area * MESSAGE_SHARE / lineHeight))
         if tail:
-            # The most lines of the log's end that fit TAIL_SHARE of the area.
-            fits = max(3, int(area * TAIL_SHARE / lineHeight))
-            low, high = min(MIN_TAIL, len(tail)), len(tail)
+            # The most lines of the log's end that fit TAIL_SHARE of the
+            # area, and leave the plots their room.
+            share = min(area * TAIL_SHARE, area - FIGURE_ROOM)
+            fits = max(3, int(share / lineHeight) - 1)
+            fewest = MIN_TAIL if fits >= MIN_TAIL + 3 else FEWEST_TAIL
+            low, high = min(fewest, len(tail)), len(tail)
             while low < high:
                 count = (low + high + 1) // 2
                 self.setMessageText(text + "\n\n" + "\n".join(tail[-count:]))
