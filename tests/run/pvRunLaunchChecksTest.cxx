@@ -7,6 +7,7 @@
 
 #include "run/pvRunLaunchCheck.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace pvTest;
@@ -42,6 +43,7 @@ private Q_SLOTS:
   void aNumberThatIsNoneStopsTheWrite();
   void anEngineThatEndsWellWithoutARunIsNoLaunch();
   void aClientEndedBySignalLeavesTheRunToTheMonitor();
+  void aRunWhoseClientEndedCanStillBeStopped();
   void aBoxFileWithoutItsWholeLatticeStopsTheWrite_data();
   void aBoxFileWithoutItsWholeLatticeStopsTheWrite();
   void launchesAreJudgedByTheirEndAndTheLog_data();
@@ -238,6 +240,52 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
     QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 120000);
   }
   qunsetenv("PELLUNOR_DOCKER_CONTAINERS");
+}
+
+void pvRunLaunchChecksTest::aRunWhoseClientEndedCanStillBeStopped()
+{
+  // As above, with a run of minutes: its container goes on without a client.
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  qputenv("PELLUNOR_STANDIN_DELAY", "0.3");
+  useEngineAnswering(folder, "runScript.py",
+    QString("(%1/docker \"$@\" > /dev/null 2>&1 &) ; kill -KILL $$")
+      .arg(pvTest::standinBin()));
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  chooseCase(panel, answerer, folder);
+  answerer.clickInNextBox("Run Case");
+  answerer.clickInNextBox("OK");
+  panel.click("writeRunScriptButton");
+  QCOMPARE(answerer.boxes.last().text, QString("       Optimization Run Client Ended       "));
+  QTRY_COMPARE_WITH_TIMEOUT(processIds(records.containers).size(), 2, 60000);
+  const long container = processIds(records.containers).last();
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder.file("logOpt.txt")).size() > 0, 60000);
+  QVERIFY(processAlive(container));
+
+  // The form says what is known, and the run can be stopped all the same.
+  QVERIFY(!panel.runGoing());
+  QCOMPARE(panel.runStateLabel->text(),
+    "The run's engine client has ended; its container " + runContainerName(folder) +
+      " may still be going");
+  QVERIFY(panel.buttonNamed("stopRunButton")->isEnabled());
+  answerer.clickInNextBox("Stop Run");
+  panel.click("stopRunButton");
+  // The monitor follows a log that no run writes any more: it is closed.
+  for (auto& monitor : panel.monitors)
+  {
+    monitor.second.job.cancel(3000);
+  }
+  QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+  QCOMPARE(answerer.boxes.last().text, QString("       Stop the Run?       "));
+  QVERIFY(recordedDockerWords(records.docker).contains(
+    { "docker", "stop", runContainerName(folder) }));
+  QTRY_VERIFY_WITH_TIMEOUT(!processAlive(container), 10000);
+  QCOMPARE(panel.runStateLabel->text(), QString("No run is going: the run was stopped"));
+  QVERIFY(!panel.buttonNamed("stopRunButton")->isEnabled());
+  QVERIFY(!readFile(folder.file("logOpt.txt")).contains("Solution:"));
+  QVERIFY(jobsEnded());
+  qunsetenv("PELLUNOR_STANDIN_DELAY");
 }
 
 void pvRunLaunchChecksTest::aBoxFileWithoutItsWholeLatticeStopsTheWrite_data()
