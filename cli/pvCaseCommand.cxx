@@ -7,6 +7,7 @@
 #include "case/pvFlowRules.h"
 #include "jobs/pvDockerProbe.h"
 #include "mesh/pvMeshGeneration.h"
+#include "mesh/pvMeshSize.h"
 #include "mesh/pvReynoldsScaling.h"
 #include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
@@ -149,6 +150,27 @@ void pvApplySetting(pvCaseState& state, const pvNamedSetting& setting, const QSt
   {
     form.reynolds = pvFixedNumber(pvReynoldsNumber(form));
   }
+  else if (setting.member == &pvCaseSettings::totalCells ||
+    setting.member == &pvCaseSettings::extrudePoints)
+  {
+    // In the advanced mode the spacings drive the total, else the total the
+    // spacings.
+    if (state.advancedMeshShown)
+    {
+      form.totalCells = pvTotalCellsText(form);
+    }
+    else
+    {
+      pvSetSpacingsFromTotal(form);
+    }
+  }
+  else if (setting.member == &pvCaseSettings::lowerLeDx ||
+    setting.member == &pvCaseSettings::lowerTeDx || setting.member == &pvCaseSettings::lowerMaxDx ||
+    setting.member == &pvCaseSettings::upperLeDx || setting.member == &pvCaseSettings::upperTeDx ||
+    setting.member == &pvCaseSettings::upperMaxDx)
+  {
+    form.totalCells = pvTotalCellsText(form);
+  }
   else if (setting.member == &pvCaseSettings::customOptions)
   {
     state.customOptionsConfirmed = true;
@@ -203,16 +225,6 @@ pvReport pvMeasureCaseChord(pvCaseState& state)
 bool pvCommandFindsDocker(const std::string& caseDir)
 {
   return pvProbeDocker(pvCasePath(caseDir, "checkDocker.txt")).found;
-}
-
-//-----------------------------------------------------------------------------
-pvJobWaiter pvCommandLineWaiter()
-{
-  return [](const pvWaitedStep& step, const pvJob& job) {
-    pvPrintError(QStringLiteral("pellunor: %1 ...").arg(step.what));
-    job.wait();
-    return job.result();
-  };
 }
 
 //-----------------------------------------------------------------------------

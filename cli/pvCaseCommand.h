@@ -47,7 +47,9 @@ pvRefusal pvCheckSettingValue(const pvNamedSetting& setting, const QString& valu
 /// Sets `setting` to `value` in `state` as the form takes a typed value,
 /// with what the form's rules change with it: the pressure follows the
 /// solver, the viscosity follows the Reynolds number (the panel's
-/// "Viscosity" answer) and the Reynolds number the viscosity. Options typed
+/// "Viscosity" answer) and the Reynolds number the viscosity, the spacings
+/// follow the total cell count and the extrusion points (the total follows
+/// them in the advanced mesh mode, and the spacings always). Options typed
 /// on the command line are the user's own.
 void pvApplySetting(pvCaseState& state, const pvNamedSetting& setting, const QString& value);
 
@@ -118,9 +120,6 @@ pvReport pvMeasureCaseChord(pvCaseState& state);
 /// Whether the Docker engine answers (the probe's file lies in the case
 /// folder for a moment).
 bool pvCommandFindsDocker(const std::string& caseDir);
-
-/// Waits for a job, saying on standard error what runs.
-pvJobWaiter pvCommandLineWaiter();
 
 /// A report as the command line prints it: the title without its padding,
 /// then the informative text; the detailed text (its last lines) when

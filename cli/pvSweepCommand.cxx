@@ -3,6 +3,7 @@
 // one SLURM array job that runs them all.
 #include "cli/pvCaseCommand.h"
 #include "cli/pvCommand.h"
+#include "cli/pvStopSignals.h"
 
 #include "case/pvCaseFolder.h"
 #include "case/pvDecomposition.h"
@@ -56,7 +57,10 @@ QString help()
     "Nothing is written when the sweep is refused: a setting or value that \"pellunor\n"
     "write\" refuses (status 2), a case that it refuses, a combination that the form\n"
     "or the cluster job refuses, two combinations with the same folder name, or a DIR\n"
-    "that holds one of the folders or submitSweep.sh already (status 1). A job that\n"
+    "that holds one of the folders or submitSweep.sh already (status 1). Since every\n"
+    "case gets a copy of the base case's mesh, a combination that would change a mesh\n"
+    "setting (totalCells, extrudePoints, the spacings, ...) is refused too (status 2).\n"
+    "A job that\n"
     "fails (the FFD box) stops the sweep with status 1, the cases before it written.\n"
     "\n"
     "Example:\n"
@@ -209,6 +213,36 @@ bool copyMesh(const std::string& baseDir, const std::string& caseDir, QString& f
   return true;
 }
 
+/// The first mesh setting in which `changed` differs from `base`, when the
+/// base case has a mesh; empty when none differs or there is no mesh.
+QString changedMeshSetting(
+  const std::string& baseDir, const pvCaseSettings& base, const pvCaseSettings& changed)
+{
+  if (!pvIsDirectory(pvCasePath(baseDir, "constant/polyMesh")))
+  {
+    return QString();
+  }
+  const QString pvCaseSettings::*const meshSettings[] = { &pvCaseSettings::totalCells,
+    &pvCaseSettings::firstLayer, &pvCaseSettings::extrudePoints, &pvCaseSettings::lowerLeDx,
+    &pvCaseSettings::lowerTeDx, &pvCaseSettings::lowerMaxDx, &pvCaseSettings::upperLeDx,
+    &pvCaseSettings::upperTeDx, &pvCaseSettings::upperMaxDx, &pvCaseSettings::bluntTePoints,
+    &pvCaseSettings::marchDistance };
+  for (const QString pvCaseSettings::*member : meshSettings)
+  {
+    if (base.*member != changed.*member)
+    {
+      for (const pvNamedSetting& named : pvNamedSettings())
+      {
+        if (named.member == member)
+        {
+          return QString::fromLatin1(named.name);
+        }
+      }
+    }
+  }
+  return QString();
+}
+
 pvClusterJobRequest clusterRequest(const SweepCase& sweepCase)
 {
   pvClusterJobRequest request;
@@ -249,6 +283,17 @@ pvRefusal checkSweep(const std::string& baseDir, const pvCaseState& base,
     {
       return { QStringLiteral("%1: %2").arg(sweepCase.folderName, refused.message),
         refused.status };
+    }
+    // Every case gets a copy of the base case's mesh: a case whose mesh
+    // settings differ from it would say one mesh and hold another.
+    const QString changedMesh = changedMeshSetting(baseDir, base.form, sweepCase.state.form);
+    if (!changedMesh.isEmpty())
+    {
+      return { pvText::tr("%1: the sweep copies the mesh of the base case into every case, and "
+                          "this one would change its mesh setting %2. Sweep the mesh in cases of "
+                          "their own: pellunor write, then pellunor mesh, in each.")
+                 .arg(sweepCase.folderName, changedMesh),
+        pvExitUsage };
     }
     pvReadCores(sweepCase.state.form.cores, sweepCase.cores);
     const pvClusterJobScript job = pvComposeClusterJob(clusterRequest(sweepCase));
@@ -320,6 +365,9 @@ int run(const QStringList& arguments)
   {
     return pvCommandError(name, refused.message, refused.status);
   }
+  // Before any job starts, so that the jobs' watchers hold them as well:
+  // Ctrl-C cancels the FFD box job as the panel's Cancel does.
+  pvHoldStopSignals();
   const std::string baseDir = pvCommandCaseDir(options.caseArgument);
   const std::string sweepDir = pvCommandCaseDir(into);
   pvCaseState base;
@@ -355,7 +403,7 @@ int run(const QStringList& arguments)
         pvExitFailed);
     }
     const pvCaseWriteOutcome outcome =
-      pvWriteCase(sweepCase.caseDir, sweepCase.state, docker, pvCommandLineWaiter());
+      pvWriteCase(sweepCase.caseDir, sweepCase.state, docker, pvStoppableWaiter(name));
     if (!outcome.written)
     {
       return pvCommandError(name,

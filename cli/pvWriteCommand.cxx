@@ -2,6 +2,7 @@
 // settings file as "Write Run Script" writes it.
 #include "cli/pvCaseCommand.h"
 #include "cli/pvCommand.h"
+#include "cli/pvStopSignals.h"
 
 #include "text/pvText.h"
 #include "write/pvCaseWrite.h"
@@ -65,6 +66,9 @@ int run(const QStringList& arguments)
   {
     changes.push_back({ given.setting, given.values.value(0) });
   }
+  // Before any job starts, so that the jobs' watchers hold them as well:
+  // Ctrl-C cancels the FFD box job as the panel's Cancel does.
+  pvHoldStopSignals();
   const std::string caseDir = pvCommandCaseDir(options.caseArgument);
   pvCaseState state;
   refused = pvLoadCaseState(caseDir, state);
@@ -84,7 +88,7 @@ int run(const QStringList& arguments)
   }
 
   const bool docker = pvCommandFindsDocker(caseDir);
-  const pvCaseWriteOutcome outcome = pvWriteCase(caseDir, state, docker, pvCommandLineWaiter());
+  const pvCaseWriteOutcome outcome = pvWriteCase(caseDir, state, docker, pvStoppableWaiter(name));
   if (!outcome.written)
   {
     return pvCommandError(name, pvReportText(outcome.report, true), pvExitFailed);

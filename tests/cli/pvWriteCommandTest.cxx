@@ -123,10 +123,23 @@ void pvWriteCommandTest::writesWhatThePanelWrites()
   QVERIFY(copyFolder(folder.path(), copy));
   removeWrittenFiles(copy);
 
+  // For the same settings the command writes the same files.
+  const QString same = folder.scratch("same");
+  QVERIFY(copyFolder(copy, same));
+  const Ran again = pellunor({ "write", same });
+  QVERIFY2(again.finished && again.status == 0, told(again));
+  QCOMPARE(filesBelow(same), filesBelow(folder.path()));
+
   // The user goes on in the panel: another solver (whose rule gives the
-  // pressure), a Mach number, a lift, more cores, and writes again.
+  // pressure), a Mach number, a Reynolds number (which scales the
+  // viscosity), a cell count (which gives the spacings), a lift, more
+  // cores, and writes again.
   panel.choose("solverCombo", "KVRhoSimpleFoam");
   panel.type("machEdit", "0.45");
+  answerer.clickInNextBox("OK");
+  panel.type("reynoldsEdit", "2500000");
+  QVERIFY2(answerer.boxes.last().text.contains("Viscosity Scaled to"), qPrintable(answerer.boxes.last().text));
+  panel.type("totalCellsEdit", "6000");
   panel.type("targetClEdit", "0.65");
   panel.type("coresEdit", "2");
   QCOMPARE(writeRunScript(panel, answerer).text, QString("       Write Run Script Complete       "));
@@ -135,7 +148,8 @@ void pvWriteCommandTest::writesWhatThePanelWrites()
   QCOMPARE(folder.exists("FFD/wingFFD.xyz"), docker);
 
   const Ran written = pellunor({ "write", copy, "--set", "solver=KVRhoSimpleFoam", "--set",
-    "mach=0.45", "--set=targetCl=0.65", "--set", "cores=2" });
+    "mach=0.45", "--set", "reynolds=2500000", "--set", "totalCells=6000", "--set=targetCl=0.65",
+    "--set", "cores=2" });
   QVERIFY2(written.finished && written.status == 0, told(written));
   QVERIFY2(written.out.contains("Write Run Script Complete"), told(written));
 
