@@ -15,11 +15,6 @@ using namespace pvRunTest;
 
 namespace
 {
-void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
-{
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
-}
 
 QString boxTexts(const pvModalAnswerer& answerer)
 {
@@ -202,20 +197,14 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
 {
   // The engine client is killed at once; the container it had started goes
   // on with the run and writes the log.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  const QString containers = folder.scratch("containers");
-  qputenv("PELLUNOR_DOCKER_CONTAINERS", containers.toLocal8Bit());
-  useEngineAnswering(folder, "runScript.py",
-    QString("(%1/docker \"$@\" > /dev/null 2>&1 &) ; kill -KILL $$")
-      .arg(pvTest::standinBin()));
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  const CaseFolder& folder = chosen.folder;
+  const Records& records = chosen.records;
+  pqPellunorUnderTest& panel = chosen.panel;
+  pvModalAnswerer& answerer = chosen.answerer;
+  useEngineThatLosesTheRunClient(folder);
 
-  answerer.clickInNextBox("Run Case");
-  answerer.clickInNextBox("OK");
-  panel.click("writeRunScriptButton");
+  chosen.writeAndRun({ "OK" });
   QVERIFY(jobsEnded());
   QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
   QCOMPARE(answerer.boxes.size(), 3);
@@ -235,28 +224,23 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
   QVERIFY(outcomes[0]["ended"].toBool());
   QVERIFY(readFile(folder.file("logOpt.txt")).contains("Solution:"));
   // The container that outlived its client ends before the case goes.
-  for (const long pid : processIds(containers))
+  for (const long pid : processIds(records.containers))
   {
     QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 120000);
   }
-  qunsetenv("PELLUNOR_DOCKER_CONTAINERS");
 }
 
 void pvRunLaunchChecksTest::aRunWhoseClientEndedCanStillBeStopped()
 {
   // As above, with a run of minutes: its container goes on without a client.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
+  ChosenCase chosen;
+  const CaseFolder& folder = chosen.folder;
+  const Records& records = chosen.records;
+  pqPellunorUnderTest& panel = chosen.panel;
+  pvModalAnswerer& answerer = chosen.answerer;
   qputenv("PELLUNOR_STANDIN_DELAY", "0.3");
-  useEngineAnswering(folder, "runScript.py",
-    QString("(%1/docker \"$@\" > /dev/null 2>&1 &) ; kill -KILL $$")
-      .arg(pvTest::standinBin()));
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
-  answerer.clickInNextBox("Run Case");
-  answerer.clickInNextBox("OK");
-  panel.click("writeRunScriptButton");
+  useEngineThatLosesTheRunClient(folder);
+  chosen.writeAndRun({ "OK" });
   QCOMPARE(answerer.boxes.last().text, QString("       Optimization Run Client Ended       "));
   QTRY_COMPARE_WITH_TIMEOUT(processIds(records.containers).size(), 2, 60000);
   const long container = processIds(records.containers).last();
