@@ -35,6 +35,7 @@ import contextlib
 import gc
 import itertools
 import math
+import operator
 import os
 import re
 import signal
@@ -322,30 +323,33 @@ class Solutions:
 
     A long log of short solutions completes hundreds of thousands of them; as
     a table each (an object and an array apiece) they would take more memory
-    than their numbers. Here each solution's rows lie in the one array, packed
-    as a table packs them, and the index tells where each ends, its rows, its
-    width and the columns kept. It reads as the list of its tables: len,
-    indexes and slices (tables made on demand), iteration and comparison with
-    lists of tables or rows.
+    than their numbers. Here each solution's numbers lie in the one array and
+    the index tells where each ends, its rows and how its numbers lie (its
+    layout): as a table packs them; as the reports of a flow solution read in
+    bulk (the values of their columns, the iteration and the zero row that
+    waits for the next report left out); as the series of an adjoint solution
+    read in bulk (pairs of iteration and residual, a series after the other).
+    It reads as the list of its tables: len, indexes and slices (tables made
+    on demand), iteration and comparison with lists of tables or rows.
 
     Copies share the arrays: solutions are only ever added at the end, and a
     copy that adds to arrays another one has added to first takes its own."""
 
-    __slots__ = ("data", "ends", "rows", "widths", "masks", "size")
+    __slots__ = ("data", "ends", "rows", "layouts", "size")
+
+    PACKED, REPORTS, SERIES = range(3)
 
     def __init__(self):
         self.data = array.array("d")
         self.ends = array.array("q")
         self.rows = array.array("q")
-        self.widths = array.array("q")
-        # The columns kept, as bits; -1: all of them.
-        self.masks = array.array("q")
+        self.layouts = array.array("q")
         self.size = 0
 
     def copy(self):
         other = Solutions.__new__(Solutions)
         other.data, other.ends, other.rows = self.data, self.ends, self.rows
-        other.widths, other.masks, other.size = self.widths, self.masks, self.size
+        other.layouts, other.size = self.layouts, self.size
         return other
 
     def _own(self):
@@ -356,8 +360,7 @@ class Solutions:
             self.data = self.data[:end]
             self.ends = self.ends[:size]
             self.rows = self.rows[:size]
-            self.widths = self.widths[:size]
-            self.masks = self.masks[:size]
+            self.layouts = self.layouts[:size]
 
     def add(self, table, mask=-1):
         """Adds a copy of a table (a flow solution's packed by its mask of set
@@ -366,14 +369,14 @@ class Solutions:
         width = table.width
         rows = len(table)
         data = self.data
-        if table.columns is not None:
+        columns = table.columns
+        if columns is not None:
             data.extend(table.data)
-            mask = sum(1 << column for column in table.columns)
         else:
-            columns = () if mask == -1 else _maskColumns(mask, width)
-            if mask == -1 or len(columns) == width:
+            columns = None if mask == -1 else _maskColumns(mask, width)
+            if columns is None or len(columns) == width:
                 data.extend(table.data)
-                mask = -1
+                columns = None
             else:
                 start = len(data)
                 stride = len(columns)
@@ -383,25 +386,61 @@ class Solutions:
                     data[start + place:start + stride * rows:stride] = source[column::width]
         self.ends.append(len(data))
         self.rows.append(rows)
-        self.widths.append(width)
-        self.masks.append(mask)
+        self.layouts.append(_layout((Solutions.PACKED, width, columns)))
         self.size += 1
+
+    def addReports(self, values, counts, interval, columns):
+        """Adds flow solutions of counts[i] reports each; `values` holds the
+        numbers of `columns` of every report, one report after the other."""
+        self._own()
+        repeat = itertools.repeat
+        base = len(self.data)
+        self.data.extend(values)
+        self.ends.extend(map(operator.add, itertools.accumulate(
+            map(operator.mul, counts, repeat(len(columns)))), repeat(base)))
+        # A table's rows: the reports and the zero row after them.
+        self.rows.extend(map(operator.add, counts, repeat(1)))
+        self.layouts.extend(repeat(_layout((Solutions.REPORTS, interval, columns)), len(counts)))
+        self.size += len(counts)
+
+    def addSeries(self, pairs, counts, lengths, width):
+        """Adds adjoint solutions of counts[i] iterations each, in series of
+        lengths[i]; `pairs` holds every iteration and its residual in turn."""
+        self._own()
+        repeat = itertools.repeat
+        base = len(self.data)
+        self.data.extend(pairs)
+        self.ends.extend(map(operator.add, itertools.accumulate(
+            map(operator.mul, counts, repeat(2))), repeat(base)))
+        self.rows.extend(map(max, lengths))
+        self.layouts.extend(_layout((Solutions.SERIES, width, series)) for series in lengths)
+        self.size += len(counts)
 
     def __len__(self):
         return self.size
 
     def __getitem__(self, index):
         if isinstance(index, slice):
-            return [self[i] for i in range(*index.indices(self.size))]
+            start, stop, step = index.indices(self.size)
+            if start == 0 and step == 1:
+                # The first solutions: a view of the same arrays.
+                view = self.copy()
+                view.size = max(stop, 0)
+                return view
+            return [self[i] for i in range(start, stop, step)]
         if index < 0:
             index += self.size
         if not 0 <= index < self.size:
             raise IndexError("solution index out of range")
         start = self.ends[index - 1] if index else 0
         data = self.data[start:self.ends[index]]
-        width, mask = self.widths[index], self.masks[index]
-        columns = None if mask == -1 else _maskColumns(mask, width)
-        return Table(width, self.rows[index], data, columns)
+        rows = self.rows[index]
+        kind, width, columns = _LAYOUTS[self.layouts[index]]
+        if kind == Solutions.PACKED:
+            return Table(width, rows, data, columns)
+        if kind == Solutions.REPORTS:
+            return _reportsTable(data, rows, width, columns)
+        return _seriesTable(data, rows, width, columns)
 
     def __iter__(self):
         return (self[i] for i in range(self.size))
@@ -418,12 +457,54 @@ class Solutions:
         return "Solutions(%r)" % list(self)
 
 
+# How the numbers of a solution lie in the array of a Solutions: (kind,
+# width or print interval, columns or series lengths), numbered once each.
+_LAYOUTS = []
+_LAYOUT_NUMBERS = {}
+
+
+def _layout(key):
+    number = _LAYOUT_NUMBERS.get(key)
+    if number is None:
+        number = _LAYOUT_NUMBERS[key] = len(_LAYOUTS)
+        _LAYOUTS.append(key)
+    return number
+
+
 def _maskColumns(mask, width):
     columns = _MASK_COLUMNS.get((mask, width))
     if columns is None:
         columns = _MASK_COLUMNS[mask, width] = tuple(
             column for column in range(width) if mask >> column & 1)
     return columns
+
+
+def _reportsTable(values, rows, interval, columns):
+    """A flow solution's table from the values of its reports' columns."""
+    width = FLOW_COLUMNS
+    table = array.array("d", bytes(8 * width * rows))
+    reports = rows - 1
+    if reports:
+        stop = reports * width
+        if interval:
+            table[0:stop:width] = array.array("d", range(0, reports * interval, interval))
+        table[0] = 1.0
+        stride = len(columns)
+        for place, column in enumerate(columns):
+            table[column:stop:width] = values[place::stride]
+    return Table(width, rows, table)
+
+
+def _seriesTable(pairs, rows, width, lengths):
+    """An adjoint solution's table from its series of iterations."""
+    table = array.array("d", bytes(8 * width * rows))
+    offset = 0
+    for series, count in enumerate(lengths):
+        stop = count * width
+        table[2 * series:stop:width] = pairs[offset:offset + 2 * count:2]
+        table[2 * series + 1:stop:width] = pairs[offset + 1:offset + 2 * count:2]
+        offset += 2 * count
+    return Table(width, rows, table)
 
 
 class LogPass:
@@ -486,6 +567,31 @@ class LogPass:
     def readBlock(self, block, interval, objectives, follow, anchors=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
+        In a long block, runs of whole solutions are read at once (see
+        _readWhole); the lines around them, and runs that the bulk reading
+        cannot take, as _readPlain reads them."""
+        found = _wholeRuns(block, anchors) if len(block) >= WHOLE_BLOCK else None
+        if not found or not found[4]:
+            self._readPlain(block, interval, objectives, follow, anchors)
+            return
+        lineStarts = found[2]
+        position = 0
+        for run in found[4]:
+            low = lineStarts[run[0]]
+            if low > position:
+                self._readPlain(block[position:low], interval, objectives, follow, anchors,
+                                position)
+            try:
+                _readWhole(self, block, found, run, interval, objectives)
+            except _Fallback:
+                self._readPlain(block[low:run[2]], interval, objectives, follow, anchors, low)
+            position = run[2]
+        if position < len(block):
+            self._readPlain(block[position:], interval, objectives, follow, anchors, position)
+
+    def _readPlain(self, block, interval, objectives, follow, anchors=None, base=0):
+        """Treats each line of a block of lines that starts at byteOffset + base.
+
         Lines that no rule can change anything with are skipped: the lines
         that begin or end something (a solution, a search, the run) are found
         first, each marker by a search of its own. Between two of them, the
@@ -538,7 +644,7 @@ class LogPass:
                 found = found is not None
             line = block[begin:end]
             if follow and self._startsRun(line):
-                self._clear(self.byteOffset + begin)
+                self._clear(self.byteOffset + base + begin)
             if kind == NONE:
                 # A line that begins a solution and holds no marker of the
                 # rules before.
@@ -554,7 +660,7 @@ class LogPass:
             else:
                 self.readLines((line,), interval, objectives)
             if self.endOffset is None and (self.endSeen or self.failed):
-                self.endOffset = self.byteOffset + begin
+                self.endOffset = self.byteOffset + base + begin
             position = end + 1
             if found and not lineFeeds and block[end:end + 2] == b"\r\n":
                 position += 1
@@ -1043,6 +1149,7 @@ _DIGIT_BEFORE_ITERATION = re.compile(re.escape(_ITERATION_MARKER[::-1]) + rb"[^0
 _ADJOINT_LINES = re.compile(
     rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2 + _REST)
 _ADJOINT_LINES_LEADING = re.compile(rb"\n(?>[^0-9\r\nM]*)" + _ADJOINT_LINES.pattern)
+_ADJOINT_LINES_AFTER_FEED = re.compile(rb"\n" + _ADJOINT_LINES.pattern)
 # Up to this many lines may stand between two lines of a report.
 _REPORT_GAP = 8
 _REPORT_PATTERNS = {}
@@ -1079,6 +1186,15 @@ def _reportPattern(kinds, gaps=None, leading=0):
     return pattern
 
 
+# Bytes from the most common in a run log on (blanks, digits and the letters
+# of numbers, lower-case letters as in English, the punctuation of reports);
+# the others are rarer still.
+_COMMON_BYTES = (b" 0123456789.e-\n+etaoinsrlhdcu:=(),|mpfgy/TbSwIEvkFRCUDLAPMONGB'H[]{}"
+                 b"xWVKjzqJYQXZ_!")
+_COMMONNESS = bytes(len(_COMMON_BYTES) - _COMMON_BYTES.index(byte) if byte in _COMMON_BYTES
+                    else 0 for byte in range(256))
+
+
 class _NextMarker:
     """Finds the next line of a block that holds one of a set of markers.
 
@@ -1103,7 +1219,7 @@ class _NextMarker:
     # search for the whole marker over this many bytes: when they come more
     # often (after a few), the marker is searched as a whole for the rest of
     # the block.
-    MISS_BYTES = 8192
+    MISS_BYTES = 1024
     MISSES = 64
 
     def __init__(self, block, anchors=None):
@@ -1127,7 +1243,10 @@ class _NextMarker:
             step = max(len(block) // self.SLICES, self.SAMPLE)
             counts = self.counts = collections.Counter(b"".join(
                 block[start:start + self.SAMPLE] for start in range(0, len(block), step)))
-        count, offset = min((counts[byte], offset) for offset, byte in enumerate(marker))
+        # Bytes the sample holds as rarely are told apart by how common they
+        # are in logs: a sample misses most bytes that are merely rare.
+        count, _, offset = min((counts[byte], _COMMONNESS[byte], offset)
+                               for offset, byte in enumerate(marker))
         anchor = (offset, marker[offset:offset + 1]) if count <= self.RARE else None
         self.anchors[marker] = anchor
         return anchor
@@ -1211,6 +1330,257 @@ _LINE_BREAK = re.compile(rb"[\r\n]")
 def _lineStart(data, low, index):
     """Start of the line that holds data[index], not before low."""
     return max(data.rfind(b"\n", low, index), data.rfind(b"\r", low, index)) + 1 or low
+
+
+# The bulk reading of whole solutions. In a long block most lines belong to
+# solutions that begin with their header line, end with their runtime line
+# and hold nothing but reports or iterations of one form: such solutions are
+# read all at once, a few searches and conversions for all of them together
+# rather than a few for each (the cost of those would outgrow the reading of
+# the lines themselves where solutions are short).
+_HEAD_MARKER = b"Evaluating Objective Function"
+_HEADS = re.compile(re.escape(_HEAD_MARKER) + rb"(s| Sensitivities)" + _BETWEEN + _TOKEN)
+_FLOW_END = re.compile(re.escape(b"Flow Runtime:"))
+_ADJOINT_END = re.compile(re.escape(b"Adjoint Runtime:"))
+_OTHER_STOPS = tuple(marker for marker in _OUTSIDE_STOPS if marker != _HEAD_MARKER)
+# Places: a flow solution's header and runtime line, an adjoint solution's,
+# any other stop. Runs of whole solutions are runs of header-runtime pairs.
+_FLOW_HEAD, _FLOW_RUNTIME, _ADJOINT_HEAD, _ADJOINT_RUNTIME, _OTHER = range(5)
+_HEAD_KINDS = {1: _FLOW_HEAD, 14: _ADJOINT_HEAD}
+_WHOLE_RUNS = re.compile(rb"(?:\x00\x01|\x02\x03)+")
+_DIGIT = re.compile(rb"[0-9]")
+_FORCE_MARKER = b"-part1-force:"
+_RESIDUAL_MARKER = b"Initial residual:"
+# Blocks shorter than this (the lines a live frame adds) are read as before.
+WHOLE_BLOCK = 1 << 16
+
+
+def _pick(values, indexes):
+    return list(map(values.__getitem__, indexes))
+
+
+def _tagged(matches, kind):
+    """The places of matches, as place * 8 + kind."""
+    return map(operator.add, map(operator.mul, map(re.Match.start, matches), itertools.repeat(8)),
+               itertools.repeat(kind))
+
+
+def _markersLeadBlock(block, marker, digitBefore):
+    """Whether no digit precedes a marker in its line anywhere in the block."""
+    count = block.count(marker)
+    if not count or block.count(b"\n" + marker) == count:
+        return True
+    return digitBefore.search(block[::-1]) is None
+
+
+def _wholeRuns(block, anchors):
+    """The runs of whole solutions of a block: (first, last, high) indexes of
+    their places and the end of the run's last line, with the places
+    (positions, kinds, line starts) and the header numbers' tokens."""
+    if b"\r" in block and block.count(b"\r") != block.count(b"\r\n"):
+        return None
+    heads = list(_HEADS.finditer(block))
+    if not heads or len(heads) != block.count(_HEAD_MARKER):
+        return None
+    search = _NextMarker(block, anchors).search
+    others = []
+    for marker in _OTHER_STOPS:
+        place = search(marker, 0)
+        while place >= 0:
+            others.append(place * 8 + _OTHER)
+            place = search(marker, place + 1)
+    group = re.Match.group
+    kinds = map(_HEAD_KINDS.__getitem__, map(len, map(group, heads, itertools.repeat(1))))
+    places = sorted(itertools.chain(
+        map(operator.add, _tagged(heads, 0), kinds),
+        _tagged(_FLOW_END.finditer(block), _FLOW_RUNTIME),
+        _tagged(_ADJOINT_END.finditer(block), _ADJOINT_RUNTIME), others))
+    positions = list(map(operator.rshift, places, itertools.repeat(3)))
+    kinds = bytes(map(operator.and_, places, itertools.repeat(7)))
+    lineStarts = list(map(operator.add, map(block.rfind, itertools.repeat(b"\n"),
+                                            itertools.repeat(0), positions),
+                          itertools.repeat(1)))
+    tokens = list(map(group, heads, itertools.repeat(2)))
+    runs = []
+    for run in _WHOLE_RUNS.finditer(kinds):
+        first, last = run.span()
+        # Each place on a line of its own, and none on the line after the run.
+        if not all(map(operator.lt, lineStarts[first:last], lineStarts[first + 1:last + 1])):
+            continue
+        high = lineStarts[last] if last < len(places) else len(block)
+        heads = kinds.count(_FLOW_HEAD, 0, first) + kinds.count(_ADJOINT_HEAD, 0, first)
+        runs.append((first, last, high, heads))
+    return positions, kinds, lineStarts, tokens, runs
+
+
+class _Fallback(Exception):
+    """A run of solutions that the bulk reading cannot take."""
+
+
+def _readWhole(state, block, found, run, interval, objectives):
+    """Reads a run of whole solutions into a LogPass; raises _Fallback (and
+    changes nothing) when a solution is out of the forms read so.
+
+    Each header's number is the first of its line; the reports and the
+    iterations are matched, a solution at a time, by the patterns of the line
+    by line reading. The markers of the run are all in matched lines (so that
+    the matches hold for each line what the rules make of it) when the
+    matches hold as many as the run: as the line by line reading, the bulk
+    one counts a marker once in each line it matches, and a marker in a
+    header or runtime line or in a solution of the other kind makes the run
+    fall back."""
+    positions, kinds, lineStarts, tokens, _ = found
+    first, last, high, headIndex = run
+    units = (last - first) // 2
+    repeat = itertools.repeat
+    heads = positions[first:last:2]
+    unitKinds = kinds[first:last:2]
+    if _DIGIT.search(b"\n".join(map(block.__getitem__,
+                                    map(slice, lineStarts[first:last:2], heads)))):
+        raise _Fallback
+    try:
+        numbers = list(map(int, map(float, tokens[headIndex:headIndex + units])))
+    except (ValueError, OverflowError):
+        raise _Fallback
+    # A solution's lines from the line feed that ends its header line to the
+    # line before its runtime line.
+    low = list(map(block.find, repeat(b"\n"), heads))
+    bodyEnd = lineStarts[first + 1:last:2]
+    runLow, runHigh = lineStarts[first], high
+    flows = list(itertools.compress(range(units), map(operator.not_, unitKinds)))
+    adjoints = list(itertools.compress(range(units), unitKinds))
+    flow = _wholeFlows(block, _pick(low, flows), _pick(bodyEnd, flows), runLow, runHigh)
+    adjoint = _wholeAdjoints(block, _pick(low, adjoints), _pick(bodyEnd, adjoints), runLow,
+                             runHigh, objectives)
+
+    # Nothing raised: the run is read.
+    relation = state.relation
+    offset = state.searchOffset
+    for kind, number in zip(unitKinds, numbers):
+        if kind == _FLOW_HEAD:
+            if not relation[-1]:
+                relation[-1].append("")
+            relation[-1].append(number - offset)
+        else:
+            relation.append([number])
+    state.begun = True
+    state.inside = LogPass.FLOW if unitKinds[-1] == _FLOW_HEAD else LogPass.ADJOINT
+    if flows:
+        values, counts, columns = flow
+        state.flowVectors.addReports(values, counts, interval, columns)
+        if any(counts):
+            shown = state.flowResShown
+            shown[0] = shown[1] = shown[2] = 1
+            for column in columns[3:]:
+                if column < FIRST_OBJ_COLUMN:
+                    shown[column - 1] = 1
+        state.flowIt = numbers[flows[-1]] - offset
+        state.tempFlowVectors = state.flowVectors[-1]
+        state.row = counts[-1] - 1
+        state.flowColumns = sum(1 << column for column in columns) | 1 if counts[-1] else 0
+    if adjoints:
+        pairs, counts, lengths = adjoint
+        state.adjointVectors.addSeries(pairs, counts, lengths, 2 * objectives)
+        state.adjIt = numbers[adjoints[-1]]
+        state.tempAdjointVectors = state.adjointVectors[-1]
+        state.series = len(lengths[-1]) - 1
+        if unitKinds[-1] != _FLOW_HEAD:
+            state.row = lengths[-1][-1]
+
+
+def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
+    """The reports of whole flow solutions: (values, report counts, columns)."""
+    repeat = itertools.repeat
+    markers = block.count(_RESIDUAL_MARKER, runLow, runHigh) \
+        + block.count(_FORCE_MARKER, runLow, runHigh)
+    if not low or not markers:
+        if markers:
+            raise _Fallback
+        return array.array("d"), [0] * len(low), (1, 2, 3)
+    index = 0
+    while True:
+        start = block.find(_U_MARKER, low[index], bodyEnd[index])
+        if start >= 0:
+            break
+        index += 1
+        if index == len(low):
+            raise _Fallback
+    shape = _learnShape(block, low[index], _lineStart(block, low[index], start), start,
+                        bodyEnd[index])
+    if shape is None:
+        raise _Fallback
+    kinds, gaps = shape
+    lines = 1 + len(kinds)
+    if markers % lines:
+        raise _Fallback
+    # Reports whose U line starts its line are matched from the line feed.
+    for leading in (1, 0):
+        if not leading and not _markersLeadBlock(block, _U_MARKER, _DIGIT_BEFORE_U):
+            raise _Fallback
+        matched = list(map(_reportPattern(kinds, gaps, leading).findall, repeat(block), low,
+                           bodyEnd))
+        counts = list(map(len, matched))
+        if sum(counts) * lines == markers:
+            break
+    else:
+        raise _Fallback
+    try:
+        values = array.array("d", map(float, itertools.chain.from_iterable(
+            itertools.chain.from_iterable(matched))))
+    except ValueError:
+        raise _Fallback
+    return values, counts, (1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in kinds)
+
+
+def _wholeAdjoints(block, low, bodyEnd, runLow, runHigh, objectives):
+    """The iterations of whole adjoint solutions: (iterations and residuals in
+    pairs, iteration counts, the lengths of each solution's series)."""
+    repeat = itertools.repeat
+    markers = block.count(_ITERATION_MARKER, runLow, runHigh)
+    if not low:
+        if markers:
+            raise _Fallback
+        return None
+    for pattern in (_ADJOINT_LINES_AFTER_FEED, _ADJOINT_LINES):
+        if pattern is _ADJOINT_LINES and not _markersLeadBlock(block, _ITERATION_MARKER,
+                                                               _DIGIT_BEFORE_ITERATION):
+            raise _Fallback
+        matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
+        counts = list(map(len, matched))
+        if sum(counts) == markers:
+            break
+    else:
+        raise _Fallback
+    if not all(counts):
+        raise _Fallback
+    flat = list(itertools.chain.from_iterable(itertools.chain.from_iterable(matched)))
+    zeros = flat[0::3]
+    del flat[0::3]
+    try:
+        pairs = array.array("d", map(float, flat))
+    except ValueError:
+        raise _Fallback
+    # Each solution begins with "Main iteration 0"; its series are the runs
+    # from one to the next, no more than there are objectives.
+    starts = list(itertools.compress(range(len(zeros)), zeros))
+    starts.append(len(zeros))
+    lengths = []
+    index = 0
+    begin = 0
+    for count in counts:
+        end = begin + count
+        if starts[index] != begin:
+            raise _Fallback
+        bounds = []
+        while starts[index] < end:
+            bounds.append(starts[index])
+            index += 1
+        if len(bounds) > objectives:
+            raise _Fallback
+        bounds.append(end)
+        lengths.append(tuple(map(operator.sub, bounds[1:], bounds)))
+        begin = end
+    return pairs, counts, lengths
 
 
 @contextlib.contextmanager
