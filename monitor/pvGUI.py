@@ -413,7 +413,11 @@ class Solutions:
         self.ends.extend(map(operator.add, itertools.accumulate(
             map(operator.mul, counts, repeat(2))), repeat(base)))
         self.rows.extend(map(max, lengths))
-        self.layouts.extend(_layout((Solutions.SERIES, width, series)) for series in lengths)
+        keys = list(zip(repeat(Solutions.SERIES), repeat(width), lengths))
+        numbers = list(map(_LAYOUT_NUMBERS.get, keys))
+        if None in numbers:
+            numbers = list(map(_layout, keys))
+        self.layouts.extend(numbers)
         self.size += len(counts)
 
     def __len__(self):
@@ -996,16 +1000,22 @@ def _markersLead(text, low, high, marker, digitBefore):
     return digitBefore.search(text[low:high][::-1]) is None
 
 
-def _learnShape(text, low, start, first, high):
+def _learnShape(text, low, start, first, high, feeds=False):
     """The kinds of the lines of the report whose U line starts at text[start]
     (its marker at text[first]), and for each how many line breaks stand
-    between it and the line before; None when the U line is out of form."""
+    between it and the line before; None when the U line is out of form.
+    With `feeds` (text whose lines all end with a line feed) the gaps count
+    the lines between."""
     second = text.find(_U_MARKER, first + 1, high)
     end = high if second < 0 else _lineStart(text, low, second)
     found = list(_FLOW_LINES.finditer(text, start - 1, end))
     if not found or not found[0].group(1):
         return None
     kinds = tuple(match.group(5) or match.group(7) for match in found[1:])
+    if feeds:
+        # A match starts at the line feed before its line.
+        return kinds, tuple(text.count(b"\n", before.end(), after.start() + 1) - 1
+                            for before, after in zip(found, found[1:]))
     gaps = tuple(text.count(b"\n", before.end(), after.start())
                  + text.count(b"\r", before.end(), after.start())
                  for before, after in zip(found, found[1:]))
@@ -1149,7 +1159,6 @@ _DIGIT_BEFORE_ITERATION = re.compile(re.escape(_ITERATION_MARKER[::-1]) + rb"[^0
 _ADJOINT_LINES = re.compile(
     rb"Main iteration(?=( 0)?)" + (_BETWEEN + _TOKEN) * 2 + _REST)
 _ADJOINT_LINES_LEADING = re.compile(rb"\n(?>[^0-9\r\nM]*)" + _ADJOINT_LINES.pattern)
-_ADJOINT_LINES_AFTER_FEED = re.compile(rb"\n" + _ADJOINT_LINES.pattern)
 # Up to this many lines may stand between two lines of a report.
 _REPORT_GAP = 8
 _REPORT_PATTERNS = {}
@@ -1158,6 +1167,33 @@ _U_STARTS = (b"", b"\n", rb"\n(?>[^0-9\r\nU]*)")
 # whether the last body's last report differed: the next solution's reports
 # are tried so first.
 _lastShape = [None, False]
+
+
+# The patterns of the bulk reading of whole solutions, for text whose lines
+# all end with a line feed (a carriage return before it is the line's last
+# character, which no number holds): a search for one byte that ends a line
+# is quicker than one for either.
+_FEED_BETWEEN = rb"[^-+.0-9\n]*+"
+_FEED_REST = rb"[^\n]*+"
+_ADJOINT_FEED_LINES = (
+    re.compile(rb"\nMain iteration(?=( 0)?)" + (_FEED_BETWEEN + _TOKEN) * 2 + _FEED_REST),
+    re.compile(rb"Main iteration(?=( 0)?)" + (_FEED_BETWEEN + _TOKEN) * 2 + _FEED_REST))
+
+
+def _reportFeedPattern(kinds, gaps, leading):
+    """A residual report as _reportPattern matches it, in text whose lines
+    all end with a line feed: U's line after a line feed (`leading` 1) or
+    from its marker (0), then a line of each of `kinds` after `gaps` lines."""
+    key = ("feeds", kinds, gaps, leading)
+    pattern = _REPORT_PATTERNS.get(key)
+    if pattern is None:
+        pattern = re.compile(
+            (b"\n" if leading else b"") + re.escape(_U_MARKER) + (_FEED_BETWEEN + _TOKEN) * 3
+            + _FEED_REST + b"".join(
+                rb"(?:\n[^\n]*+){%d}\n[^0-9\n]*?" % gap + re.escape(_markerOf(kind))
+                + _FEED_BETWEEN + _TOKEN + _FEED_REST for kind, gap in zip(kinds, gaps)))
+        _REPORT_PATTERNS[key] = pattern
+    return pattern
 
 
 def _markerOf(kind):
@@ -1355,6 +1391,11 @@ _RESIDUAL_MARKER = b"Initial residual:"
 WHOLE_BLOCK = 1 << 16
 
 
+# Whether the reports of the last run read at once were matched from the
+# line feed before their U line.
+_lastLeading = [1]
+
+
 def _pick(values, indexes):
     return list(map(values.__getitem__, indexes))
 
@@ -1363,14 +1404,6 @@ def _tagged(matches, kind):
     """The places of matches, as place * 8 + kind."""
     return map(operator.add, map(operator.mul, map(re.Match.start, matches), itertools.repeat(8)),
                itertools.repeat(kind))
-
-
-def _markersLeadBlock(block, marker, digitBefore):
-    """Whether no digit precedes a marker in its line anywhere in the block."""
-    count = block.count(marker)
-    if not count or block.count(b"\n" + marker) == count:
-        return True
-    return digitBefore.search(block[::-1]) is None
 
 
 def _wholeRuns(block, anchors):
@@ -1456,13 +1489,25 @@ def _readWhole(state, block, found, run, interval, objectives):
     # Nothing raised: the run is read.
     relation = state.relation
     offset = state.searchOffset
-    for kind, number in zip(unitKinds, numbers):
-        if kind == _FLOW_HEAD:
-            if not relation[-1]:
-                relation[-1].append("")
-            relation[-1].append(number - offset)
-        else:
-            relation.append([number])
+    if offset:
+        numbers = [number - offset if kind == _FLOW_HEAD else number
+                   for kind, number in zip(unitKinds, numbers)]
+    if unitKinds.startswith(b"\x00\x02") and unitKinds.count(b"\x00\x02") * 2 == units:
+        # Flow and adjoint solutions in turn: an adjoint solution's entry
+        # holds the flow solution after it.
+        if not relation[-1]:
+            relation[-1].append("")
+        relation[-1].append(numbers[0])
+        relation.extend(map(list, zip(numbers[1::2], numbers[2::2])))
+        relation.append([numbers[-1]])
+    else:
+        for kind, number in zip(unitKinds, numbers):
+            if kind == _FLOW_HEAD:
+                if not relation[-1]:
+                    relation[-1].append("")
+                relation[-1].append(number)
+            else:
+                relation.append([number])
     state.begun = True
     state.inside = LogPass.FLOW if unitKinds[-1] == _FLOW_HEAD else LogPass.ADJOINT
     if flows:
@@ -1474,7 +1519,7 @@ def _readWhole(state, block, found, run, interval, objectives):
             for column in columns[3:]:
                 if column < FIRST_OBJ_COLUMN:
                     shown[column - 1] = 1
-        state.flowIt = numbers[flows[-1]] - offset
+        state.flowIt = numbers[flows[-1]]
         state.tempFlowVectors = state.flowVectors[-1]
         state.row = counts[-1] - 1
         state.flowColumns = sum(1 << column for column in columns) | 1 if counts[-1] else 0
@@ -1506,21 +1551,24 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
         if index == len(low):
             raise _Fallback
     shape = _learnShape(block, low[index], _lineStart(block, low[index], start), start,
-                        bodyEnd[index])
+                        bodyEnd[index], feeds=True)
     if shape is None:
         raise _Fallback
     kinds, gaps = shape
     lines = 1 + len(kinds)
     if markers % lines:
         raise _Fallback
-    # Reports whose U line starts its line are matched from the line feed.
-    for leading in (1, 0):
-        if not leading and not _markersLeadBlock(block, _U_MARKER, _DIGIT_BEFORE_U):
-            raise _Fallback
-        matched = list(map(_reportPattern(kinds, gaps, leading).findall, repeat(block), low,
+    # Reports whose U line starts its line are matched from the line feed,
+    # others from their marker once a search showed no digit before it; the
+    # way that took the last run is tried first.
+    for leading in ((1, 0) if _lastLeading[0] else (0, 1)):
+        if not leading and _DIGIT_BEFORE_U.search(block[::-1]) is not None:
+            continue
+        matched = list(map(_reportFeedPattern(kinds, gaps, leading).findall, repeat(block), low,
                            bodyEnd))
         counts = list(map(len, matched))
         if sum(counts) * lines == markers:
+            _lastLeading[0] = leading
             break
     else:
         raise _Fallback
@@ -1541,9 +1589,8 @@ def _wholeAdjoints(block, low, bodyEnd, runLow, runHigh, objectives):
         if markers:
             raise _Fallback
         return None
-    for pattern in (_ADJOINT_LINES_AFTER_FEED, _ADJOINT_LINES):
-        if pattern is _ADJOINT_LINES and not _markersLeadBlock(block, _ITERATION_MARKER,
-                                                               _DIGIT_BEFORE_ITERATION):
+    for leading, pattern in enumerate(_ADJOINT_FEED_LINES):
+        if leading and _DIGIT_BEFORE_ITERATION.search(block[::-1]) is not None:
             raise _Fallback
         matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
         counts = list(map(len, matched))
@@ -1563,23 +1610,18 @@ def _wholeAdjoints(block, low, bodyEnd, runLow, runHigh, objectives):
     # Each solution begins with "Main iteration 0"; its series are the runs
     # from one to the next, no more than there are objectives.
     starts = list(itertools.compress(range(len(zeros)), zeros))
+    places = dict(zip(starts, range(len(starts))))
+    begins = list(itertools.accumulate(counts, initial=0))
+    try:
+        firsts = list(map(places.__getitem__, begins[:-1]))
+    except KeyError:
+        raise _Fallback
+    firsts.append(len(starts))
     starts.append(len(zeros))
-    lengths = []
-    index = 0
-    begin = 0
-    for count in counts:
-        end = begin + count
-        if starts[index] != begin:
-            raise _Fallback
-        bounds = []
-        while starts[index] < end:
-            bounds.append(starts[index])
-            index += 1
-        if len(bounds) > objectives:
-            raise _Fallback
-        bounds.append(end)
-        lengths.append(tuple(map(operator.sub, bounds[1:], bounds)))
-        begin = end
+    if max(map(operator.sub, firsts[1:], firsts[:-1])) > objectives:
+        raise _Fallback
+    series = list(map(operator.sub, starts[1:], starts[:-1]))
+    lengths = list(map(tuple, map(series.__getitem__, map(slice, firsts[:-1], firsts[1:]))))
     return pairs, counts, lengths
 
 
