@@ -1244,18 +1244,21 @@ class _NextMarker:
     whose anchor turns out to be common further on, is searched as a whole."""
 
     # The block's bytes are counted in a few slices of this size spread over it.
-    SAMPLE = 1024
-    SLICES = 8
-    # An anchor held more often than this in the sample is too common.
-    RARE = 12
+    SAMPLE = 128
+    SLICES = 64
+    # A string is searched the quicker the longer it is (about 0.25 GB/s for
+    # each of its bytes), a place of the anchor is checked in about 0.3 us:
+    # an anchor held more often than this in the sample, divided by the
+    # marker's length, is too common.
+    RARE = 108
     # Blocks shorter than this (the few lines a growing log gained) keep the
     # anchors chosen on an earlier block.
     FRESH_ANCHORS = 1 << 20
     # A place of the anchor that holds no marker costs about as much as a
-    # search for the whole marker over this many bytes: when they come more
-    # often (after a few), the marker is searched as a whole for the rest of
-    # the block.
-    MISS_BYTES = 1024
+    # search for the whole marker over this many bytes for each of its bytes:
+    # when they come more often (after a few), the marker is searched as a
+    # whole for the rest of the block.
+    MISS_BYTES = 80
     MISSES = 64
 
     def __init__(self, block, anchors=None):
@@ -1283,7 +1286,8 @@ class _NextMarker:
         # are in logs: a sample misses most bytes that are merely rare.
         count, _, offset = min((counts[byte], _COMMONNESS[byte], offset)
                                for offset, byte in enumerate(marker))
-        anchor = (offset, marker[offset:offset + 1]) if count <= self.RARE else None
+        anchor = (offset, marker[offset:offset + 1]) \
+            if count <= self.RARE // len(marker) else None
         self.anchors[marker] = anchor
         return anchor
 
@@ -1305,7 +1309,8 @@ class _NextMarker:
             if startswith(marker, start):
                 return start
             misses += 1
-            if misses > self.MISSES and place - position < misses * self.MISS_BYTES:
+            if misses > self.MISSES \
+                    and place - position < misses * self.MISS_BYTES * len(marker):
                 # Every start before this one was checked.
                 self.common.add(marker)
                 return find(marker, start + 1)
@@ -1375,14 +1380,19 @@ def _lineStart(data, low, index):
 # rather than a few for each (the cost of those would outgrow the reading of
 # the lines themselves where solutions are short).
 _HEAD_MARKER = b"Evaluating Objective Function"
-_HEADS = re.compile(re.escape(_HEAD_MARKER) + rb"(s| Sensitivities)" + _BETWEEN + _TOKEN)
-_FLOW_END = re.compile(re.escape(b"Flow Runtime:"))
-_ADJOINT_END = re.compile(re.escape(b"Adjoint Runtime:"))
+# Every header marker, with the kind of the header and its number where it
+# has them (the words up to the number hold no "E", so that a marker is
+# never taken into the words after another).
+_HEADS = re.compile(re.escape(_HEAD_MARKER)
+                    + rb"(?:(s| Sensitivities)[^-+.0-9\r\nE]*+([-+.0-9Ee]++))?")
+_RUNTIME = re.compile(rb"Runtime:")
+_FLOW_END = b"Flow Runtime:"
+_ADJOINT_END = b"Adjoint Runtime:"
 _OTHER_STOPS = tuple(marker for marker in _OUTSIDE_STOPS if marker != _HEAD_MARKER)
 # Places: a flow solution's header and runtime line, an adjoint solution's,
 # any other stop. Runs of whole solutions are runs of header-runtime pairs.
 _FLOW_HEAD, _FLOW_RUNTIME, _ADJOINT_HEAD, _ADJOINT_RUNTIME, _OTHER = range(5)
-_HEAD_KINDS = {1: _FLOW_HEAD, 14: _ADJOINT_HEAD}
+_HEAD_KINDS = {b"s": _FLOW_HEAD, b" Sensitivities": _ADJOINT_HEAD}
 _WHOLE_RUNS = re.compile(rb"(?:\x00\x01|\x02\x03)+")
 _DIGIT = re.compile(rb"[0-9]")
 _FORCE_MARKER = b"-part1-force:"
@@ -1413,8 +1423,9 @@ def _wholeRuns(block, anchors):
     if b"\r" in block and block.count(b"\r") != block.count(b"\r\n"):
         return None
     heads = list(_HEADS.finditer(block))
-    if not heads or len(heads) != block.count(_HEAD_MARKER):
+    if not heads:
         return None
+    repeat = itertools.repeat
     search = _NextMarker(block, anchors).search
     others = []
     for marker in _OTHER_STOPS:
@@ -1423,17 +1434,27 @@ def _wholeRuns(block, anchors):
             others.append(place * 8 + _OTHER)
             place = search(marker, place + 1)
     group = re.Match.group
-    kinds = map(_HEAD_KINDS.__getitem__, map(len, map(group, heads, itertools.repeat(1))))
+    headKinds = list(map(_HEAD_KINDS.get, map(group, heads, repeat(1)), repeat(_OTHER)))
+    # The runtime lines, told apart by the words before "Runtime:".
+    runtimes = list(map(re.Match.start, _RUNTIME.finditer(block)))
+    flowEnds = itertools.compress(runtimes, map(block.startswith, repeat(_FLOW_END), map(
+        max, map(operator.sub, runtimes, repeat(5)), repeat(0))))
+    adjointEnds = itertools.compress(runtimes, map(block.startswith, repeat(_ADJOINT_END), map(
+        max, map(operator.sub, runtimes, repeat(8)), repeat(0))))
+    eight = repeat(8)
     places = sorted(itertools.chain(
-        map(operator.add, _tagged(heads, 0), kinds),
-        _tagged(_FLOW_END.finditer(block), _FLOW_RUNTIME),
-        _tagged(_ADJOINT_END.finditer(block), _ADJOINT_RUNTIME), others))
+        map(operator.add, _tagged(heads, 0), headKinds),
+        map(operator.add, map(operator.mul, flowEnds, eight), repeat(_FLOW_RUNTIME)),
+        map(operator.add, map(operator.mul, adjointEnds, eight), repeat(_ADJOINT_RUNTIME)),
+        others))
     positions = list(map(operator.rshift, places, itertools.repeat(3)))
     kinds = bytes(map(operator.and_, places, itertools.repeat(7)))
     lineStarts = list(map(operator.add, map(block.rfind, itertools.repeat(b"\n"),
                                             itertools.repeat(0), positions),
                           itertools.repeat(1)))
-    tokens = list(map(group, heads, itertools.repeat(2)))
+    # The numbers of the flow and adjoint headers, in turn.
+    tokens = list(itertools.compress(map(group, heads, repeat(2)),
+                                     map(operator.ne, headKinds, repeat(_OTHER))))
     runs = []
     for run in _WHOLE_RUNS.finditer(kinds):
         first, last = run.span()
