@@ -389,18 +389,22 @@ class Solutions:
         self.layouts.append(_layout((Solutions.PACKED, width, columns)))
         self.size += 1
 
-    def addReports(self, values, counts, interval, columns):
+    def addReports(self, values, counts, interval, columns, tail=None):
         """Adds flow solutions of counts[i] reports each; `values` holds the
-        numbers of `columns` of every report, one report after the other."""
+        numbers of `columns` of every report, one report after the other
+        (of the last report of each solution those of `tail` where given)."""
         self._own()
         repeat = itertools.repeat
         base = len(self.data)
         self.data.extend(values)
-        self.ends.extend(map(operator.add, itertools.accumulate(
-            map(operator.mul, counts, repeat(len(columns)))), repeat(base)))
+        sizes = map(operator.mul, counts, repeat(len(columns)))
+        if tail is not None:
+            sizes = map(operator.sub, sizes, repeat(len(columns) - len(tail)))
+        self.ends.extend(map(operator.add, itertools.accumulate(sizes), repeat(base)))
         # A table's rows: the reports and the zero row after them.
         self.rows.extend(map(operator.add, counts, repeat(1)))
-        self.layouts.extend(repeat(_layout((Solutions.REPORTS, interval, columns)), len(counts)))
+        self.layouts.extend(repeat(_layout((Solutions.REPORTS, interval, (columns, tail))),
+                                   len(counts)))
         self.size += len(counts)
 
     def addSeries(self, pairs, counts, lengths, width):
@@ -483,8 +487,9 @@ def _maskColumns(mask, width):
     return columns
 
 
-def _reportsTable(values, rows, interval, columns):
+def _reportsTable(values, rows, interval, layout):
     """A flow solution's table from the values of its reports' columns."""
+    columns, tail = layout
     width = FLOW_COLUMNS
     table = array.array("d", bytes(8 * width * rows))
     reports = rows - 1
@@ -494,6 +499,13 @@ def _reportsTable(values, rows, interval, columns):
             table[0:stop:width] = array.array("d", range(0, reports * interval, interval))
         table[0] = 1.0
         stride = len(columns)
+        if tail is not None:
+            # The last report's values follow the others'.
+            stop -= width
+            last = stride * (reports - 1)
+            for place, column in enumerate(tail):
+                table[stop + column] = values[last + place]
+            values = values[:last]
         for place, column in enumerate(columns):
             table[column:stop:width] = values[place::stride]
     return Table(width, rows, table)
@@ -1402,8 +1414,10 @@ WHOLE_BLOCK = 1 << 16
 
 
 # Whether the reports of the last run read at once were matched from the
-# line feed before their U line.
+# line feed before their U line, whether each solution's last report was
+# other.
 _lastLeading = [1]
+_lastTail = [False]
 
 
 def _pick(values, indexes):
@@ -1532,8 +1546,8 @@ def _readWhole(state, block, found, run, interval, objectives):
     state.begun = True
     state.inside = LogPass.FLOW if unitKinds[-1] == _FLOW_HEAD else LogPass.ADJOINT
     if flows:
-        values, counts, columns = flow
-        state.flowVectors.addReports(values, counts, interval, columns)
+        values, counts, columns, tail = flow
+        state.flowVectors.addReports(values, counts, interval, columns, tail)
         if any(counts):
             shown = state.flowResShown
             shown[0] = shown[1] = shown[2] = 1
@@ -1543,7 +1557,11 @@ def _readWhole(state, block, found, run, interval, objectives):
         state.flowIt = numbers[flows[-1]]
         state.tempFlowVectors = state.flowVectors[-1]
         state.row = counts[-1] - 1
-        state.flowColumns = sum(1 << column for column in columns) | 1 if counts[-1] else 0
+        state.flowColumns = 0
+        if counts[-1]:
+            for column in columns[:3 + len(tail)] if tail and counts[-1] == 1 else columns:
+                state.flowColumns |= 1 << column
+            state.flowColumns |= 1
     if adjoints:
         pairs, counts, lengths = adjoint
         state.adjointVectors.addSeries(pairs, counts, lengths, 2 * objectives)
@@ -1555,41 +1573,69 @@ def _readWhole(state, block, found, run, interval, objectives):
 
 
 def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
-    """The reports of whole flow solutions: (values, report counts, columns)."""
+    """The reports of whole flow solutions: (values, report counts, columns of
+    the reports, columns of each solution's last report or None when it has
+    the others')."""
     repeat = itertools.repeat
     markers = block.count(_RESIDUAL_MARKER, runLow, runHigh) \
         + block.count(_FORCE_MARKER, runLow, runHigh)
     if not low or not markers:
         if markers:
             raise _Fallback
-        return array.array("d"), [0] * len(low), (1, 2, 3)
-    index = 0
-    while True:
-        start = block.find(_U_MARKER, low[index], bodyEnd[index])
-        if start >= 0:
-            break
-        index += 1
-        if index == len(low):
-            raise _Fallback
-    shape = _learnShape(block, low[index], _lineStart(block, low[index], start), start,
-                        bodyEnd[index], feeds=True)
+        return array.array("d"), [0] * len(low), (1, 2, 3), None
+    firsts = list(map(block.find, repeat(_U_MARKER), low, bodyEnd))
+    index = next((i for i, first in enumerate(firsts) if first >= 0), None)
+    if index is None:
+        raise _Fallback
+    shape = _learnShape(block, low[index], _lineStart(block, low[index], firsts[index]),
+                        firsts[index], bodyEnd[index], feeds=True)
     if shape is None:
         raise _Fallback
     kinds, gaps = shape
+    # Markers before a solution's first report take no row: they change nothing.
+    firsts = list(map(max, firsts, low))
+    markers -= sum(map(block.count, repeat(_RESIDUAL_MARKER), low, firsts)) \
+        + sum(map(block.count, repeat(_FORCE_MARKER), low, firsts))
     lines = 1 + len(kinds)
-    if markers % lines:
-        raise _Fallback
+    # A report's lines may begin with the forces of the report before (which
+    # the first report's come before): each solution's last report is then
+    # without the forces after its residuals.
+    rest = len(kinds)
+    while rest and kinds[rest - 1] in b"DLM":
+        rest -= 1
+    tail = rest < len(kinds) and not set(kinds[rest:]) & set(kinds[:rest]) \
+        and (markers % lines or _lastTail[0])
+    columns = (1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in kinds)
     # Reports whose U line starts its line are matched from the line feed,
     # others from their marker once a search showed no digit before it; the
     # way that took the last run is tried first.
     for leading in ((1, 0) if _lastLeading[0] else (0, 1)):
         if not leading and _DIGIT_BEFORE_U.search(block[::-1]) is not None:
             continue
-        matched = list(map(_reportFeedPattern(kinds, gaps, leading).findall, repeat(block), low,
-                           bodyEnd))
+        pattern = _reportFeedPattern(kinds, gaps, leading)
+        if tail:
+            lasts = list(map(block.rfind, repeat(_U_MARKER), low, bodyEnd))
+            if min(lasts) < 0:
+                raise _Fallback
+            if leading:
+                lasts = list(map(operator.sub, lasts, repeat(1)))
+            matched = list(map(pattern.findall, repeat(block), low, lasts))
+            last = list(map(_reportFeedPattern(kinds[:rest], gaps[:rest], leading).findall,
+                            repeat(block), lasts, bodyEnd))
+            counts = list(map(len, matched))
+            if sum(counts) * lines + len(low) * (1 + rest) == markers \
+                    and list(map(len, last)) == [1] * len(low):
+                _lastLeading[0] = leading
+                _lastTail[0] = True
+                matched = list(map(operator.add, matched, last))
+                counts = list(map(operator.add, counts, repeat(1)))
+                break
+        matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
         counts = list(map(len, matched))
         if sum(counts) * lines == markers:
             _lastLeading[0] = leading
+            _lastTail[0] = False
+            tail = False
             break
     else:
         raise _Fallback
@@ -1598,7 +1644,7 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
             itertools.chain.from_iterable(matched))))
     except ValueError:
         raise _Fallback
-    return values, counts, (1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in kinds)
+    return values, counts, columns, columns[:3 + rest] if tail else None
 
 
 def _wholeAdjoints(block, low, bodyEnd, runLow, runHigh, objectives):
