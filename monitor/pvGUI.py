@@ -185,22 +185,31 @@ def _readLines(stream, budget=None):
     Lines end at \\n, \\r or \\r\\n, as python's text files split them; the
     bytes are not decoded, so any content reads without an error. With a
     budget, about that many bytes are read and the rest is left for later
-    (the last block yielded then ends at a line break, or is empty)."""
+    (the last block yielded then ends at a line break, or is empty).
+
+    A block is the chunk read up to its last line break: what follows it is
+    read again with the next chunk, rather than joined to it."""
     pieces = []
     read = 0
     while budget is None or read < budget:
         chunk = stream.read(READ_CHUNK if budget is None else min(READ_CHUNK, budget - read))
         if not chunk:
             break
-        read += len(chunk)
         end = _lineEnd(chunk)
         if end == 0:
+            # A line longer than a chunk.
+            read += len(chunk)
             pieces.append(chunk)
             continue
-        pieces.append(chunk[:end])
-        complete = b"".join(pieces)
-        pieces = [chunk[end:]] if end < len(chunk) else []
-        yield complete
+        if end < len(chunk):
+            stream.seek(end - len(chunk), os.SEEK_CUR)
+            chunk = chunk[:end]
+        read += end
+        if pieces:
+            pieces.append(chunk)
+            chunk = b"".join(pieces)
+            pieces = []
+        yield chunk
     if budget is not None and read >= budget:
         # Out of budget: what follows the last line break is read next time.
         yield b""
@@ -1194,13 +1203,19 @@ _ADJOINT_FEED_LINES = (
 
 def _reportFeedPattern(kinds, gaps, leading):
     """A residual report as _reportPattern matches it, in text whose lines
-    all end with a line feed: U's line after a line feed (`leading` 1) or
-    from its marker (0), then a line of each of `kinds` after `gaps` lines."""
+    all end with a line feed: U's line from its marker (`leading` 0), after
+    a line feed (1) or after a line feed and a word (bytes: the word, then
+    characters that are neither digits nor U), then a line of each of
+    `kinds` after `gaps` lines."""
     key = ("feeds", kinds, gaps, leading)
     pattern = _REPORT_PATTERNS.get(key)
     if pattern is None:
+        if leading == 0 or leading == 1:
+            start = b"\n" * leading
+        else:
+            start = b"\n" + re.escape(leading) + rb"(?>[^0-9\nU]*)"
         pattern = re.compile(
-            (b"\n" if leading else b"") + re.escape(_U_MARKER) + (_FEED_BETWEEN + _TOKEN) * 3
+            start + re.escape(_U_MARKER) + (_FEED_BETWEEN + _TOKEN) * 3
             + _FEED_REST + b"".join(
                 rb"(?:\n[^\n]*+){%d}\n[^0-9\n]*?" % gap + re.escape(_markerOf(kind))
                 + _FEED_BETWEEN + _TOKEN + _FEED_REST for kind, gap in zip(kinds, gaps)))
@@ -1607,18 +1622,29 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
         and (markers % lines or _lastTail[0])
     columns = (1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in kinds)
     # Reports whose U line starts its line are matched from the line feed,
-    # others from their marker once a search showed no digit before it; the
-    # way that took the last run is tried first.
-    for leading in ((1, 0) if _lastLeading[0] else (0, 1)):
-        if not leading and _DIGIT_BEFORE_U.search(block[::-1]) is not None:
+    # those whose U line starts with the first one's word (a solver's name)
+    # from the line feed and the word, others from their marker once a search
+    # showed no digit before it; the way that took the last run is tried first.
+    start = _lineStart(block, low[index], firsts[index])
+    word = block[start:firsts[index]].split(None, 1)[:1]
+    word = word[0] if word and block.startswith(word[0], start) else b""
+    ways = [1] if start == firsts[index] else []
+    if word and not _DIGIT.search(word):
+        ways.append(word)
+    ways.append(0)
+    if _lastLeading[0] in ways:
+        ways.remove(_lastLeading[0])
+        ways.insert(0, _lastLeading[0])
+    for leading in ways:
+        if leading == 0 and _DIGIT_BEFORE_U.search(block[::-1]) is not None:
             continue
         pattern = _reportFeedPattern(kinds, gaps, leading)
         if tail:
             lasts = list(map(block.rfind, repeat(_U_MARKER), low, bodyEnd))
             if min(lasts) < 0:
                 raise _Fallback
-            if leading:
-                lasts = list(map(operator.sub, lasts, repeat(1)))
+            if leading != 0:
+                lasts = list(map(block.rfind, repeat(b"\n"), low, lasts))
             matched = list(map(pattern.findall, repeat(block), low, lasts))
             last = list(map(_reportFeedPattern(kinds[:rest], gaps[:rest], leading).findall,
                             repeat(block), lasts, bodyEnd))
