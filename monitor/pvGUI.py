@@ -1422,6 +1422,7 @@ _FLOW_HEAD, _FLOW_RUNTIME, _ADJOINT_HEAD, _ADJOINT_RUNTIME, _OTHER = range(5)
 _HEAD_KINDS = {b"s": _FLOW_HEAD, b" Sensitivities": _ADJOINT_HEAD}
 _WHOLE_RUNS = re.compile(rb"(?:\x00\x01|\x02\x03)+")
 _DIGIT = re.compile(rb"[0-9]")
+_LONE_RETURN = re.compile(rb"\r(?!\n)")
 _FORCE_MARKER = b"-part1-force:"
 _RESIDUAL_MARKER = b"Initial residual:"
 # Blocks shorter than this (the lines a live frame adds) are read as before.
@@ -1449,7 +1450,7 @@ def _wholeRuns(block, anchors):
     """The runs of whole solutions of a block: (first, last, high) indexes of
     their places and the end of the run's last line, with the places
     (positions, kinds, line starts) and the header numbers' tokens."""
-    if b"\r" in block and block.count(b"\r") != block.count(b"\r\n"):
+    if b"\r" in block and _LONE_RETURN.search(block):
         return None
     heads = list(_HEADS.finditer(block))
     if not heads:
