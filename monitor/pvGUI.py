@@ -176,7 +176,8 @@ READ_CHUNK = 1 << 22
 
 def _lineEnd(data):
     """Index just past the last line break (\\n or \\r) in data, 0 when none."""
-    return max(data.rfind(b"\n"), data.rfind(b"\r")) + 1
+    feed = data.rfind(b"\n")
+    return max(feed, data.rfind(b"\r", feed + 1)) + 1
 
 
 def _readLines(stream, budget=None):
@@ -1608,10 +1609,6 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
     if shape is None:
         raise _Fallback
     kinds, gaps = shape
-    # Markers before a solution's first report take no row: they change nothing.
-    firsts = list(map(max, firsts, low))
-    markers -= sum(map(block.count, repeat(_RESIDUAL_MARKER), low, firsts)) \
-        + sum(map(block.count, repeat(_FORCE_MARKER), low, firsts))
     lines = 1 + len(kinds)
     # A report's lines may begin with the forces of the report before (which
     # the first report's come before): each solution's last report is then
@@ -1619,8 +1616,8 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
     rest = len(kinds)
     while rest and kinds[rest - 1] in b"DLM":
         rest -= 1
-    tail = rest < len(kinds) and not set(kinds[rest:]) & set(kinds[:rest]) \
-        and (markers % lines or _lastTail[0])
+    tailable = rest < len(kinds) and not set(kinds[rest:]) & set(kinds[:rest])
+    head = None
     columns = (1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in kinds)
     # Reports whose U line starts its line are matched from the line feed,
     # those whose U line starts with the first one's word (a solver's name)
@@ -1636,36 +1633,46 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
     if _lastLeading[0] in ways:
         ways.remove(_lastLeading[0])
         ways.insert(0, _lastLeading[0])
+    tails = ((True, False) if _lastTail[0] else (False, True)) if tailable else (False,)
+    found = None
     for leading in ways:
         if leading == 0 and _DIGIT_BEFORE_U.search(block[::-1]) is not None:
             continue
         pattern = _reportFeedPattern(kinds, gaps, leading)
-        if tail:
+        for tail in tails:
+            if not tail:
+                matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
+                counts = list(map(len, matched))
+                if sum(counts) * lines == markers:
+                    found = leading, tail
+                    break
+                continue
+            if head is None:
+                # Markers before a solution's first report take no row: they
+                # change nothing (the first report's forces).
+                firsts = list(map(max, firsts, low))
+                head = sum(map(block.count, repeat(_RESIDUAL_MARKER), low, firsts)) \
+                    + sum(map(block.count, repeat(_FORCE_MARKER), low, firsts))
             lasts = list(map(block.rfind, repeat(_U_MARKER), low, bodyEnd))
             if min(lasts) < 0:
-                raise _Fallback
+                continue
             if leading != 0:
                 lasts = list(map(block.rfind, repeat(b"\n"), low, lasts))
             matched = list(map(pattern.findall, repeat(block), low, lasts))
             last = list(map(_reportFeedPattern(kinds[:rest], gaps[:rest], leading).findall,
                             repeat(block), lasts, bodyEnd))
             counts = list(map(len, matched))
-            if sum(counts) * lines + len(low) * (1 + rest) == markers \
+            if sum(counts) * lines + len(low) * (1 + rest) + head == markers \
                     and list(map(len, last)) == [1] * len(low):
-                _lastLeading[0] = leading
-                _lastTail[0] = True
                 matched = list(map(operator.add, matched, last))
                 counts = list(map(operator.add, counts, repeat(1)))
+                found = leading, tail
                 break
-        matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
-        counts = list(map(len, matched))
-        if sum(counts) * lines == markers:
-            _lastLeading[0] = leading
-            _lastTail[0] = False
-            tail = False
+        if found:
             break
     else:
         raise _Fallback
+    _lastLeading[0], _lastTail[0] = found
     try:
         values = array.array("d", map(float, itertools.chain.from_iterable(
             itertools.chain.from_iterable(matched))))
