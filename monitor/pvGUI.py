@@ -463,6 +463,31 @@ class Solutions:
     def __iter__(self):
         return (self[i] for i in range(self.size))
 
+    def lastValues(self, column):
+        """The value in `column` (not the first) of each solution's row
+        before its last, as its table holds it; nan for a table of fewer
+        rows. A history plot takes these of every solution: here without a
+        table made for each."""
+        values = []
+        append = values.append
+        data = self.data
+        nan = float("nan")
+        places = {}
+        for end, rows, layout in zip(self.ends[:self.size], self.rows, self.layouts):
+            place = places.get(layout, False)
+            if place is False:
+                place = places[layout] = _lastValuePlace(_LAYOUTS[layout], column)
+            if rows < 2:
+                append(nan)
+            elif place is None:
+                append(0.0)
+            elif place[0] is None:
+                append(data[end + place[1]])
+            else:
+                # A packed table: its row before the last.
+                append(data[end - 2 * place[0] + place[1]])
+        return values
+
     def __eq__(self, other):
         # Solutions of another load of this program compare alike.
         if isinstance(other, list) or hasattr(other, "ends"):
@@ -487,6 +512,26 @@ def _layout(key):
         number = _LAYOUT_NUMBERS[key] = len(_LAYOUTS)
         _LAYOUTS.append(key)
     return number
+
+
+def _lastValuePlace(layout, column):
+    """Where a solution of a layout keeps `column` of its row before the
+    last: (None, offset from the solution's end) or (stride, place in a
+    row) for a packed table; None when the column is not kept (zero)."""
+    kind, width, columns = layout
+    if kind == Solutions.REPORTS:
+        columns, tail = columns
+        # The last report's values end the solution's; of a column printed
+        # twice the last holds.
+        last = columns if tail is None else tail
+        if column not in last:
+            return None
+        return None, -1 - last[::-1].index(column)
+    if kind == Solutions.PACKED:
+        if columns is None:
+            return (width, column) if column < width else None
+        return (len(columns), columns.index(column)) if column in columns else None
+    return None
 
 
 def _maskColumns(mask, width):
@@ -3129,7 +3174,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if count:
             positions = np.arange(count)
             for i in range(self.shownObjectives()):
-                values = np.array([objectiveValue(s, i) for s in history], dtype=float)
+                if hasattr(history, "lastValues"):
+                    values = np.array(history.lastValues(FIRST_OBJ_COLUMN + i), dtype=float)
+                else:
+                    values = np.array([objectiveValue(s, i) for s in history], dtype=float)
                 x, y = drawable(positions, values)
                 line = self.histLines[i]
                 line.set_data(x, y)
