@@ -2,6 +2,9 @@
 #define pvCaseSettings_h
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 /// The three solver applications of the form, in combo order.
 enum class pvSolver
@@ -93,5 +96,18 @@ struct pvCaseSettings
 
   bool isIncompressible() const { return this->solver == pvSolver::KVSimpleFoam; }
 };
+
+/// The items of a combo of the form, untranslated and in combo order, by the
+/// settings member that holds its text (&pvCaseSettings::solverText, ...);
+/// empty for a member that is no combo's.
+const std::vector<const char*>& pvComboItems(QString pvCaseSettings::*combo);
+
+/// The same items as the form shows them (translated).
+QStringList pvComboTexts(QString pvCaseSettings::*combo);
+
+/// Sets what the combo texts of `settings` select (the solver, the
+/// turbulence model, the run type), comparing the translated texts as the
+/// form does.
+void pvResolveComboChoices(pvCaseSettings& settings);
 
 #endif

@@ -1,7 +1,9 @@
 #include "case/pvCaseStateFile.h"
 
 #include "case/pvCaseFolder.h"
+#include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
+#include "text/pvText.h"
 #include "text/pvTextFile.h"
 
 #include <QFile>
@@ -15,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 const char* const pvCaseStateFileName = "caseSettings.json";
 
@@ -575,4 +578,110 @@ pvCaseStateReading pvReadCaseState(const std::string& caseDir)
     return reading;
   }
   return pvParseCaseState(file.readAll(), QString::fromStdString(caseDir));
+}
+
+//-----------------------------------------------------------------------------
+const std::vector<pvNamedSetting>& pvNamedSettings()
+{
+  static const std::vector<pvNamedSetting> settings = [] {
+    std::vector<pvNamedSetting> all;
+    for (const TextEntry& entry : fieldEntries)
+    {
+      all.push_back({ entry.key, entry.member,
+        entry.member == &pvCaseSettings::customOptions ? pvSettingKind::Text
+                                                       : pvSettingKind::Number });
+    }
+    for (const TextEntry& entry : comboEntries)
+    {
+      all.push_back({ entry.key, entry.member, pvSettingKind::Choice });
+    }
+    for (const TextEntry& entry : runEntries)
+    {
+      all.push_back({ entry.key, entry.member,
+        entry.member == &pvCaseSettings::cores ? pvSettingKind::Number
+          : entry.member == &pvCaseSettings::clusterRunnerText ? pvSettingKind::Choice
+                                                               : pvSettingKind::Text });
+    }
+    return all;
+  }();
+  return settings;
+}
+
+namespace
+{
+QString expectedValue(pvCaseStateValue kind)
+{
+  switch (kind)
+  {
+    case pvCaseStateValue::Group:
+      return pvText::tr("a group of entries");
+    case pvCaseStateValue::Text:
+      return pvText::tr("a text");
+    case pvCaseStateValue::Number:
+      return pvText::tr("a number");
+    case pvCaseStateValue::Flag:
+      return pvText::tr("true or false");
+    case pvCaseStateValue::Version:
+      return pvText::tr("a whole version number from 1");
+  }
+  return QString();
+}
+}
+
+//-----------------------------------------------------------------------------
+QString pvCaseStateProblemText(const pvCaseStateReading& reading)
+{
+  switch (reading.problem)
+  {
+    case pvCaseStateProblem::None:
+      break;
+    case pvCaseStateProblem::NoFile:
+      return QString();
+    case pvCaseStateProblem::Unreadable:
+      return reading.detail.isEmpty()
+        ? pvText::tr("cannot be read")
+        : pvText::tr("cannot be read (%1)").arg(reading.detail);
+    case pvCaseStateProblem::NotJson:
+      return pvText::tr("is damaged or cut short: it is not a complete JSON text (%1)")
+        .arg(reading.detail);
+    case pvCaseStateProblem::NotAnObject:
+      return pvText::tr("holds no group of settings");
+    case pvCaseStateProblem::NewerVersion:
+      return pvText::tr("was written by a newer pvPellunor: it has settings version %1, and "
+                        "this one reads up to version %2")
+        .arg(reading.version)
+        .arg(pvCaseStateVersion);
+    case pvCaseStateProblem::MissingEntry:
+      return pvText::tr("has no entry \"%1\"").arg(reading.entry);
+    case pvCaseStateProblem::WrongType:
+      return pvText::tr("holds an entry \"%1\" that is not %2")
+        .arg(reading.entry, expectedValue(reading.expected));
+    case pvCaseStateProblem::NotFinite:
+      return pvText::tr("holds \"%1\" in the entry \"%2\", which is not a finite number")
+        .arg(pvExcerpt(reading.detail), reading.entry);
+    case pvCaseStateProblem::NotRegularProfile:
+      return pvText::tr("names \"%1\" in the entry \"%2\", which is not a regular file: "
+                        "only a regular file is read as a profile")
+        .arg(pvExcerpt(reading.detail, 200), reading.entry);
+  }
+
+  // Combos are chosen by their text: one that is not in the list could not
+  // be restored, and the rest must not be restored without it.
+  const pvCaseSettings& form = reading.state.form;
+  const std::tuple<QString pvCaseSettings::*, const char*> combos[] = {
+    { &pvCaseSettings::solverText, "combos/solver" },
+    { &pvCaseSettings::turbulenceText, "combos/turbulenceModel" },
+    { &pvCaseSettings::optimizerText, "combos/optimizer" },
+    { &pvCaseSettings::runTypeText, "combos/runType" },
+  };
+  for (const auto& combo : combos)
+  {
+    const QString& text = form.*std::get<0>(combo);
+    if (!pvComboTexts(std::get<0>(combo)).contains(text))
+    {
+      return pvText::tr("holds \"%1\" in the entry \"%2\", which is not an item of that list")
+        .arg(pvExcerpt(text), QLatin1String(std::get<1>(combo)));
+    }
+  }
+  return QString();
 }

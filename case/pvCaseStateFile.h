@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 /// File name of the case's settings in the case folder.
 extern const char* const pvCaseStateFileName;
@@ -84,6 +85,32 @@ struct pvCaseStateReading
 
   bool ok() const { return this->problem == pvCaseStateProblem::None; }
 };
+
+/// What a setting of the form holds, as its field or combo takes it.
+enum class pvSettingKind
+{
+  Number, ///< a number field: refuses a text that reads as no finite number
+  Text,   ///< free text (the custom options, the cluster's time limit and partition)
+  Choice, ///< a combo: one of its items
+};
+
+/// A setting of the form by its name in the settings file.
+struct pvNamedSetting
+{
+  const char* name; ///< "mach", "solver", "cores", ...
+  QString pvCaseSettings::*member;
+  pvSettingKind kind;
+};
+
+/// Every field and combo setting of the file (its groups "fields", "combos"
+/// and "run"), in the file's order.
+const std::vector<pvNamedSetting>& pvNamedSettings();
+
+/// What is wrong with a settings file that gave no usable state, worded to
+/// follow its path ("has no entry ..."): the problem of the reading, or a
+/// combo text that is no item of its list (nothing of such a file is used
+/// either). Empty for a usable reading and for a folder without the file.
+QString pvCaseStateProblemText(const pvCaseStateReading& reading);
 
 /// The settings file's text: indented JSON with one group per kind of
 /// entry. Profile paths inside `caseFolder` are kept relative to it, so that

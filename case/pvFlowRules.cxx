@@ -53,3 +53,14 @@ QString pvMachAdvice(const pvCaseSettings& settings)
   }
   return QString();
 }
+
+QString pvPressureForSolver(const pvCaseSettings& settings)
+{
+  if (settings.isIncompressible())
+  {
+    return QStringLiteral("0.0");
+  }
+  // A pressure typed for a compressible solver survives a switch between
+  // the two compressible solvers; only the incompressible default is replaced.
+  return settings.pressure == QLatin1String("0.0") ? QStringLiteral("101325") : settings.pressure;
+}

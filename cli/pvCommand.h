@@ -35,6 +35,12 @@ enum pvExitStatus
 /// The commands, in the order the program's help lists them.
 const std::vector<pvCommand>& pvCommands();
 
+// The rows of the table, one per command file.
+pvCommand pvWriteCommand();
+pvCommand pvMeshCommand();
+pvCommand pvRunCommand();
+pvCommand pvSweepCommand();
+
 /// Runs the program on its arguments (without the program's own name).
 int pvRunCommandLine(const QStringList& arguments);
 

@@ -61,7 +61,12 @@ void print(std::FILE* stream, const QString& text)
 const std::vector<pvCommand>& pvCommands()
 {
   // One row per command, each made in the command's own file.
-  static const std::vector<pvCommand> commands = {};
+  static const std::vector<pvCommand> commands = {
+    pvWriteCommand(),
+    pvMeshCommand(),
+    pvRunCommand(),
+    pvSweepCommand(),
+  };
   return commands;
 }
 

@@ -13,16 +13,42 @@
 #include <QStandardPaths>
 
 const char* const pvClusterJobScriptName = "submitJob.sh";
+const char* const pvClusterSweepScriptName = "submitSweep.sh";
 
-static std::string clusterJobTemplate()
+// Outside the unnamed namespace: the resource's initializer is declared where
+// it is called.
+static std::string clusterTemplate(const char* name)
 {
   Q_INIT_RESOURCE(cluster);
-  return pvReadResourceText(QStringLiteral(":/pellunor/cluster/submitJob.sh"));
+  return pvReadResourceText(QStringLiteral(":/pellunor/cluster/") + QLatin1String(name));
 }
 
 namespace
 {
 const char* const outputPattern = "pellunorJob-%j.out";
+const char* const sweepOutputPattern = "pellunorSweep-%A_%a.out";
+
+std::string clusterJobTemplate()
+{
+  return clusterTemplate(pvClusterJobScriptName);
+}
+
+std::string sweepTemplate()
+{
+  return clusterTemplate(pvClusterSweepScriptName);
+}
+
+bool writeExecutable(const std::string& path, const std::string& text)
+{
+  if (!pvWriteTextFile(path, text))
+  {
+    return false;
+  }
+  return QFile::setPermissions(QString::fromUtf8(path.c_str()),
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+      QFileDevice::ExeOther);
+}
 
 QString tr(const char* text)
 {
@@ -45,21 +71,63 @@ bool isPartitionName(const QString& text)
 }
 
 // The output path as a #SBATCH word: sbatch reads "%" as the start of a
-// pattern ("%%" is the character) and takes a double-quoted word whole.
-std::string outputWord(const std::string& caseDir)
+// pattern ("%%" is the character) and takes a double-quoted word whole. The
+// folder's "%" are characters, the pattern's are patterns.
+std::string outputWord(const std::string& folder, const char* pattern)
 {
-  std::string path = pvCasePath(caseDir, outputPattern);
   std::string escaped;
-  const std::string::size_type pattern = path.rfind("%j");
-  for (std::string::size_type i = 0; i < path.size(); ++i)
+  for (const char c : folder)
   {
-    escaped += path[i];
-    if (path[i] == '%' && i != pattern)
+    escaped += c;
+    if (c == '%')
     {
       escaped += '%';
     }
   }
+  escaped = pvCasePath(escaped, pattern);
   return escaped.find_first_of(" \t") == std::string::npos ? escaped : "\"" + escaped + "\"";
+}
+
+/// Why SLURM would not take the time limit or the partition; empty when it
+/// takes both.
+QString schedulingProblem(const QString& timeLimit, const QString& partition)
+{
+  if (!isTimeLimit(timeLimit.trimmed()))
+  {
+    return tr("\"%1\" is no time limit that SLURM takes: enter minutes, "
+              "hours:minutes:seconds or days-hours:minutes:seconds, for example "
+              "24:00:00.")
+      .arg(timeLimit);
+  }
+  if (!partition.trimmed().isEmpty() && !isPartitionName(partition.trimmed()))
+  {
+    return tr("\"%1\" is no partition name: leave the field empty for the cluster's default "
+              "partition.")
+      .arg(partition);
+  }
+  return QString();
+}
+
+/// Why a batch script cannot carry the folder path: a line break, a double
+/// quote or a backslash, and for the image runners a colon or a comma.
+QString pathProblem(const std::string& folder, const QString& runner, bool imageRunner)
+{
+  if (folder.find_first_of("\n\r\"\\") != std::string::npos ||
+    (imageRunner && folder.find_first_of(":,") != std::string::npos))
+  {
+    return tr("The case folder's path holds a character that a batch script for %1 "
+              "cannot carry (a line break, a double quote or a backslash; for %1 also "
+              "a colon or a comma). Move the case to a folder without them.")
+      .arg(runner);
+  }
+  return QString();
+}
+
+std::string partitionLine(const QString& partition)
+{
+  return partition.trimmed().isEmpty()
+    ? std::string("# No partition given: the cluster's default one.")
+    : "#SBATCH --partition=" + partition.trimmed().toStdString();
 }
 }
 
@@ -96,34 +164,16 @@ pvClusterJobScript pvComposeClusterJob(const pvClusterJobRequest& request)
   const bool containerEngine = runner == QLatin1String("docker") || runner == QLatin1String("podman");
   const bool imageRunner =
     runner == QLatin1String("apptainer") || runner == QLatin1String("singularity");
-  const QString partition = request.partition.trimmed();
-  const QString timeLimit = request.timeLimit.trimmed();
-  if (!isTimeLimit(timeLimit))
-  {
-    script.problem = tr("\"%1\" is no time limit that SLURM takes: enter minutes, "
-                        "hours:minutes:seconds or days-hours:minutes:seconds, for example "
-                        "24:00:00.")
-                       .arg(request.timeLimit);
-  }
-  else if (!partition.isEmpty() && !isPartitionName(partition))
-  {
-    script.problem =
-      tr("\"%1\" is no partition name: leave the field empty for the cluster's default partition.")
-        .arg(request.partition);
-  }
-  else if (!containerEngine && !imageRunner)
+  script.problem = schedulingProblem(request.timeLimit, request.partition);
+  if (script.problem.isEmpty() && !containerEngine && !imageRunner)
   {
     script.problem = tr("\"%1\" is none of the container runners docker, podman, apptainer and "
                         "singularity.")
                        .arg(request.runner);
   }
-  else if (request.caseDir.find_first_of("\n\r\"\\") != std::string::npos ||
-    (imageRunner && request.caseDir.find_first_of(":,") != std::string::npos))
+  if (script.problem.isEmpty())
   {
-    script.problem = tr("The case folder's path holds a character that a batch script for %1 "
-                        "cannot carry (a line break, a double quote or a backslash; for %1 also "
-                        "a colon or a comma). Move the case to a folder without them.")
-                       .arg(runner);
+    script.problem = pathProblem(request.caseDir, runner, imageRunner);
   }
   if (!script.problem.isEmpty())
   {
@@ -133,11 +183,9 @@ pvClusterJobScript pvComposeClusterJob(const pvClusterJobRequest& request)
   const std::string cores = std::to_string(request.cores);
   script.text = pvFillTemplate(clusterJobTemplate(),
     { { "__JOB_NAME__", pvClusterJobName(request.caseDir) }, { "__CORES__", cores },
-      { "__TIME_LIMIT__", timeLimit.toStdString() },
-      { "__OUTPUT_FILE__", outputWord(request.caseDir) },
-      { "__PARTITION_LINE__",
-        partition.isEmpty() ? std::string("# No partition given: the cluster's default one.")
-                            : "#SBATCH --partition=" + partition.toStdString() },
+      { "__TIME_LIMIT__", request.timeLimit.trimmed().toStdString() },
+      { "__OUTPUT_FILE__", outputWord(request.caseDir, outputPattern) },
+      { "__PARTITION_LINE__", partitionLine(request.partition) },
       { "__CASE_FOLDER__", pvShellQuote(request.caseDir) },
       { "__RUNNER__", runner.toStdString() },
       { "__MOUNT_VALUE__", pvShellQuote(pvMountValue(request.caseDir)) },
@@ -147,17 +195,44 @@ pvClusterJobScript pvComposeClusterJob(const pvClusterJobRequest& request)
   return script;
 }
 
+pvClusterJobScript pvComposeClusterSweep(const pvClusterSweepRequest& request)
+{
+  pvClusterJobScript script;
+  script.problem = schedulingProblem(request.timeLimit, request.partition);
+  if (script.problem.isEmpty())
+  {
+    script.problem = pathProblem(request.sweepDir, QStringLiteral("docker"), false);
+  }
+  if (!script.problem.isEmpty() || request.caseDirs.empty())
+  {
+    return script;
+  }
+  std::string cases;
+  for (const std::string& caseDir : request.caseDirs)
+  {
+    cases += "  " + pvShellQuote(caseDir) + "\n";
+  }
+  cases.pop_back();
+  script.text = pvFillTemplate(sweepTemplate(),
+    { { "__JOB_NAME__", pvClusterJobName(request.sweepDir) },
+      { "__LAST_TASK__", std::to_string(request.caseDirs.size() - 1) },
+      { "__CORES__", std::to_string(request.cores) },
+      { "__TIME_LIMIT__", request.timeLimit.trimmed().toStdString() },
+      { "__OUTPUT_FILE__", outputWord(request.sweepDir, sweepOutputPattern) },
+      { "__PARTITION_LINE__", partitionLine(request.partition) },
+      { "__CASE_FOLDERS__", cases } });
+  script.valid = true;
+  return script;
+}
+
+bool pvWriteClusterSweep(const std::string& sweepDir, const std::string& text)
+{
+  return writeExecutable(pvCasePath(sweepDir, pvClusterSweepScriptName), text);
+}
+
 bool pvWriteClusterJob(const std::string& caseDir, const std::string& text)
 {
-  const std::string path = pvCasePath(caseDir, pvClusterJobScriptName);
-  if (!pvWriteTextFile(path, text))
-  {
-    return false;
-  }
-  return QFile::setPermissions(QString::fromUtf8(path.c_str()),
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-      QFileDevice::ExeOther);
+  return writeExecutable(pvCasePath(caseDir, pvClusterJobScriptName), text);
 }
 
 bool pvCanSubmitClusterJobs()

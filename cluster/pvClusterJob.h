@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // A case run as a batch job on a SLURM cluster whose nodes see the case
 // folder (a shared file system): submitJob.sh in the case folder performs the
@@ -50,6 +51,32 @@ struct pvClusterJobScript
 /// when the case folder's path holds what a #SBATCH line or the runner's
 /// mount option cannot carry.
 pvClusterJobScript pvComposeClusterJob(const pvClusterJobRequest& request);
+
+/// File name of a sweep's array job in the sweep's folder.
+extern const char* const pvClusterSweepScriptName;
+
+/// What a sweep's array job is made from: the folder it lies in and the
+/// case folders of its tasks (each holding its own submitJob.sh), in task
+/// order, with the cores, time limit and partition that every task asks for.
+struct pvClusterSweepRequest
+{
+  std::string sweepDir;
+  std::vector<std::string> caseDirs;
+  int cores = 1;
+  QString timeLimit;
+  QString partition;
+};
+
+/// submitSweep.sh for the request: one SLURM array job (--array=0-(K-1))
+/// whose task k runs submitJob.sh of case k, its output in the sweep's
+/// folder (pellunorSweep-<job>_<task>.out). Refused, with the reason, as
+/// pvComposeClusterJob refuses the time limit, the partition and a folder
+/// path (for docker) that a batch script cannot carry.
+pvClusterJobScript pvComposeClusterSweep(const pvClusterSweepRequest& request);
+
+/// Writes the sweep's script into its folder, executable; false when it
+/// could not be written.
+bool pvWriteClusterSweep(const std::string& sweepDir, const std::string& text);
 
 /// The batch job's name: the case folder's name, with every character that
 /// is not a letter, a digit, "." , "_" or "-" replaced by "_".

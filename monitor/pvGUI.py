@@ -2466,9 +2466,10 @@ def windowGeometry(screen, beside=None):
 
     Beside the client's frame (x, y, width, height) it opens to its right
     where the screen has room, else to its left, else over the right part of
-    the screen, never over the left part of the client (its Properties
-    panel). Not told where the client is, it takes most of the screen, at
-    its right."""
+    the screen at the smallest readable width, so that it covers as little
+    of the client as it can and never the left part of the client (its
+    Properties panel). Not told where the client is, it takes most of the
+    screen, at its right."""
     screenWidth, screenHeight = screen
     minWidth, minHeight = min(MIN_WINDOW[0], screenWidth), min(MIN_WINDOW[1], screenHeight)
     height = max(minHeight, int(screenHeight * SCREEN_SHARE))
@@ -2482,9 +2483,12 @@ def windowGeometry(screen, beside=None):
     elif x >= minWidth:
         left, width = 0, x
     else:
-        # Over the client, right of the left two fifths of it: narrower than
-        # it should be, rather than over the Properties panel, down to a floor.
-        left = min(max(x + int(0.4 * w), 0), screenWidth - min(NARROWEST, screenWidth))
+        # No readable window fits beside the client: one of the smallest
+        # readable width at the screen's right edge covers the least of it.
+        # Never over the left two fifths of the client: narrower than it
+        # should be, rather than over the Properties panel, down to a floor.
+        left = max(screenWidth - minWidth, x + int(0.4 * w))
+        left = min(max(left, 0), screenWidth - min(NARROWEST, screenWidth))
         width = screenWidth - left
     top = min(max(y, 0), screenHeight - minHeight)
     height = max(minHeight, min(height, screenHeight - top))

@@ -7,4 +7,9 @@
 /// embedded in the plug-in as a Qt resource.
 std::string pvMonitorProgramText();
 
+/// Writes the monitor program into the case folder `caseDir` (whatever
+/// stands at its path is replaced: a case from someone else may hold a
+/// pvGUI.py of its own) and returns its path.
+std::string pvWriteMonitorProgram(const std::string& caseDir);
+
 #endif

@@ -6,6 +6,7 @@
 #include "case/pvCaseSettings.h"
 #include "case/pvFlowRules.h"
 #include "mesh/pvMeshSize.h"
+#include "run/pvRunScript.h"
 #include "text/pvNumberText.h"
 
 #include "pqApplicationCore.h"
@@ -256,12 +257,13 @@ private:
 };
 }
 
-// One name gives the widget member, its object name and its settings member.
+// One name gives the widget member, its object name and its settings member;
+// a combo's items are those the case settings know for that member.
 #define PV_FIELD(NAME, ...)                                                                        \
   FormRow::field(&pqPellunor::NAME##Edit, #NAME "Edit", &pvCaseSettings::NAME, __VA_ARGS__)
-#define PV_COMBO(NAME, ...)                                                                        \
-  FormRow::comboRow(                                                                               \
-    &pqPellunor::NAME##Combo, #NAME "Combo", &pvCaseSettings::NAME##Text, __VA_ARGS__)
+#define PV_COMBO(NAME, LABEL, ...)                                                                 \
+  FormRow::comboRow(&pqPellunor::NAME##Combo, #NAME "Combo", &pvCaseSettings::NAME##Text, LABEL,  \
+    pvComboItems(&pvCaseSettings::NAME##Text), __VA_ARGS__)
 
 //-----------------------------------------------------------------------------
 const std::vector<pqPellunor::FormRow>& pqPellunor::form()
@@ -311,13 +313,9 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
 
     // Solver and run type, and the flow conditions
     FormRow::section("flowSection", QT_TR_NOOP("Flow")),
-    PV_COMBO(solver, QT_TR_NOOP("Solver"),
-      { QT_TR_NOOP("KVSimpleFoam"), QT_TR_NOOP("KVRhoSimpleFoam"), QT_TR_NOOP("KVRhoSimpleCFoam") },
-      Rule::Always, &pqPellunor::caseSpecificParameters),
-    PV_COMBO(runType, QT_TR_NOOP("Type of Run"),
-      { QT_TR_NOOP("Optimize"), QT_TR_NOOP("Solve Flow") }, Rule::Always, &pqPellunor::runTypeChanged),
-    PV_COMBO(optimizer, QT_TR_NOOP("Optimizer"),
-      { QT_TR_NOOP("ipopt"), QT_TR_NOOP("slsqp"), QT_TR_NOOP("snopt") }, Rule::Optimize),
+    PV_COMBO(solver, QT_TR_NOOP("Solver"), Rule::Always, &pqPellunor::caseSpecificParameters),
+    PV_COMBO(runType, QT_TR_NOOP("Type of Run"), Rule::Always, &pqPellunor::runTypeChanged),
+    PV_COMBO(optimizer, QT_TR_NOOP("Optimizer"), Rule::Optimize),
 
     // Flow conditions
     PV_FIELD(mach, QT_TR_NOOP("Mach Number"), "", Rule::Always, &pqPellunor::machWarning,
@@ -339,9 +337,8 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
 
     // Turbulence
     FormRow::section("turbulenceSection", QT_TR_NOOP("Turbulence")),
-    PV_COMBO(turbulence, QT_TR_NOOP("Turbulence Model"),
-      { QT_TR_NOOP("Spalart Allmaras"), QT_TR_NOOP("k-omega SST"), QT_TR_NOOP("k epsilon") },
-      Rule::Always, &pqPellunor::caseSpecificParameters),
+    PV_COMBO(turbulence, QT_TR_NOOP("Turbulence Model"), Rule::Always,
+      &pqPellunor::caseSpecificParameters),
     FormRow::buttons("advancedTurbulenceButton",
       QT_TR_NOOP("Toggle Advanced Turbulence Settings"), &pqPellunor::advancedTurbulence),
     PV_FIELD(eddyViscosityRatio, QT_TR_NOOP("Eddy Viscosity Ratio"), "10.0",
@@ -383,10 +380,7 @@ const std::vector<pqPellunor::FormRow>& pqPellunor::form()
     PV_FIELD(cores, QT_TR_NOOP("Number of Cores"), "1", Rule::Always),
     PV_FIELD(clusterTimeLimit, QT_TR_NOOP("Cluster Time Limit"), "24:00:00", Rule::Always),
     PV_FIELD(clusterPartition, QT_TR_NOOP("Cluster Partition"), "", Rule::Always),
-    PV_COMBO(clusterRunner, QT_TR_NOOP("Cluster Container Runner"),
-      { QT_TR_NOOP("docker"), QT_TR_NOOP("podman"), QT_TR_NOOP("apptainer"),
-        QT_TR_NOOP("singularity") },
-      Rule::Always),
+    PV_COMBO(clusterRunner, QT_TR_NOOP("Cluster Container Runner"), Rule::Always),
     FormRow::buttons("clusterJobButton", QT_TR_NOOP("Write Cluster Job"),
       &pqPellunor::writeClusterJob, "cancelClusterJobButton", QT_TR_NOOP("Cancel Cluster Job"),
       &pqPellunor::cancelClusterJob),
@@ -531,7 +525,7 @@ pqPellunor::pqPellunor(vtkSMProxy* proxy, vtkSMProperty* /*property*/, QWidget* 
   new pqKeepInView(this);
   this->showChosenPaths();
 
-  this->logFileName = "logOpt.txt";
+  this->logFileName = pvRunLogName;
   // Options the user types are the user's own: nothing asks about them.
   QObject::connect(this->customOptionsEdit, &QLineEdit::textEdited, this,
     [this] { this->customOptionsConfirmed = true; });
@@ -573,14 +567,7 @@ pvCaseSettings pqPellunor::caseSettings() const
     }
   }
 
-  // Combos are compared by their translated text, never by index.
-  s.solver = s.solverText == tr("KVSimpleFoam") ? pvSolver::KVSimpleFoam
-    : s.solverText == tr("KVRhoSimpleFoam")     ? pvSolver::KVRhoSimpleFoam
-                                                : pvSolver::KVRhoSimpleCFoam;
-  s.turbulenceModel = s.turbulenceText == tr("Spalart Allmaras") ? pvTurbulenceModel::SpalartAllmaras
-    : s.turbulenceText == tr("k epsilon")                        ? pvTurbulenceModel::KEpsilon
-                                                                 : pvTurbulenceModel::KOmegaSST;
-  s.optimize = s.runTypeText == tr("Optimize");
+  pvResolveComboChoices(s);
 
   s.upperProfilePath = this->upperProfilePath;
   s.lowerProfilePath = this->lowerProfilePath;
@@ -668,13 +655,7 @@ FreeStreamState pqPellunor::computeFreeStream() const
 //-----------------------------------------------------------------------------
 void pqPellunor::calculateTotalCells()
 {
-  const pvSurfaceSpacings lower = { pvFieldNumber(this->lowerLeDxEdit->text()),
-    pvFieldNumber(this->lowerTeDxEdit->text()), pvFieldNumber(this->lowerMaxDxEdit->text()) };
-  const pvSurfaceSpacings upper = { pvFieldNumber(this->upperLeDxEdit->text()),
-    pvFieldNumber(this->upperTeDxEdit->text()), pvFieldNumber(this->upperMaxDxEdit->text()) };
-  const double cells =
-    pvTotalCellsFromSpacings(lower, upper, pvFieldNumber(this->extrudePointsEdit->text()));
-  this->totalCellsEdit->setText(pvFixedNumber(cells));
+  this->totalCellsEdit->setText(pvTotalCellsText(this->caseSettings()));
 }
 
 //-----------------------------------------------------------------------------
@@ -688,16 +669,15 @@ void pqPellunor::calculateAdvancedSettings()
     return;
   }
 
-  const pvMeshSpacingEstimate estimate = pvSpacingsFromTotalCells(
-    pvFieldNumber(this->totalCellsEdit->text()), pvFieldNumber(this->extrudePointsEdit->text()));
-  const pvSurfaceSpacings& dx = estimate.surface;
-  this->lowerLeDxEdit->setText(pvFixedNumber(dx.leadingEdgeDx));
-  this->lowerTeDxEdit->setText(pvFixedNumber(dx.trailingEdgeDx));
-  this->lowerMaxDxEdit->setText(pvFixedNumber(dx.maxDx));
-  this->upperLeDxEdit->setText(pvFixedNumber(dx.leadingEdgeDx));
-  this->upperTeDxEdit->setText(pvFixedNumber(dx.trailingEdgeDx));
-  this->upperMaxDxEdit->setText(pvFixedNumber(dx.maxDx));
-  this->bluntTePointsEdit->setText(pvFixedNumber(estimate.bluntTePoints));
+  pvCaseSettings spacings = this->caseSettings();
+  pvSetSpacingsFromTotal(spacings);
+  this->lowerLeDxEdit->setText(spacings.lowerLeDx);
+  this->lowerTeDxEdit->setText(spacings.lowerTeDx);
+  this->lowerMaxDxEdit->setText(spacings.lowerMaxDx);
+  this->upperLeDxEdit->setText(spacings.upperLeDx);
+  this->upperTeDxEdit->setText(spacings.upperTeDx);
+  this->upperMaxDxEdit->setText(spacings.upperMaxDx);
+  this->bluntTePointsEdit->setText(spacings.bluntTePoints);
 }
 
 //-----------------------------------------------------------------------------
@@ -712,15 +692,10 @@ void pqPellunor::caseSpecificParameters()
 {
   this->applyEnabledRules({ EnabledRule::Compressible, EnabledRule::TurbulentIntensity,
     EnabledRule::AdvancedTurbulence });
-  if (!this->holds(EnabledRule::Compressible))
+  const QString pressure = pvPressureForSolver(this->caseSettings());
+  if (!this->holds(EnabledRule::Compressible) || pressure != this->pressureEdit->text())
   {
-    this->pressureEdit->setText("0.0");
-  }
-  else if (this->pressureEdit->text() == "0.0")
-  {
-    // A pressure typed for a compressible solver survives a switch between
-    // the two compressible solvers; only the incompressible default is replaced.
-    this->pressureEdit->setText("101325");
+    this->pressureEdit->setText(pressure);
   }
 }
 

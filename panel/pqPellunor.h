@@ -27,6 +27,7 @@ class QTimer;
 class vtkSMProperty;
 class vtkSMProxy;
 struct pvCaseSettings;
+struct pvCaseState;
 
 /// The setup panel of the pvPellunor filter: one form that collects the case
 /// folder, the airfoil profiles, the mesh, flow, turbulence and optimizer
@@ -95,6 +96,14 @@ protected:
   /// leaves that combo as it is). A restored text counts as handled: leaving
   /// its field unchanged starts nothing.
   void applyCaseSettings(const pvCaseSettings& settings);
+
+  /// What the case settings file keeps of the panel: the form, the toggles
+  /// and the numbers and flags that the case files depend on.
+  pvCaseState caseState() const;
+
+  /// Takes back what writing the case changed of the state: the FFD point
+  /// count, the box's scale, the run script's seal and whether it was written.
+  void takeWrittenState(const pvCaseState& state);
 
   /// Writes the case settings file into the case folder: the form, the
   /// toggles and the numbers and flags that the case files depend on. Every

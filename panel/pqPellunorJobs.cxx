@@ -26,7 +26,7 @@ pvJobWaiter pqPellunor::jobWaiter()
 //-----------------------------------------------------------------------------
 pvRunQuestion pqPellunor::runQuestion()
 {
-  return [this](const pvReport& question, const QString& goOnButton) {
+  return [this](pvRunQuestionKind, const pvReport& question, const QString& goOnButton) {
     return this->showReport(question, goOnButton);
   };
 }

@@ -26,8 +26,7 @@ void pqPellunor::writePythonGUI()
     this->monitorScriptPath.clear();
     return;
   }
-  this->monitorScriptPath = pvCasePath(this->caseDir, "pvGUI.py");
-  pvWriteTextFile(this->monitorScriptPath, pvMonitorProgramText() + "\n");
+  this->monitorScriptPath = pvWriteMonitorProgram(this->caseDir);
 }
 
 //-----------------------------------------------------------------------------

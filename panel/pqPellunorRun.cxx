@@ -10,11 +10,13 @@
 #include "jobs/pvJob.h"
 #include "jobs/pvMachineCores.h"
 #include "jobs/pvShell.h"
+#include "run/pvRunLaunch.h"
 #include "run/pvRunLaunchCheck.h"
 #include "run/pvRunScript.h"
 #include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
 #include "text/pvTextFile.h"
+#include "write/pvCaseWrite.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,87 +41,29 @@ void pqPellunor::writeRunScript()
   }
   this->confirmCustomOptions();
 
-  const pvCaseSettings settings = this->caseSettings();
-  const pvRunScript script = pvComposeRunScript(settings, pvComputeFreeStream(settings));
-  if (!script.unusableValue.empty())
+  pvCaseState state = this->caseState();
+  const pvCaseWriteOutcome outcome =
+    pvWriteCase(this->caseDir, state, this->dockerFound, this->jobWaiter());
+  this->takeWrittenState(state);
+  if (outcome.referenceArea != 0.0)
   {
-    this->showWarning(tr("       Run Script Not Written       "),
-      tr("The run script would hold %1, which is no finite number: python would stop on it in "
-         "the container. Check the fields it comes from (a Reynolds number of 0, say, gives an "
-         "infinite viscosity); %2 was not written.")
-        .arg(QString::fromUtf8(script.unusableValue.c_str()), QString::fromLatin1(pvRunScriptName)));
-    return;
+    this->referenceArea = outcome.referenceArea;
   }
-  if (!script.valid)
+  if (outcome.boxMade)
   {
-    this->warnNotWholeNumber(tr("Maximum Optimization Iterations"), tr("optimization iterations"),
-      settings.maxOptIter, pvRunScriptName);
-    return;
+    this->pipeline->showDesignBox(this->caseFolder);
   }
-  // The run needs the flow count as well: without it the system writer
-  // leaves out controlDict, and the run would fail in the container.
-  int flowIterations = 0;
-  if (!pvLeadingInteger(settings.maxFlowIter, flowIterations))
+  if (!outcome.written)
   {
-    this->warnNotWholeNumber(
-      tr("Maximum Flow Iterations"), tr("flow iterations"), settings.maxFlowIter, pvRunScriptName);
-    return;
-  }
-  const int cores = this->coresOrWarn(tr("%1 was not written").arg(pvRunScriptName));
-  if (cores == 0)
-  {
-    return;
-  }
-  this->referenceArea = script.referenceArea;
-  const std::string scriptPath = pvCasePath(this->caseDir, pvRunScriptName);
-  pvWriteTextFile(scriptPath, script.text);
-  this->runScriptSeal = pvUserSeal(QByteArray::fromStdString(script.text));
-  if (!this->checkRunScriptCompiles(scriptPath))
-  {
+    this->showReport(outcome.report);
     return;
   }
 
-  if (this->dockerFound)
-  {
-    // Without a box the run cannot work: the case stays as it was.
-    if (!this->generateFFDBox())
-    {
-      return;
-    }
-    this->scaleFFDPoints();
-  }
-  this->runScriptWritten = true;
-
-  // From now on the initial-field writer fills "0" as well; removing it first
-  // drops the field files of a solver chosen earlier.
-  pvRemoveDirectory(pvCasePath(this->caseDir, "0"));
-  this->writeOrig();
-  if (this->solverCombo->currentText() != tr("KVSimpleFoam"))
-  {
-    pvRemoveFile(pvCasePath(this->caseDir, "constant/transportProperties"));
-  }
-  this->writeConstant();
-  this->writeSystem();
-  if (cores > 1)
-  {
-    pvWriteDecomposeParDict(this->caseDir, cores);
-  }
-
-  std::string written;
-  const bool readBack = pvReadTextFile(scriptPath, written);
-  const bool runChosen = this->showReport(
-    readBack ? QMessageBox::Information : QMessageBox::Warning,
-    readBack ? tr("       Write Run Script Complete       ")
-             : tr("       Error -- No Output File       "),
-    !this->dockerFound ? tr("Docker not Found -- Run Optimization Disabled")
-      : cores == 1     ? tr("click 'Run Case' to run with one core")
-                       : tr("click 'Run Case' to run with %1 cores").arg(cores),
-    QString::fromStdString(written), tr("Run Case"));
-
+  const bool runChosen = this->showReport(outcome.report, tr("Run Case"));
   bool refused = false;
   if (runChosen && this->dockerFound)
   {
-    refused = !this->launchRun(cores);
+    refused = !this->launchRun(outcome.cores);
   }
   this->saveCaseState();
   // No monitor waits for the log of a run that never started.
@@ -127,6 +71,15 @@ void pqPellunor::writeRunScript()
   {
     this->openMonitor(runChosen && this->dockerFound);
   }
+}
+
+//-----------------------------------------------------------------------------
+void pqPellunor::takeWrittenState(const pvCaseState& state)
+{
+  this->ffdPointsEdit->setText(state.form.ffdPoints);
+  this->ffdBoxRatio = state.ffdBoxRatio;
+  this->runScriptSeal = state.runScriptSeal;
+  this->runScriptWritten = state.runScriptWritten;
 }
 
 //-----------------------------------------------------------------------------

@@ -105,7 +105,8 @@ pvRunCaseCheck pvCheckRunCase(const std::string& caseDir, const pvCaseSettings& 
   // one that python cannot compile not at all.
   if (!pvRunScriptIsOwn(caseDir, runScriptSeal))
   {
-    if (!ask(pvForeignRunScriptQuestion(caseDir), pvText::tr("Run It")))
+    if (!ask(pvRunQuestionKind::ForeignRunScript, pvForeignRunScriptQuestion(caseDir),
+          pvText::tr("Run It")))
     {
       return check;
     }
@@ -131,7 +132,8 @@ pvReport pvPrepareCores(const std::string& caseDir, int cores, const pvRunQuesti
   refused = false;
   const int machineCores = pvMachineCores();
   if (cores > machineCores &&
-    !ask(pvReport::warning(pvText::tr("       More Cores than this Machine Has       "),
+    !ask(pvRunQuestionKind::MoreCoresThanMachine,
+      pvReport::warning(pvText::tr("       More Cores than this Machine Has       "),
            pvText::tr("The run asks for %1 cores; this machine has %2. MPI ranks beyond the "
                       "machine's cores busy-wait for each other and can make the run many times "
                       "slower. Press 'Run Anyway' to start it all the same, or OK to start "
@@ -292,6 +294,14 @@ pvRunEnd pvJudgeRunEnd(const pvJobResult& result, const std::string& runLog)
       if (line.find(marker) != std::string::npos)
       {
         failure = line;
+        // A traceback says what failed at its end; a screen of it is enough.
+        std::string::size_type last = start;
+        for (int lines = 0; lines < 24 && last != std::string::npos; ++lines)
+        {
+          last = runLog.find('\n', last + 1);
+        }
+        end.failureText =
+          runLog.substr(start, last == std::string::npos ? last : last - start);
         break;
       }
     }
@@ -344,7 +354,7 @@ pvReport pvRunEndReport(const pvRunEnd& end, const pvJobResult& result, const st
               .arg(log)
           : pvText::tr("The run failed: \"%1\". Its log %2 says why.")
               .arg(pvExcerpt(line, 200), log),
-        QString::fromUtf8(result.output.c_str()));
+        QString::fromUtf8((end.failureText + result.output).c_str()));
     case pvRunEnd::Kind::NoSolution:
       break;
   }

@@ -11,11 +11,18 @@
 #include <functional>
 #include <string>
 
-/// A question the launch asks before it goes on (a run script that came with
-/// the case, more cores than the machine has), with the button that goes on:
-/// the panel shows it in a box, the command line answers it from its options
-/// (and says how to go on). True: go on.
-using pvRunQuestion = std::function<bool(const pvReport& question, const QString& goOnButton)>;
+/// The questions the launch asks before it goes on.
+enum class pvRunQuestionKind
+{
+  ForeignRunScript,     ///< the run script is not the user's own
+  MoreCoresThanMachine, ///< the run asks for more cores than the machine has
+};
+
+/// Asks a question of the launch, with the button that goes on: the panel
+/// shows it in a box, the command line answers it from its options (and
+/// says how to go on). True: go on.
+using pvRunQuestion =
+  std::function<bool(pvRunQuestionKind kind, const pvReport& question, const QString& goOnButton)>;
 
 /// Whether runScript.py of the case is the one this user's panel last wrote:
 /// its seal is `runScriptSeal`. A script that came with a case from someone
@@ -125,6 +132,9 @@ struct pvRunEnd
   Kind kind = Kind::NoSolution;
   /// The solution line or the first failure line of the log.
   std::string line;
+  /// The log from its first failure line on, at most a screen of it: what
+  /// tells why the run failed (the traceback, the solver's error).
+  std::string failureText;
   bool succeeded() const { return this->kind == Kind::Solution; }
 };
 

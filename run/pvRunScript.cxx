@@ -13,6 +13,7 @@
 #include <vector>
 
 const char* const pvRunScriptName = "runScript.py";
+const char* const pvRunLogName = "logOpt.txt";
 
 namespace
 {

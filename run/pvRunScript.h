@@ -9,6 +9,10 @@ struct pvCaseSettings;
 /// File name of the run script in the case folder.
 extern const char* const pvRunScriptName;
 
+/// File name of the run's log in the case folder, which the run appends to
+/// and the monitor follows.
+extern const char* const pvRunLogName;
+
 /// The run script's template, runScript.py as embedded in the plug-in.
 std::string pvRunScriptTemplate();
 

@@ -14,7 +14,7 @@ shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 bash "$source_dir/tests/panel/client-readable.sh" "$plugin_dir" \
   "$(find "$build_dir/tests" -name libpvLayoutProbe.so -print -quit)" \
-  "$source_dir/tests/host/apply-filter.py" "$source_dir/tests/panel/client-readable.xml" "$shots"
+  "$source_dir/tests/host/open-source.py" "$source_dir/tests/panel/client-readable.xml" "$shots"
 convert "$shots/panel-default.png" -crop 1152x762+0+0 +repage "$docs/panel.png"
 bash "${road[@]}" mesh-box 0 "$docs/mesh-box.png"
 bash "${road[@]}" run-box FFD/wingFFD.xyz "$docs/run-box.png"

@@ -4,6 +4,14 @@
 #ifndef pvProgramRun_h
 #define pvProgramRun_h
 
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -49,6 +57,39 @@ inline QByteArray told(const Ran& ran)
     .arg(ran.status)
     .arg(ran.out, ran.err)
     .toLocal8Bit();
+}
+
+/// Every file below `folder`, by its path in the folder, with its bytes.
+inline QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+  {
+    QFile file(it.next());
+    files.insert(QDir(folder).relativeFilePath(file.fileName()),
+      file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  }
+  return files;
+}
+
+/// Sets `entry` ("fields/mach") of the settings file of the case folder
+/// `folder` to `value`, as an editor would.
+inline bool setSettingsEntry(const QString& folder, const QString& entry, const QJsonValue& value)
+{
+  QFile file(folder + QStringLiteral("/caseSettings.json"));
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    return false;
+  }
+  QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+  file.close();
+  const QStringList keys = entry.split(QLatin1Char('/'));
+  QJsonObject group = root.value(keys[0]).toObject();
+  group.insert(keys[1], value);
+  root.insert(keys[0], group);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+    file.write(QJsonDocument(root).toJson()) > 0;
 }
 }
 

@@ -11,7 +11,9 @@
 #          window stays open.
 # stop:    "Write Run Script" closed with OK, then "Run Case" of the form
 #          starts the run in a container named after the case; "View
-#          Optimization Data" twice raises the one monitor; "Stop Run" ends
+#          Optimization Data" twice raises the one monitor, which opened
+#          where it covers the least of the client and never its Properties
+#          panel; "Stop Run" ends
 #          the container, the form says no run is going, and the monitor
 #          shows the run stopped (the screen is saved to SCREENSHOT).
 # refused: the engine refuses the run; the events check the box that says so;
@@ -54,6 +56,34 @@ client_boxes() {
     grep -Ev '\+[0-9]+\+(0|[0-9]|[0-9][0-9])  ' | grep -Ev '  1x1\+'
 }
 monitor_window() { DISPLAY=$DISPLAY xwininfo -root -children 2>/dev/null | grep -q '"pvPellunor": ("tk"'; }
+# window_place PATTERN: "WIDTH HEIGHT X Y" of the top-level window whose line
+# in the display's list matches PATTERN.
+window_place() {
+  DISPLAY=$DISPLAY xwininfo -root -children 2>/dev/null | grep -F "$1" | head -1 |
+    sed -n 's/.*  \([0-9]*\)x\([0-9]*\)+\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\)  .*/\1 \2 \3 \4/p'
+}
+# The monitor opens beside the client where the screen has room for a
+# readable window (960x640), else at the screen's right edge at that width,
+# which covers the least of the client: never its left part, where the
+# Properties panel is.
+check_monitor_place() {
+  local client monitor
+  read -r -a client <<< "$(window_place '"ParaView 5.11.0": ("paraview" "ParaView")')"
+  read -r -a monitor <<< "$(window_place '"pvPellunor": ("tk" "Tk")')"
+  echo "the client's window: ${client[*]:-none}; the monitor's: ${monitor[*]:-none} (width height x y)"
+  [ ${#client[@]} -eq 4 ] && [ ${#monitor[@]} -eq 4 ] || fail "a window was not found"
+  local screen_width=1600 screen_height=1000
+  (( monitor[0] >= 960 && monitor[1] >= 640 )) || fail "the monitor is too small to read"
+  (( monitor[2] >= 0 && monitor[3] >= 0 && monitor[2] + monitor[0] <= screen_width &&
+    monitor[3] + monitor[1] <= screen_height )) || fail "the monitor lies off the screen"
+  if (( screen_width - client[2] - client[0] >= 960 )); then
+    (( monitor[2] >= client[2] + client[0] )) || fail "the monitor is not beside the client"
+  else
+    (( monitor[2] + monitor[0] == screen_width && monitor[0] == 960 )) ||
+      fail "the monitor covers more of the client than it must"
+    (( monitor[2] >= client[2] + client[0] * 2 / 5 )) || fail "the monitor covers the Properties panel"
+  fi
+}
 warning_shown() { monitor_window && [ -n "$(client_boxes)" ]; }
 warning_gone() { ! warning_shown; }
 # A run of some minutes: every output line of the stand-in framework takes a while.
@@ -66,6 +96,8 @@ if [ "$mode" = stop ]; then
   # Once the run's container is gone, the monitor needs 3 s without growth
   # of the log to call the run stopped.
   wait_for 300 test -s "$work/host-python-pids" || fail "no monitor was started"
+  wait_for 60 monitor_window || fail "the monitor's window did not open"
+  check_monitor_place
   wait_for 300 grep -q '"stop"' "$work/docker-record" || fail "no container was stopped"
   # The engine's grace time and the monitor's 3 s; and the playback's own
   # pause after the stop, which holds the stop's dialog until it is over.

@@ -295,7 +295,11 @@ class Window(WindowFixture):
             ((0, 0, 600, 900), (1000, 920, 600, 0)),        # room to its right
             ((1000, 0, 600, 900), (1000, 920, 0, 0)),       # room to its left
             ((0, 0, 1600, 1000), (960, 920, 640, 0)),       # no room: the right part
-            ((100, 50, 1200, 800), (1020, 920, 580, 50)),
+            # the client as it opens: 448 px to its right are too few; the
+            # window of the least readable width covers the least of it
+            ((0, 0, 1152, 762), (960, 920, 640, 0)),
+            ((100, 50, 1200, 800), (960, 920, 640, 50)),
+            ((500, 0, 1100, 800), (660, 920, 940, 0)),      # narrower, clear of its left part
             ((0, 5000, 600, 900), (1000, 640, 600, 360)),   # a frame off the screen
         ]
         for beside, expected in cases:
@@ -317,6 +321,10 @@ class Window(WindowFixture):
                     self.assertTrue(clear or w == m.NARROWEST, (w, h, left, top))
                     if clear and w < m.MIN_WINDOW[0]:
                         self.assertGreater(x + 0.4 * width, 1600 - m.MIN_WINDOW[0])
+                    # Over the client it is no larger than it must be to read.
+                    beside = left + w <= max(x, 0) or left >= x + width
+                    if not beside:
+                        self.assertLessEqual(w, m.MIN_WINDOW[0], (w, h, left, top))
         self.open(sample("optimization"), "0", TITLES, options=["--beside=0,0,600,900"])
         root = self.m.root
         self.assertEqual((root.winfo_x(), root.winfo_width(), root.winfo_height()), (600, 1000, 920))

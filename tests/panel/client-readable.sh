@@ -8,11 +8,12 @@
 # case's names in the panel, are checked. A screenshot of each layout is
 # saved in SHOTS.
 #
-# At the client's default width ParaView's own colouring row (Display
-# section) asks for more width than the dock has, so the dock shows a
-# horizontal scroll bar whatever the panel does. A fourth session shows the
-# Display properties in a panel of their own (the client's setting for it):
-# there the dock must show no horizontal scroll bar.
+# The filter is applied from the Filters menu and Apply, as a user applies it:
+# Apply then shows its output in no view, so that the Properties panel has no
+# Display section for it (whose colouring row is wider than the dock at the
+# client's default width) and the dock shows no horizontal scroll bar. A
+# fourth session starts with the user's settings, the Display properties in a
+# panel of their own: the form reads whole there too.
 #
 #   client-readable.sh PLUGIN_DIR PROBE.so STARTUP.py EVENTS.xml SHOTS
 source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
@@ -39,8 +40,6 @@ session() {
     mkdir -p "$HOME/.config/ParaView"
     echo '{ "settings" : { "GeneralSettings" : { "PropertiesPanelMode" : 1 } } }' \
       > "$HOME/.config/ParaView/ParaView-UserSettings.json"
-    sed -i 's|</pqevents>|  <pqcheck object="pellunorLayoutProbe" property="scrollBar" arguments="none" />\n</pqevents>|' \
-      "$work/events.xml"
   fi
   (cd "$work" && PELLUNOR_CLIENT_SIZE=$size LD_PRELOAD=$probe exec paraview $registry \
     --plugins=pvPellunor --script="$startup" --test-script="$work/events.xml") \

@@ -147,7 +147,7 @@ void pvPluginLibraryTest::serverManagerXml()
 
   using Attributes = QList<QPair<QString, QString>>;
   const QList<Element> elements = elementsOf(QString::fromStdString(xmls[0]));
-  QVERIFY(elements.size() > 6);
+  QVERIFY(elements.size() > 10);
   QCOMPARE(elements[0].name, QString("ServerManagerConfiguration"));
   QVERIFY(elements[0].attributes.isEmpty());
   QCOMPARE(elements[1].name, QString("ProxyGroup"));
@@ -167,18 +167,24 @@ void pvPluginLibraryTest::serverManagerXml()
       { "default_values", "0" }, { "panel_widget", "my_property_widget_type" } }));
   QCOMPARE(elements[5].name, QString("BooleanDomain"));
   QCOMPARE(elements[5].attributes, (Attributes{ { "name", "bool" } }));
+  // Apply shows the filter's output in no view and keeps its input shown.
+  QCOMPARE(elements[6].name, QString("Hints"));
+  QCOMPARE(elements[7].name, QString("Visibility"));
+  QCOMPARE(elements[7].attributes, (Attributes{ { "replace_input", "0" } }));
+  QCOMPARE(elements[8].name, QString("View"));
+  QCOMPARE(elements[8].attributes, (Attributes{ { "type", "None" } }));
 
   // The case's own sources, in a group of their own that no menu offers: the
   // airfoil outline and the design box's reader. None has a property group
   // (which would give it a widget, handles to drag in the view) or a
   // property that the Properties panel shows: the case is changed through
   // the form, not through them.
-  QCOMPARE(elements[6].name, QString("ProxyGroup"));
-  QCOMPARE(elements[6].attributes, (Attributes{ { "name", "pellunor_sources" } }));
+  QCOMPARE(elements[9].name, QString("ProxyGroup"));
+  QCOMPARE(elements[9].attributes, (Attributes{ { "name", "pellunor_sources" } }));
   QMap<QString, QString> classes;
   QMap<QString, QString> defaults;
   QString proxy;
-  for (const Element& e : elements.mid(7))
+  for (const Element& e : elements.mid(10))
   {
     QVERIFY2(e.name != "ProxyGroup" && e.name != "PropertyGroup" && e.name != "Hints",
       qPrintable(e.name));
@@ -207,7 +213,7 @@ void pvPluginLibraryTest::serverManagerXml()
   QCOMPARE(defaults["AirfoilOutline.Closed"], QString("1"));
 
   // Each element holds only the next one (the filter holds its description
-  // beside it).
+  // and its hints beside it).
   QXmlStreamReader reader(QString::fromStdString(xmls[0]));
   int depth = 0;
   int deepest = 0;
