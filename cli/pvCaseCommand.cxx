@@ -134,9 +134,14 @@ void pvApplySetting(pvCaseState& state, const pvNamedSetting& setting, const QSt
   pvCaseSettings& form = state.form;
   form.*setting.member = value;
   pvResolveComboChoices(form);
-  if (setting.member == &pvCaseSettings::solverText)
+  if (setting.member == &pvCaseSettings::solverText ||
+    setting.member == &pvCaseSettings::turbulenceText)
   {
     form.pressure = pvPressureForSolver(form);
+  }
+  else if (setting.member == &pvCaseSettings::runTypeText && form.optimize)
+  {
+    form.alpha = pvFixedNumber(form.angleOfAttack);
   }
   else if (setting.member == &pvCaseSettings::reynolds)
   {
@@ -279,17 +284,29 @@ pvRefusal pvReadSettingWord(
 //-----------------------------------------------------------------------------
 pvRefusal pvPrepareCaseWrite(const std::string& caseDir, pvCaseState& state,
   const std::vector<pvSettingChange>& changes, pvCustomOptionsChoice choice,
-  pvReport& chordWarning)
+  QStringList& warnings)
 {
   const pvReport linked = pvLinkedCaseFolderReport(caseDir);
   if (!linked.empty())
   {
     return { pvReportText(linked, false), pvExitFailed };
   }
-  chordWarning = pvMeasureCaseChord(state);
+  const pvReport chordWarning = pvMeasureCaseChord(state);
+  if (!chordWarning.empty())
+  {
+    warnings << pvReportText(chordWarning, false);
+  }
   for (const pvSettingChange& change : changes)
   {
     pvApplySetting(state, *change.setting, change.value);
+    // The panel's advice when a Mach number is typed: it writes all the same.
+    const QString advice = change.setting->member == &pvCaseSettings::mach
+      ? pvMachAdvice(state.form)
+      : QString();
+    if (!advice.isEmpty())
+    {
+      warnings << pvText::tr(advice.toUtf8().constData()).replace(QStringLiteral("\n\n"), QStringLiteral(" "));
+    }
   }
   const pvRefusal unsealed = pvSettleCustomOptions(state, choice);
   if (unsealed.refused())

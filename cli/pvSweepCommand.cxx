@@ -54,14 +54,15 @@ QString help()
     "(turbulenceModel-k-omega-SST). With one value for every setting, all of them name\n"
     "the one case. The values of a --set are split at commas, so a value holds none.\n"
     "\n"
-    "Nothing is written when the sweep is refused: a setting or value that \"pellunor\n"
-    "write\" refuses (status 2), a case that it refuses, a combination that the form\n"
-    "or the cluster job refuses, two combinations with the same folder name, or a DIR\n"
-    "that holds one of the folders or submitSweep.sh already (status 1). Since every\n"
-    "case gets a copy of the base case's mesh, a combination that would change a mesh\n"
-    "setting (totalCells, extrudePoints, the spacings, ...) is refused too (status 2).\n"
-    "A job that\n"
-    "fails (the FFD box) stops the sweep with status 1, the cases before it written.\n"
+    "Nothing is written when the sweep is refused. Status 2: a setting or value that\n"
+    "\"pellunor write\" refuses, two combinations with one folder name, time limits or\n"
+    "partitions that differ, and a combination that would change a mesh setting\n"
+    "(totalCells, extrudePoints, the spacings, ...) while every case gets a copy of\n"
+    "the base case's mesh. Status 1: a base case that \"pellunor write\" refuses (its\n"
+    "settings file, a linked folder, custom options nobody confirmed here), a\n"
+    "combination that the form or the batch script refuses, a DIR that holds one of\n"
+    "the case folders or submitSweep.sh already. A job that fails (the FFD box) stops\n"
+    "the sweep with status 1, the cases before it written.\n"
     "\n"
     "Example:\n"
     "  pellunor sweep ~/cases/naca0012 --set mach=0.3,0.4,0.5 --into ~/sweeps/mach\n"
@@ -114,6 +115,8 @@ struct SweepCase
   std::vector<pvSettingChange> changes;
   pvCaseState state;
   int cores = 1;
+  /// What the panel would warn of and write all the same.
+  QStringList warnings;
 };
 
 /// Every combination of the values, the first setting varying slowest.
@@ -276,9 +279,8 @@ pvRefusal checkSweep(const std::string& baseDir, const pvCaseState& base,
     names.insert(sweepCase.folderName);
     sweepCase.caseDir = pvCasePath(sweepDir, sweepCase.folderName.toUtf8().toStdString());
     sweepCase.state = base;
-    pvReport chordWarning;
     const pvRefusal refused = pvPrepareCaseWrite(
-      baseDir, sweepCase.state, sweepCase.changes, options.customOptions, chordWarning);
+      baseDir, sweepCase.state, sweepCase.changes, options.customOptions, sweepCase.warnings);
     if (refused.refused())
     {
       return { QStringLiteral("%1: %2").arg(sweepCase.folderName, refused.message),
@@ -392,6 +394,10 @@ int run(const QStringList& arguments)
   const bool docker = pvCommandFindsDocker(sweepDir);
   for (SweepCase& sweepCase : cases)
   {
+    for (const QString& warning : sweepCase.warnings)
+    {
+      pvCommandError(name, QStringLiteral("%1: %2").arg(sweepCase.folderName, warning), pvExitDone);
+    }
     QString failed;
     if (!pvMakeDirectory(sweepCase.caseDir) ||
       !copyProfiles(baseDir, sweepCase.caseDir, sweepCase.state, failed) ||
@@ -435,6 +441,14 @@ int run(const QStringList& arguments)
   if (!docker)
   {
     pvPrintOut(pvText::tr("Docker not Found -- Run Optimization Disabled"));
+  }
+  // A run needs its mesh: without one in the base case, none was copied.
+  if (!pvIsDirectory(pvCasePath(baseDir, "constant/polyMesh")))
+  {
+    pvCommandError(name,
+      pvText::tr("the base case has no mesh, so neither have the cases: run \"pellunor mesh\" "
+                 "in each before submitting the sweep."),
+      pvExitDone);
   }
   return pvExitDone;
 }

@@ -61,6 +61,7 @@ private Q_SLOTS:
   void initTestCase();
   void threeMachNumbersRunAsOneArrayJob();
   void arrayAsksForTheMostCores();
+  void casesOfABaseWithoutMeshAreSaidToNeedOne();
   void refusedSweepsWriteNothing_data();
   void refusedSweepsWriteNothing();
 
@@ -213,6 +214,24 @@ void pvSweepCommandTest::arrayAsksForTheMostCores()
   QProcess bash;
   bash.start("bash", { "-n", sweep + "/submitSweep.sh" });
   QVERIFY(bash.waitForFinished(30000) && bash.exitCode() == 0);
+}
+
+void pvSweepCommandTest::casesOfABaseWithoutMeshAreSaidToNeedOne()
+{
+  QTemporaryDir scratch;
+  const QString unmeshed = scratch.filePath("unmeshed");
+  QProcess copy;
+  copy.start("cp", { "-a", this->base->path(), unmeshed });
+  QVERIFY(copy.waitForFinished(60000) && copy.exitCode() == 0);
+  QVERIFY(QDir(unmeshed + "/constant").removeRecursively());
+  const Ran ran = pellunor(
+    { "sweep", unmeshed, "--set", "targetCl=0.4,0.6", "--into", scratch.filePath("sweep") });
+  QVERIFY2(ran.finished && ran.status == 0, told(ran));
+  QVERIFY2(ran.err.contains("pellunor sweep: the base case has no mesh, so neither have the "
+                            "cases: run \"pellunor mesh\" in each"),
+    told(ran));
+  QVERIFY(QFileInfo::exists(scratch.filePath("sweep/targetCl-0.6/runScript.py")));
+  QVERIFY(!QFileInfo::exists(scratch.filePath("sweep/targetCl-0.6/constant")));
 }
 
 void pvSweepCommandTest::refusedSweepsWriteNothing_data()
