@@ -30,6 +30,7 @@ error, an MPI abort).
 """
 
 import array
+import bisect
 import collections
 import contextlib
 import gc
@@ -635,13 +636,13 @@ class LogPass:
         other.flowResShown = self.flowResShown[:]
         return other
 
-    def readBlock(self, block, interval, objectives, follow, anchors=None):
+    def readBlock(self, block, interval, objectives, follow, anchors=None, key=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
         In a long block, runs of whole solutions are read at once (see
         _readWhole); the lines around them, and runs that the bulk reading
         cannot take, as _readPlain reads them."""
-        found = _wholeRuns(block, anchors) if len(block) >= WHOLE_BLOCK else None
+        found = _wholeRuns(block, anchors, key) if len(block) >= WHOLE_BLOCK else None
         if not found or not found[4]:
             self._readPlain(block, interval, objectives, follow, anchors)
             return
@@ -1304,6 +1305,19 @@ _COMMONNESS = bytes(len(_COMMON_BYTES) - _COMMON_BYTES.index(byte) if byte in _C
                     else 0 for byte in range(256))
 
 
+# The markers that both log passes look for in every line; their places in
+# each block of the file read last, by (device, inode, size, modification
+# time, offset, length): the log pass, reading the same blocks of the same
+# file after the information pass, finds them there.
+_SHARED_MARKERS = FAILURE_MARKERS + (BANNER, b"solverName")
+_sharedPlaces = {}
+
+
+def _blockKey(stream, offset, block):
+    info = os.fstat(stream.fileno())
+    return (info.st_dev, info.st_ino, info.st_size, info.st_mtime_ns, offset, len(block))
+
+
 class _NextMarker:
     """Finds the next line of a block that holds one of a set of markers.
 
@@ -1334,8 +1348,12 @@ class _NextMarker:
     MISS_BYTES = 80
     MISSES = 64
 
-    def __init__(self, block, anchors=None):
+    def __init__(self, block, anchors=None, key=None):
         self.block = block
+        # Where the block lies in which file as it is now (see every).
+        self.key = key
+        # Every place of some markers, as every() found them.
+        self.every = {}
         self.places = {}
         # For each set of markers asked for, those that the block still holds.
         self.held = {}
@@ -1364,8 +1382,36 @@ class _NextMarker:
         self.anchors[marker] = anchor
         return anchor
 
+    def all(self, marker):
+        """Every place of a marker in the block, in order. Those of the
+        markers both log passes look for are kept for the other pass over the
+        same block of the same unchanged file."""
+        places = self.every.get(marker)
+        if places is not None:
+            return places
+        shared = self.key is not None and marker in _SHARED_MARKERS
+        if shared:
+            places = _sharedPlaces.get(self.key, {}).get(marker)
+        if places is None:
+            places = []
+            place = self.search(marker, 0)
+            while place >= 0:
+                places.append(place)
+                place = self.search(marker, place + 1)
+            if shared:
+                if _sharedPlaces and next(iter(_sharedPlaces))[:-2] != self.key[:-2]:
+                    # Another file, or this one changed: what was kept is of no use.
+                    _sharedPlaces.clear()
+                _sharedPlaces.setdefault(self.key, {})[marker] = places
+        self.every[marker] = places
+        return places
+
     def search(self, marker, position):
         """Index of the marker at or after position, -1 when none."""
+        every = self.every.get(marker)
+        if every is not None:
+            index = bisect.bisect_left(every, position)
+            return every[index] if index < len(every) else -1
         anchor = self.anchors.get(marker, False)
         if anchor is False:
             anchor = self._anchor(marker)
@@ -1492,7 +1538,7 @@ def _tagged(matches, kind):
                itertools.repeat(kind))
 
 
-def _wholeRuns(block, anchors):
+def _wholeRuns(block, anchors, key=None):
     """The runs of whole solutions of a block: (first, last, high) indexes of
     their places and the end of the run's last line, with the places
     (positions, kinds, line starts) and the header numbers' tokens."""
@@ -1502,13 +1548,11 @@ def _wholeRuns(block, anchors):
     if not heads:
         return None
     repeat = itertools.repeat
-    search = _NextMarker(block, anchors).search
+    markers = _NextMarker(block, anchors, key)
     others = []
     for marker in _OTHER_STOPS:
-        place = search(marker, 0)
-        while place >= 0:
-            others.append(place * 8 + _OTHER)
-            place = search(marker, place + 1)
+        others.extend(markers.all(marker))
+    others = map(operator.add, map(operator.mul, others, repeat(8)), repeat(_OTHER))
     group = re.Match.group
     headKinds = list(map(_HEAD_KINDS.get, map(group, heads, repeat(1)), repeat(_OTHER)))
     # The runtime lines, told apart by the words before "Runtime:".
@@ -1870,7 +1914,8 @@ class LogReader:
         self.caughtUp = True
         for block in _readLines(stream, budget):
             if block and _lineEnd(block) == len(block):
-                state.readBlock(block, interval, objectives, follow, self.anchors)
+                state.readBlock(block, interval, objectives, follow, self.anchors,
+                                _blockKey(stream, state.byteOffset, block))
                 state.byteOffset += len(block)
                 if len(self.head) < self.KEEP:
                     self.head = (self.head + block)[:self.KEEP]
@@ -2002,7 +2047,7 @@ def readLogInfo(path, start=0):
     with stream:
         try:
             stream.seek(start)
-            _readInfo(_readLines(stream), info)
+            _readInfo(_readLines(stream), info, stream, start)
         except (OSError, ValueError, MemoryError):
             pass
     return info
@@ -2031,7 +2076,7 @@ def _sameLineValue(rest):
     return numbers[0] if numbers else None
 
 
-def _readInfo(blocks, info):
+def _readInfo(blocks, info, stream=None, start=0):
     """Treats each line of the log, given as blocks of whole lines, by the
     first information rule that matches.
 
@@ -2048,10 +2093,15 @@ def _readInfo(blocks, info):
     done = set()
     anchors = {}
 
+    offset = start
     for data in blocks:
         position = 0
         size = len(data)
-        markers = _NextMarker(data, anchors)
+        markers = _NextMarker(data, anchors, None if stream is None or size < WHOLE_BLOCK
+                              else _blockKey(stream, offset, data))
+        offset += size
+        for marker in _SHARED_MARKERS if markers.key else ():
+            markers.all(marker)
         while position < size:
             # Markers of rules that hold for their first occurrence only are
             # looked for no more once found. The markers of a block or a search
