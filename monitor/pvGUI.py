@@ -1519,6 +1519,8 @@ _FORCE_MARKER = b"-part1-force:"
 _RESIDUAL_MARKER = b"Initial residual:"
 # Blocks shorter than this (the lines a live frame adds) are read as before.
 WHOLE_BLOCK = 1 << 16
+# Solutions longer than this on average are checked each on its own.
+_LONG_SOLUTION = 1 << 14
 
 
 # Whether the reports of the last run read at once were matched from the
@@ -1623,9 +1625,12 @@ def _readWhole(state, block, found, run, interval, objectives):
     runLow, runHigh = lineStarts[first], high
     flows = list(itertools.compress(range(units), map(operator.not_, unitKinds)))
     adjoints = list(itertools.compress(range(units), unitKinds))
-    flow = _wholeFlows(block, _pick(low, flows), _pick(bodyEnd, flows), runLow, runHigh)
-    adjoint = _wholeAdjoints(block, _pick(low, adjoints), _pick(bodyEnd, adjoints), runLow,
-                             runHigh, objectives)
+    # A unit ends where the next one's header line starts.
+    high = lineStarts[first + 2:last:2] + [runHigh]
+    flow = _wholeFlows(block, _pick(low, flows), _pick(bodyEnd, flows), _pick(high, flows),
+                       runLow, runHigh)
+    adjoint = _wholeAdjoints(block, _pick(low, adjoints), _pick(bodyEnd, adjoints),
+                             _pick(high, adjoints), runLow, runHigh, objectives)
 
     # Nothing raised: the run is read.
     relation = state.relation
@@ -1678,18 +1683,31 @@ def _readWhole(state, block, found, run, interval, objectives):
             state.row = lengths[-1][-1]
 
 
-def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
+def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
     """The reports of whole flow solutions: (values, report counts, columns of
     the reports, columns of each solution's last report or None when it has
-    the others')."""
+    the others').
+
+    The markers counted are those of the whole run, or, where solutions are
+    long (long lines of design variables), each solution's from its first U
+    line on: the lines before take no row and change nothing, and adjoint
+    solutions take no residual or force line."""
     repeat = itertools.repeat
-    markers = block.count(_RESIDUAL_MARKER, runLow, runHigh) \
-        + block.count(_FORCE_MARKER, runLow, runHigh)
-    if not low or not markers:
-        if markers:
-            raise _Fallback
-        return array.array("d"), [0] * len(low), (1, 2, 3), None
+    if not low:
+        return array.array("d"), [], (1, 2, 3), None
     firsts = list(map(block.find, repeat(_U_MARKER), low, bodyEnd))
+    unitMarkers = None
+    if runHigh - runLow > _LONG_SOLUTION * len(low):
+        starts = [first if first >= 0 else end for first, end in zip(firsts, bodyEnd)]
+        unitMarkers = list(map(operator.add,
+                               map(block.count, repeat(_RESIDUAL_MARKER), starts, high),
+                               map(block.count, repeat(_FORCE_MARKER), starts, high)))
+        markers = sum(unitMarkers)
+    else:
+        markers = block.count(_RESIDUAL_MARKER, runLow, runHigh) \
+            + block.count(_FORCE_MARKER, runLow, runHigh)
+    if not markers:
+        return array.array("d"), [0] * len(low), (1, 2, 3), None
     index = next((i for i, first in enumerate(firsts) if first >= 0), None)
     if index is None:
         raise _Fallback
@@ -1732,11 +1750,12 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
             if not tail:
                 matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
                 counts = list(map(len, matched))
-                if sum(counts) * lines == markers:
+                if (sum(counts) * lines == markers if unitMarkers is None
+                        else list(map(operator.mul, counts, repeat(lines))) == unitMarkers):
                     found = leading, tail
                     break
                 continue
-            if head is None:
+            if head is None and unitMarkers is None:
                 # Markers before a solution's first report take no row: they
                 # change nothing (the first report's forces).
                 firsts = list(map(max, firsts, low))
@@ -1751,8 +1770,12 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
             last = list(map(_reportFeedPattern(kinds[:rest], gaps[:rest], leading).findall,
                             repeat(block), lasts, bodyEnd))
             counts = list(map(len, matched))
-            if sum(counts) * lines + len(low) * (1 + rest) + head == markers \
-                    and list(map(len, last)) == [1] * len(low):
+            if unitMarkers is None:
+                whole = sum(counts) * lines + len(low) * (1 + rest) + head == markers
+            else:
+                whole = list(map(operator.add, map(operator.mul, counts, repeat(lines)),
+                                 repeat(1 + rest))) == unitMarkers
+            if whole and list(map(len, last)) == [1] * len(low):
                 matched = list(map(operator.add, matched, last))
                 counts = list(map(operator.add, counts, repeat(1)))
                 found = leading, tail
@@ -1770,21 +1793,26 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
     return values, counts, columns, columns[:3 + rest] if tail else None
 
 
-def _wholeAdjoints(block, low, bodyEnd, runLow, runHigh, objectives):
+def _wholeAdjoints(block, low, bodyEnd, high, runLow, runHigh, objectives):
     """The iterations of whole adjoint solutions: (iterations and residuals in
-    pairs, iteration counts, the lengths of each solution's series)."""
+    pairs, iteration counts, the lengths of each solution's series). The
+    markers counted are those of the run, or where solutions are long each
+    adjoint solution's (flow solutions take no iteration line)."""
     repeat = itertools.repeat
-    markers = block.count(_ITERATION_MARKER, runLow, runHigh)
     if not low:
-        if markers:
-            raise _Fallback
         return None
+    unitMarkers = None
+    if runHigh - runLow > _LONG_SOLUTION * len(low):
+        unitMarkers = list(map(block.count, repeat(_ITERATION_MARKER), low, high))
+        markers = sum(unitMarkers)
+    else:
+        markers = block.count(_ITERATION_MARKER, runLow, runHigh)
     for leading, pattern in enumerate(_ADJOINT_FEED_LINES):
         if leading and _DIGIT_BEFORE_ITERATION.search(block[::-1]) is not None:
             raise _Fallback
         matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
         counts = list(map(len, matched))
-        if sum(counts) == markers:
+        if sum(counts) == markers if unitMarkers is None else counts == unitMarkers:
             break
     else:
         raise _Fallback

@@ -408,6 +408,13 @@ class EveryFormatAsTheRulesRead(Fixture):
                 data = (logformats.lineEnd(name).join(mutated)).encode()
                 with self.subTest(format=name, trial=trial):
                     self.assertAsRules(m, data, 2, (name, trial))
+                    # As long solutions are checked: each on its own.
+                    longest = m._LONG_SOLUTION
+                    m._LONG_SOLUTION = 0
+                    try:
+                        self.assertAsRules(m, data, 2, (name, trial, "each solution"))
+                    finally:
+                        m._LONG_SOLUTION = longest
 
 
 class InformationPass(Fixture):
