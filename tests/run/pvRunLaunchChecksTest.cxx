@@ -7,6 +7,7 @@
 
 #include "run/pvRunLaunchCheck.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace pvTest;
@@ -14,11 +15,6 @@ using namespace pvRunTest;
 
 namespace
 {
-void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
-{
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
-}
 
 QString boxTexts(const pvModalAnswerer& answerer)
 {
@@ -42,6 +38,7 @@ private Q_SLOTS:
   void aNumberThatIsNoneStopsTheWrite();
   void anEngineThatEndsWellWithoutARunIsNoLaunch();
   void aClientEndedBySignalLeavesTheRunToTheMonitor();
+  void aRunWhoseClientEndedCanStillBeStopped();
   void aBoxFileWithoutItsWholeLatticeStopsTheWrite_data();
   void aBoxFileWithoutItsWholeLatticeStopsTheWrite();
   void launchesAreJudgedByTheirEndAndTheLog_data();
@@ -66,11 +63,8 @@ void pvRunLaunchChecksTest::customOptionsThatAreNoPythonStartNoJob()
   QFETCH(QString, options);
   QFETCH(QString, message);
   QFETCH(QString, named);
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   panel.click("advancedRunscriptButton");
   panel.type("customOptionsEdit", options);
 
@@ -116,11 +110,8 @@ void pvRunLaunchChecksTest::runCaseCompilesTheScriptItStarts()
 {
   // "Run Case" in the form starts the script as it stands: one edited by
   // hand into no python is shown, then refused before any job.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   writeRunScript(panel, answerer);
   QVERIFY(jobsEnded());
   const int jobsBefore = recordedDockerWords(records.docker).size();
@@ -145,11 +136,8 @@ void pvRunLaunchChecksTest::aNumberThatIsNoneStopsTheWrite()
 {
   // A Reynolds number of 0 scales the viscosity to infinity (the field
   // shows "inf"); the free stream then holds numbers python cannot read.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   answerer.clickInNextBox("OK");
   panel.type("reynoldsEdit", "0");
   QCOMPARE(panel.edit("viscosityEdit")->text(), QString("inf"));
@@ -200,20 +188,11 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
 {
   // The engine client is killed at once; the container it had started goes
   // on with the run and writes the log.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  const QString containers = folder.scratch("containers");
-  qputenv("PELLUNOR_DOCKER_CONTAINERS", containers.toLocal8Bit());
-  useEngineAnswering(folder, "runScript.py",
-    QString("(%1/docker \"$@\" > /dev/null 2>&1 &) ; kill -KILL $$")
-      .arg(pvTest::standinBin()));
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
+  useEngineThatLosesTheRunClient(folder);
 
-  answerer.clickInNextBox("Run Case");
-  answerer.clickInNextBox("OK");
-  panel.click("writeRunScriptButton");
+  chosen.writeAndRun({ "OK" });
   QVERIFY(jobsEnded());
   QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
   QCOMPARE(answerer.boxes.size(), 3);
@@ -233,11 +212,49 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
   QVERIFY(outcomes[0]["ended"].toBool());
   QVERIFY(readFile(folder.file("logOpt.txt")).contains("Solution:"));
   // The container that outlived its client ends before the case goes.
-  for (const long pid : processIds(containers))
+  for (const long pid : processIds(records.containers))
   {
     QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 120000);
   }
-  qunsetenv("PELLUNOR_DOCKER_CONTAINERS");
+}
+
+void pvRunLaunchChecksTest::aRunWhoseClientEndedCanStillBeStopped()
+{
+  // As above, with a run of minutes: its container goes on without a client.
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
+  qputenv("PELLUNOR_STANDIN_DELAY", "0.3");
+  useEngineThatLosesTheRunClient(folder);
+  chosen.writeAndRun({ "OK" });
+  QCOMPARE(answerer.boxes.last().text, QString("       Optimization Run Client Ended       "));
+  QTRY_COMPARE_WITH_TIMEOUT(processIds(records.containers).size(), 2, 60000);
+  const long container = processIds(records.containers).last();
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder.file("logOpt.txt")).size() > 0, 60000);
+  QVERIFY(processAlive(container));
+
+  // The form says what is known, and the run can be stopped all the same.
+  QVERIFY(!panel.runGoing());
+  QCOMPARE(panel.runStateLabel->text(),
+    "The run's engine client has ended; its container " + runContainerName(folder) +
+      " may still be going");
+  QVERIFY(panel.buttonNamed("stopRunButton")->isEnabled());
+  answerer.clickInNextBox("Stop Run");
+  panel.click("stopRunButton");
+  // The monitor follows a log that no run writes any more: it is closed.
+  for (auto& monitor : panel.monitors)
+  {
+    monitor.second.job.cancel(3000);
+  }
+  QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+  QCOMPARE(answerer.boxes.last().text, QString("       Stop the Run?       "));
+  QVERIFY(recordedDockerWords(records.docker).contains(
+    { "docker", "stop", runContainerName(folder) }));
+  QTRY_VERIFY_WITH_TIMEOUT(!processAlive(container), 10000);
+  QCOMPARE(panel.runStateLabel->text(), QString("No run is going: the run was stopped"));
+  QVERIFY(!panel.buttonNamed("stopRunButton")->isEnabled());
+  QVERIFY(!readFile(folder.file("logOpt.txt")).contains("Solution:"));
+  QVERIFY(jobsEnded());
+  qunsetenv("PELLUNOR_STANDIN_DELAY");
 }
 
 void pvRunLaunchChecksTest::aBoxFileWithoutItsWholeLatticeStopsTheWrite_data()

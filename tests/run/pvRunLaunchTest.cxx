@@ -30,11 +30,6 @@ using namespace pvRunTest;
 namespace
 {
 /// Chooses the case as a user does, at a Mach number the default solver suits.
-void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
-{
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
-}
 
 /// Every file below `folder` but the run's log, as its path and its text.
 QStringList filesWithText(const QString& folder)
@@ -89,11 +84,8 @@ private Q_SLOTS:
 
 void pvRunLaunchTest::closedWithOkStartsNothing()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   QVERIFY(panel.dockerFound);
 
   const pvShownBox box = writeRunScript(panel, answerer, "OK");
@@ -134,11 +126,8 @@ void pvRunLaunchTest::closedWithOkStartsNothing()
 
 void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
 
   writeRunScript(panel, answerer, "Run Case");
   // The slot has waited half a second for the run to get going.
@@ -212,11 +201,8 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
 
 void pvRunLaunchTest::runCaseButtonStartsTheWrittenCase()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
 
   // Nothing written yet: nothing to run.
   answerer.clickInNextBox("OK");
@@ -400,11 +386,8 @@ void pvRunLaunchTest::everyVariantRunsToTheEnd()
   QFETCH(QString, runType);
   QFETCH(QString, optimizer);
   QFETCH(QString, flowSolutions);
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   panel.choose("solverCombo", solver);
   panel.choose("turbulenceCombo", turbulence);
   panel.choose("runTypeCombo", runType);
@@ -435,11 +418,8 @@ void pvRunLaunchTest::everyVariantRunsToTheEnd()
 
 void pvRunLaunchTest::withoutDockerNothingRuns()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder, false);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen(false);
+  auto& [folder, records, panel, answerer] = chosen;
   QCOMPARE(answerer.boxes[0].text, QString("      Docker Not Found     "));
   QVERIFY(!panel.dockerFound);
 
