@@ -7,6 +7,7 @@
 #include "case/pvFlowRules.h"
 #include "jobs/pvDockerProbe.h"
 #include "mesh/pvMeshGeneration.h"
+#include "mesh/pvMeshSize.h"
 #include "mesh/pvReynoldsScaling.h"
 #include "text/pvExcerpt.h"
 #include "text/pvNumberText.h"
@@ -133,9 +134,14 @@ void pvApplySetting(pvCaseState& state, const pvNamedSetting& setting, const QSt
   pvCaseSettings& form = state.form;
   form.*setting.member = value;
   pvResolveComboChoices(form);
-  if (setting.member == &pvCaseSettings::solverText)
+  if (setting.member == &pvCaseSettings::solverText ||
+    setting.member == &pvCaseSettings::turbulenceText)
   {
     form.pressure = pvPressureForSolver(form);
+  }
+  else if (setting.member == &pvCaseSettings::runTypeText && form.optimize)
+  {
+    form.alpha = pvFixedNumber(form.angleOfAttack);
   }
   else if (setting.member == &pvCaseSettings::reynolds)
   {
@@ -148,6 +154,27 @@ void pvApplySetting(pvCaseState& state, const pvNamedSetting& setting, const QSt
   else if (setting.member == &pvCaseSettings::viscosity)
   {
     form.reynolds = pvFixedNumber(pvReynoldsNumber(form));
+  }
+  else if (setting.member == &pvCaseSettings::totalCells ||
+    setting.member == &pvCaseSettings::extrudePoints)
+  {
+    // In the advanced mode the spacings drive the total, else the total the
+    // spacings.
+    if (state.advancedMeshShown)
+    {
+      form.totalCells = pvTotalCellsText(form);
+    }
+    else
+    {
+      pvSetSpacingsFromTotal(form);
+    }
+  }
+  else if (setting.member == &pvCaseSettings::lowerLeDx ||
+    setting.member == &pvCaseSettings::lowerTeDx || setting.member == &pvCaseSettings::lowerMaxDx ||
+    setting.member == &pvCaseSettings::upperLeDx || setting.member == &pvCaseSettings::upperTeDx ||
+    setting.member == &pvCaseSettings::upperMaxDx)
+  {
+    form.totalCells = pvTotalCellsText(form);
   }
   else if (setting.member == &pvCaseSettings::customOptions)
   {
@@ -206,16 +233,6 @@ bool pvCommandFindsDocker(const std::string& caseDir)
 }
 
 //-----------------------------------------------------------------------------
-pvJobWaiter pvCommandLineWaiter()
-{
-  return [](const pvWaitedStep& step, const pvJob& job) {
-    pvPrintError(QStringLiteral("pellunor: %1 ...").arg(step.what));
-    job.wait();
-    return job.result();
-  };
-}
-
-//-----------------------------------------------------------------------------
 QString pvReportText(const pvReport& report, bool withDetails)
 {
   QString text = report.text.trimmed();
@@ -267,17 +284,29 @@ pvRefusal pvReadSettingWord(
 //-----------------------------------------------------------------------------
 pvRefusal pvPrepareCaseWrite(const std::string& caseDir, pvCaseState& state,
   const std::vector<pvSettingChange>& changes, pvCustomOptionsChoice choice,
-  pvReport& chordWarning)
+  QStringList& warnings)
 {
   const pvReport linked = pvLinkedCaseFolderReport(caseDir);
   if (!linked.empty())
   {
     return { pvReportText(linked, false), pvExitFailed };
   }
-  chordWarning = pvMeasureCaseChord(state);
+  const pvReport chordWarning = pvMeasureCaseChord(state);
+  if (!chordWarning.empty())
+  {
+    warnings << pvReportText(chordWarning, false);
+  }
   for (const pvSettingChange& change : changes)
   {
     pvApplySetting(state, *change.setting, change.value);
+    // The panel's advice when a Mach number is typed: it writes all the same.
+    const QString advice = change.setting->member == &pvCaseSettings::mach
+      ? pvMachAdvice(state.form)
+      : QString();
+    if (!advice.isEmpty())
+    {
+      warnings << pvText::tr(advice.toUtf8().constData()).replace(QStringLiteral("\n\n"), QStringLiteral(" "));
+    }
   }
   const pvRefusal unsealed = pvSettleCustomOptions(state, choice);
   if (unsealed.refused())

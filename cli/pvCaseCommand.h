@@ -46,8 +46,11 @@ pvRefusal pvCheckSettingValue(const pvNamedSetting& setting, const QString& valu
 
 /// Sets `setting` to `value` in `state` as the form takes a typed value,
 /// with what the form's rules change with it: the pressure follows the
-/// solver, the viscosity follows the Reynolds number (the panel's
-/// "Viscosity" answer) and the Reynolds number the viscosity. Options typed
+/// solver (and the turbulence model, whose rule is the solver's), alpha the
+/// run type "Optimize", the viscosity follows the Reynolds number (the panel's
+/// "Viscosity" answer) and the Reynolds number the viscosity, the spacings
+/// follow the total cell count and the extrusion points (the total follows
+/// them in the advanced mesh mode, and the spacings always). Options typed
 /// on the command line are the user's own.
 void pvApplySetting(pvCaseState& state, const pvNamedSetting& setting, const QString& value);
 
@@ -102,13 +105,15 @@ pvRefusal pvReadCaseCommandLine(
   const char* command, const QStringList& arguments, bool valueLists, pvCaseCommandLine& line);
 
 /// Brings `state` to what "Write Run Script" would write after the user
-/// typed the changes: the chord measured (its warning in `chordWarning`),
-/// the changes applied in order, the custom options settled; then the
-/// case's folders and the values are checked as "Write Run Script" checks
-/// them. A refusal means that nothing may be written.
+/// typed the changes: the chord measured, the changes applied in order, the
+/// custom options settled; then the case's folders and the values are
+/// checked as "Write Run Script" checks them. A refusal means that nothing
+/// may be written. `warnings` gets what the panel would warn of on the way
+/// and write all the same: a chord that could not be measured, a Mach
+/// number that does not suit the solver.
 pvRefusal pvPrepareCaseWrite(const std::string& caseDir, pvCaseState& state,
   const std::vector<pvSettingChange>& changes, pvCustomOptionsChoice choice,
-  pvReport& chordWarning);
+  QStringList& warnings);
 
 /// Measures the chord from the profiles once, as the panel does before the
 /// run script (a failed measurement counts as made); the warning when none
@@ -118,9 +123,6 @@ pvReport pvMeasureCaseChord(pvCaseState& state);
 /// Whether the Docker engine answers (the probe's file lies in the case
 /// folder for a moment).
 bool pvCommandFindsDocker(const std::string& caseDir);
-
-/// Waits for a job, saying on standard error what runs.
-pvJobWaiter pvCommandLineWaiter();
 
 /// A report as the command line prints it: the title without its padding,
 /// then the informative text; the detailed text (its last lines) when

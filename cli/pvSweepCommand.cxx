@@ -3,6 +3,7 @@
 // one SLURM array job that runs them all.
 #include "cli/pvCaseCommand.h"
 #include "cli/pvCommand.h"
+#include "cli/pvStopSignals.h"
 
 #include "case/pvCaseFolder.h"
 #include "case/pvDecomposition.h"
@@ -53,11 +54,15 @@ QString help()
     "(turbulenceModel-k-omega-SST). With one value for every setting, all of them name\n"
     "the one case. The values of a --set are split at commas, so a value holds none.\n"
     "\n"
-    "Nothing is written when the sweep is refused: a setting or value that \"pellunor\n"
-    "write\" refuses (status 2), a case that it refuses, a combination that the form\n"
-    "or the cluster job refuses, two combinations with the same folder name, or a DIR\n"
-    "that holds one of the folders or submitSweep.sh already (status 1). A job that\n"
-    "fails (the FFD box) stops the sweep with status 1, the cases before it written.\n"
+    "Nothing is written when the sweep is refused. Status 2: a setting or value that\n"
+    "\"pellunor write\" refuses, two combinations with one folder name, time limits or\n"
+    "partitions that differ, and a combination that would change a mesh setting\n"
+    "(totalCells, extrudePoints, the spacings, ...) while every case gets a copy of\n"
+    "the base case's mesh. Status 1: a base case that \"pellunor write\" refuses (its\n"
+    "settings file, a linked folder, custom options nobody confirmed here), a\n"
+    "combination that the form or the batch script refuses, a DIR that holds one of\n"
+    "the case folders or submitSweep.sh already. A job that fails (the FFD box) stops\n"
+    "the sweep with status 1, the cases before it written.\n"
     "\n"
     "Example:\n"
     "  pellunor sweep ~/cases/naca0012 --set mach=0.3,0.4,0.5 --into ~/sweeps/mach\n"
@@ -110,6 +115,8 @@ struct SweepCase
   std::vector<pvSettingChange> changes;
   pvCaseState state;
   int cores = 1;
+  /// What the panel would warn of and write all the same.
+  QStringList warnings;
 };
 
 /// Every combination of the values, the first setting varying slowest.
@@ -209,6 +216,36 @@ bool copyMesh(const std::string& baseDir, const std::string& caseDir, QString& f
   return true;
 }
 
+/// The first mesh setting in which `changed` differs from `base`, when the
+/// base case has a mesh; empty when none differs or there is no mesh.
+QString changedMeshSetting(
+  const std::string& baseDir, const pvCaseSettings& base, const pvCaseSettings& changed)
+{
+  if (!pvIsDirectory(pvCasePath(baseDir, "constant/polyMesh")))
+  {
+    return QString();
+  }
+  const QString pvCaseSettings::*const meshSettings[] = { &pvCaseSettings::totalCells,
+    &pvCaseSettings::firstLayer, &pvCaseSettings::extrudePoints, &pvCaseSettings::lowerLeDx,
+    &pvCaseSettings::lowerTeDx, &pvCaseSettings::lowerMaxDx, &pvCaseSettings::upperLeDx,
+    &pvCaseSettings::upperTeDx, &pvCaseSettings::upperMaxDx, &pvCaseSettings::bluntTePoints,
+    &pvCaseSettings::marchDistance };
+  for (const QString pvCaseSettings::*member : meshSettings)
+  {
+    if (base.*member != changed.*member)
+    {
+      for (const pvNamedSetting& named : pvNamedSettings())
+      {
+        if (named.member == member)
+        {
+          return QString::fromLatin1(named.name);
+        }
+      }
+    }
+  }
+  return QString();
+}
+
 pvClusterJobRequest clusterRequest(const SweepCase& sweepCase)
 {
   pvClusterJobRequest request;
@@ -242,13 +279,23 @@ pvRefusal checkSweep(const std::string& baseDir, const pvCaseState& base,
     names.insert(sweepCase.folderName);
     sweepCase.caseDir = pvCasePath(sweepDir, sweepCase.folderName.toUtf8().toStdString());
     sweepCase.state = base;
-    pvReport chordWarning;
     const pvRefusal refused = pvPrepareCaseWrite(
-      baseDir, sweepCase.state, sweepCase.changes, options.customOptions, chordWarning);
+      baseDir, sweepCase.state, sweepCase.changes, options.customOptions, sweepCase.warnings);
     if (refused.refused())
     {
       return { QStringLiteral("%1: %2").arg(sweepCase.folderName, refused.message),
         refused.status };
+    }
+    // Every case gets a copy of the base case's mesh: a case whose mesh
+    // settings differ from it would say one mesh and hold another.
+    const QString changedMesh = changedMeshSetting(baseDir, base.form, sweepCase.state.form);
+    if (!changedMesh.isEmpty())
+    {
+      return { pvText::tr("%1: the sweep copies the mesh of the base case into every case, and "
+                          "this one would change its mesh setting %2. Sweep the mesh in cases of "
+                          "their own: pellunor write, then pellunor mesh, in each.")
+                 .arg(sweepCase.folderName, changedMesh),
+        pvExitUsage };
     }
     pvReadCores(sweepCase.state.form.cores, sweepCase.cores);
     const pvClusterJobScript job = pvComposeClusterJob(clusterRequest(sweepCase));
@@ -320,6 +367,9 @@ int run(const QStringList& arguments)
   {
     return pvCommandError(name, refused.message, refused.status);
   }
+  // Before any job starts, so that the jobs' watchers hold them as well:
+  // Ctrl-C cancels the FFD box job as the panel's Cancel does.
+  pvHoldStopSignals();
   const std::string baseDir = pvCommandCaseDir(options.caseArgument);
   const std::string sweepDir = pvCommandCaseDir(into);
   pvCaseState base;
@@ -344,6 +394,10 @@ int run(const QStringList& arguments)
   const bool docker = pvCommandFindsDocker(sweepDir);
   for (SweepCase& sweepCase : cases)
   {
+    for (const QString& warning : sweepCase.warnings)
+    {
+      pvCommandError(name, QStringLiteral("%1: %2").arg(sweepCase.folderName, warning), pvExitDone);
+    }
     QString failed;
     if (!pvMakeDirectory(sweepCase.caseDir) ||
       !copyProfiles(baseDir, sweepCase.caseDir, sweepCase.state, failed) ||
@@ -355,7 +409,7 @@ int run(const QStringList& arguments)
         pvExitFailed);
     }
     const pvCaseWriteOutcome outcome =
-      pvWriteCase(sweepCase.caseDir, sweepCase.state, docker, pvCommandLineWaiter());
+      pvWriteCase(sweepCase.caseDir, sweepCase.state, docker, pvStoppableWaiter(name));
     if (!outcome.written)
     {
       return pvCommandError(name,
@@ -387,6 +441,14 @@ int run(const QStringList& arguments)
   if (!docker)
   {
     pvPrintOut(pvText::tr("Docker not Found -- Run Optimization Disabled"));
+  }
+  // A run needs its mesh: without one in the base case, none was copied.
+  if (!pvIsDirectory(pvCasePath(baseDir, "constant/polyMesh")))
+  {
+    pvCommandError(name,
+      pvText::tr("the base case has no mesh, so neither have the cases: run \"pellunor mesh\" "
+                 "in each before submitting the sweep."),
+      pvExitDone);
   }
   return pvExitDone;
 }

@@ -2,6 +2,7 @@
 // settings file as "Write Run Script" writes it.
 #include "cli/pvCaseCommand.h"
 #include "cli/pvCommand.h"
+#include "cli/pvStopSignals.h"
 
 #include "text/pvText.h"
 #include "write/pvCaseWrite.h"
@@ -33,13 +34,20 @@ QString help()
     "                     a field changes too: the pressure follows the solver\n"
     "                     (0.0 for KVSimpleFoam, 101325 in place of 0.0 for the\n"
     "                     others), a Reynolds number scales the viscosity (the panel's\n"
-    "                     \"Viscosity\" answer) and a viscosity sets the Reynolds number.\n"
-    "  --keep-custom-options   keeps custom options of a settings file that you have\n"
-    "                     not confirmed (one from someone else): they are python code\n"
-    "                     that runScript.py runs. Without this option or\n"
-    "  --clear-custom-options  (which writes the case without them) such options\n"
-    "                     refuse the command. Options you confirmed in the panel, or\n"
-    "                     give with --set customOptions=..., are your own.\n"
+    "                     \"Viscosity\" answer), a viscosity sets the Reynolds number,\n"
+    "                     the total cell count and extrusion points set the spacings\n"
+    "                     (in the advanced mesh mode the spacings the total), and\n"
+    "                     runType=Optimize sets alpha back to 3. The panel's advice on\n"
+    "                     a Mach number that does not suit the solver goes to standard\n"
+    "                     error; the case is written all the same, as in the panel.\n"
+    "  --keep-custom-options   keeps the custom options of a settings file that you\n"
+    "                     have not confirmed (one from someone else): python code\n"
+    "                     that runScript.py runs. Keep them only if you know what\n"
+    "                     they do.\n"
+    "  --clear-custom-options  writes the case without them. Without one of the two,\n"
+    "                     such options refuse the command. Options you confirmed in\n"
+    "                     the panel, or give with --set customOptions=..., are your\n"
+    "                     own.\n"
     "\n"
     "Nothing is written when the command line or the case is refused: an unknown\n"
     "setting or a value the form refuses (status 2); no settings file, one that cannot\n"
@@ -65,26 +73,29 @@ int run(const QStringList& arguments)
   {
     changes.push_back({ given.setting, given.values.value(0) });
   }
+  // Before any job starts, so that the jobs' watchers hold them as well:
+  // Ctrl-C cancels the FFD box job as the panel's Cancel does.
+  pvHoldStopSignals();
   const std::string caseDir = pvCommandCaseDir(options.caseArgument);
   pvCaseState state;
   refused = pvLoadCaseState(caseDir, state);
-  pvReport chordWarning;
+  QStringList warnings;
   if (!refused.refused())
   {
     refused =
-      pvPrepareCaseWrite(caseDir, state, changes, options.customOptions, chordWarning);
+      pvPrepareCaseWrite(caseDir, state, changes, options.customOptions, warnings);
   }
   if (refused.refused())
   {
     return pvCommandError(name, refused.message, refused.status);
   }
-  if (!chordWarning.empty())
+  for (const QString& warning : warnings)
   {
-    pvCommandError(name, pvReportText(chordWarning, false), 0);
+    pvCommandError(name, warning, pvExitDone);
   }
 
   const bool docker = pvCommandFindsDocker(caseDir);
-  const pvCaseWriteOutcome outcome = pvWriteCase(caseDir, state, docker, pvCommandLineWaiter());
+  const pvCaseWriteOutcome outcome = pvWriteCase(caseDir, state, docker, pvStoppableWaiter(name));
   if (!outcome.written)
   {
     return pvCommandError(name, pvReportText(outcome.report, true), pvExitFailed);

@@ -1,5 +1,8 @@
 #include "mesh/pvMeshSize.h"
 
+#include "case/pvCaseSettings.h"
+#include "text/pvNumberText.h"
+
 #include <cmath>
 
 namespace
@@ -37,4 +40,28 @@ pvMeshSpacingEstimate pvSpacingsFromTotalCells(double totalCells, double extrusi
   estimate.surface.maxDx = scale * ReferenceMaxDx;
   estimate.bluntTePoints = std::ceil(ReferenceBluntTePoints / scale);
   return estimate;
+}
+
+QString pvTotalCellsText(const pvCaseSettings& settings)
+{
+  const pvSurfaceSpacings lower = { pvFieldNumber(settings.lowerLeDx),
+    pvFieldNumber(settings.lowerTeDx), pvFieldNumber(settings.lowerMaxDx) };
+  const pvSurfaceSpacings upper = { pvFieldNumber(settings.upperLeDx),
+    pvFieldNumber(settings.upperTeDx), pvFieldNumber(settings.upperMaxDx) };
+  return pvFixedNumber(
+    pvTotalCellsFromSpacings(lower, upper, pvFieldNumber(settings.extrudePoints)));
+}
+
+void pvSetSpacingsFromTotal(pvCaseSettings& settings)
+{
+  const pvMeshSpacingEstimate estimate = pvSpacingsFromTotalCells(
+    pvFieldNumber(settings.totalCells), pvFieldNumber(settings.extrudePoints));
+  const pvSurfaceSpacings& dx = estimate.surface;
+  settings.lowerLeDx = pvFixedNumber(dx.leadingEdgeDx);
+  settings.lowerTeDx = pvFixedNumber(dx.trailingEdgeDx);
+  settings.lowerMaxDx = pvFixedNumber(dx.maxDx);
+  settings.upperLeDx = pvFixedNumber(dx.leadingEdgeDx);
+  settings.upperTeDx = pvFixedNumber(dx.trailingEdgeDx);
+  settings.upperMaxDx = pvFixedNumber(dx.maxDx);
+  settings.bluntTePoints = pvFixedNumber(estimate.bluntTePoints);
 }

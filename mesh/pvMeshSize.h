@@ -28,4 +28,16 @@ double pvTotalCellsFromSpacings(
 /// trailing-edge points ceil(5 / scale).
 pvMeshSpacingEstimate pvSpacingsFromTotalCells(double totalCells, double extrusionPoints);
 
+#include <QString>
+
+struct pvCaseSettings;
+
+/// "Number of Total Mesh Cells" from the form's six spacings and its
+/// extrusion points, as the form shows it.
+QString pvTotalCellsText(const pvCaseSettings& settings);
+
+/// The form's six spacings and its blunt trailing-edge points from its total
+/// cell count and extrusion points, as the form shows them.
+void pvSetSpacingsFromTotal(pvCaseSettings& settings);
+
 #endif

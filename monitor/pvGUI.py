@@ -35,6 +35,7 @@ import contextlib
 import gc
 import itertools
 import math
+import operator
 import os
 import re
 import signal
@@ -175,7 +176,8 @@ READ_CHUNK = 1 << 22
 
 def _lineEnd(data):
     """Index just past the last line break (\\n or \\r) in data, 0 when none."""
-    return max(data.rfind(b"\n"), data.rfind(b"\r")) + 1
+    feed = data.rfind(b"\n")
+    return max(feed, data.rfind(b"\r", feed + 1)) + 1
 
 
 def _readLines(stream, budget=None):
@@ -184,22 +186,31 @@ def _readLines(stream, budget=None):
     Lines end at \\n, \\r or \\r\\n, as python's text files split them; the
     bytes are not decoded, so any content reads without an error. With a
     budget, about that many bytes are read and the rest is left for later
-    (the last block yielded then ends at a line break, or is empty)."""
+    (the last block yielded then ends at a line break, or is empty).
+
+    A block is the chunk read up to its last line break: what follows it is
+    read again with the next chunk, rather than joined to it."""
     pieces = []
     read = 0
     while budget is None or read < budget:
         chunk = stream.read(READ_CHUNK if budget is None else min(READ_CHUNK, budget - read))
         if not chunk:
             break
-        read += len(chunk)
         end = _lineEnd(chunk)
         if end == 0:
+            # A line longer than a chunk.
+            read += len(chunk)
             pieces.append(chunk)
             continue
-        pieces.append(chunk[:end])
-        complete = b"".join(pieces)
-        pieces = [chunk[end:]] if end < len(chunk) else []
-        yield complete
+        if end < len(chunk):
+            stream.seek(end - len(chunk), os.SEEK_CUR)
+            chunk = chunk[:end]
+        read += end
+        if pieces:
+            pieces.append(chunk)
+            chunk = b"".join(pieces)
+            pieces = []
+        yield chunk
     if budget is not None and read >= budget:
         # Out of budget: what follows the last line break is read next time.
         yield b""
@@ -322,30 +333,33 @@ class Solutions:
 
     A long log of short solutions completes hundreds of thousands of them; as
     a table each (an object and an array apiece) they would take more memory
-    than their numbers. Here each solution's rows lie in the one array, packed
-    as a table packs them, and the index tells where each ends, its rows, its
-    width and the columns kept. It reads as the list of its tables: len,
-    indexes and slices (tables made on demand), iteration and comparison with
-    lists of tables or rows.
+    than their numbers. Here each solution's numbers lie in the one array and
+    the index tells where each ends, its rows and how its numbers lie (its
+    layout): as a table packs them; as the reports of a flow solution read in
+    bulk (the values of their columns, the iteration and the zero row that
+    waits for the next report left out); as the series of an adjoint solution
+    read in bulk (pairs of iteration and residual, a series after the other).
+    It reads as the list of its tables: len, indexes and slices (tables made
+    on demand), iteration and comparison with lists of tables or rows.
 
     Copies share the arrays: solutions are only ever added at the end, and a
     copy that adds to arrays another one has added to first takes its own."""
 
-    __slots__ = ("data", "ends", "rows", "widths", "masks", "size")
+    __slots__ = ("data", "ends", "rows", "layouts", "size")
+
+    PACKED, REPORTS, SERIES = range(3)
 
     def __init__(self):
         self.data = array.array("d")
         self.ends = array.array("q")
         self.rows = array.array("q")
-        self.widths = array.array("q")
-        # The columns kept, as bits; -1: all of them.
-        self.masks = array.array("q")
+        self.layouts = array.array("q")
         self.size = 0
 
     def copy(self):
         other = Solutions.__new__(Solutions)
         other.data, other.ends, other.rows = self.data, self.ends, self.rows
-        other.widths, other.masks, other.size = self.widths, self.masks, self.size
+        other.layouts, other.size = self.layouts, self.size
         return other
 
     def _own(self):
@@ -356,8 +370,7 @@ class Solutions:
             self.data = self.data[:end]
             self.ends = self.ends[:size]
             self.rows = self.rows[:size]
-            self.widths = self.widths[:size]
-            self.masks = self.masks[:size]
+            self.layouts = self.layouts[:size]
 
     def add(self, table, mask=-1):
         """Adds a copy of a table (a flow solution's packed by its mask of set
@@ -366,14 +379,14 @@ class Solutions:
         width = table.width
         rows = len(table)
         data = self.data
-        if table.columns is not None:
+        columns = table.columns
+        if columns is not None:
             data.extend(table.data)
-            mask = sum(1 << column for column in table.columns)
         else:
-            columns = () if mask == -1 else _maskColumns(mask, width)
-            if mask == -1 or len(columns) == width:
+            columns = None if mask == -1 else _maskColumns(mask, width)
+            if columns is None or len(columns) == width:
                 data.extend(table.data)
-                mask = -1
+                columns = None
             else:
                 start = len(data)
                 stride = len(columns)
@@ -383,28 +396,97 @@ class Solutions:
                     data[start + place:start + stride * rows:stride] = source[column::width]
         self.ends.append(len(data))
         self.rows.append(rows)
-        self.widths.append(width)
-        self.masks.append(mask)
+        self.layouts.append(_layout((Solutions.PACKED, width, columns)))
         self.size += 1
+
+    def addReports(self, values, counts, interval, columns, tail=None):
+        """Adds flow solutions of counts[i] reports each; `values` holds the
+        numbers of `columns` of every report, one report after the other
+        (of the last report of each solution those of `tail` where given)."""
+        self._own()
+        repeat = itertools.repeat
+        base = len(self.data)
+        self.data.extend(values)
+        sizes = map(operator.mul, counts, repeat(len(columns)))
+        if tail is not None:
+            sizes = map(operator.sub, sizes, repeat(len(columns) - len(tail)))
+        self.ends.extend(map(operator.add, itertools.accumulate(sizes), repeat(base)))
+        # A table's rows: the reports and the zero row after them.
+        self.rows.extend(map(operator.add, counts, repeat(1)))
+        self.layouts.extend(repeat(_layout((Solutions.REPORTS, interval, (columns, tail))),
+                                   len(counts)))
+        self.size += len(counts)
+
+    def addSeries(self, pairs, counts, lengths, width):
+        """Adds adjoint solutions of counts[i] iterations each, in series of
+        lengths[i]; `pairs` holds every iteration and its residual in turn."""
+        self._own()
+        repeat = itertools.repeat
+        base = len(self.data)
+        self.data.extend(pairs)
+        self.ends.extend(map(operator.add, itertools.accumulate(
+            map(operator.mul, counts, repeat(2))), repeat(base)))
+        self.rows.extend(map(max, lengths))
+        keys = list(zip(repeat(Solutions.SERIES), repeat(width), lengths))
+        numbers = list(map(_LAYOUT_NUMBERS.get, keys))
+        if None in numbers:
+            numbers = list(map(_layout, keys))
+        self.layouts.extend(numbers)
+        self.size += len(counts)
 
     def __len__(self):
         return self.size
 
     def __getitem__(self, index):
         if isinstance(index, slice):
-            return [self[i] for i in range(*index.indices(self.size))]
+            start, stop, step = index.indices(self.size)
+            if start == 0 and step == 1:
+                # The first solutions: a view of the same arrays.
+                view = self.copy()
+                view.size = max(stop, 0)
+                return view
+            return [self[i] for i in range(start, stop, step)]
         if index < 0:
             index += self.size
         if not 0 <= index < self.size:
             raise IndexError("solution index out of range")
         start = self.ends[index - 1] if index else 0
         data = self.data[start:self.ends[index]]
-        width, mask = self.widths[index], self.masks[index]
-        columns = None if mask == -1 else _maskColumns(mask, width)
-        return Table(width, self.rows[index], data, columns)
+        rows = self.rows[index]
+        kind, width, columns = _LAYOUTS[self.layouts[index]]
+        if kind == Solutions.PACKED:
+            return Table(width, rows, data, columns)
+        if kind == Solutions.REPORTS:
+            return _reportsTable(data, rows, width, columns)
+        return _seriesTable(data, rows, width, columns)
 
     def __iter__(self):
         return (self[i] for i in range(self.size))
+
+    def lastValues(self, column):
+        """The value in `column` (not the first) of each solution's row
+        before its last, as its table holds it; nan for a table of fewer
+        rows. A history plot takes these of every solution: here without a
+        table made for each."""
+        values = []
+        append = values.append
+        data = self.data
+        nan = float("nan")
+        places = {}
+        for end, rows, layout in zip(self.ends[:self.size], self.rows, self.layouts):
+            place = places.get(layout, False)
+            if place is False:
+                place = places[layout] = _lastValuePlace(_LAYOUTS[layout], column)
+            if rows < 2:
+                append(nan)
+            elif place is None:
+                append(0.0)
+            elif place[0] is None:
+                append(data[end + place[1]])
+            else:
+                # A packed table: its row before the last.
+                append(data[end - 2 * place[0] + place[1]])
+        return values
 
     def __eq__(self, other):
         # Solutions of another load of this program compare alike.
@@ -418,12 +500,82 @@ class Solutions:
         return "Solutions(%r)" % list(self)
 
 
+# How the numbers of a solution lie in the array of a Solutions: (kind,
+# width or print interval, columns or series lengths), numbered once each.
+_LAYOUTS = []
+_LAYOUT_NUMBERS = {}
+
+
+def _layout(key):
+    number = _LAYOUT_NUMBERS.get(key)
+    if number is None:
+        number = _LAYOUT_NUMBERS[key] = len(_LAYOUTS)
+        _LAYOUTS.append(key)
+    return number
+
+
+def _lastValuePlace(layout, column):
+    """Where a solution of a layout keeps `column` of its row before the
+    last: (None, offset from the solution's end) or (stride, place in a
+    row) for a packed table; None when the column is not kept (zero)."""
+    kind, width, columns = layout
+    if kind == Solutions.REPORTS:
+        columns, tail = columns
+        # The last report's values end the solution's; of a column printed
+        # twice the last holds.
+        last = columns if tail is None else tail
+        if column not in last:
+            return None
+        return None, -1 - last[::-1].index(column)
+    if kind == Solutions.PACKED:
+        if columns is None:
+            return (width, column) if column < width else None
+        return (len(columns), columns.index(column)) if column in columns else None
+    return None
+
+
 def _maskColumns(mask, width):
     columns = _MASK_COLUMNS.get((mask, width))
     if columns is None:
         columns = _MASK_COLUMNS[mask, width] = tuple(
             column for column in range(width) if mask >> column & 1)
     return columns
+
+
+def _reportsTable(values, rows, interval, layout):
+    """A flow solution's table from the values of its reports' columns."""
+    columns, tail = layout
+    width = FLOW_COLUMNS
+    table = array.array("d", bytes(8 * width * rows))
+    reports = rows - 1
+    if reports:
+        stop = reports * width
+        if interval:
+            table[0:stop:width] = array.array("d", range(0, reports * interval, interval))
+        table[0] = 1.0
+        stride = len(columns)
+        if tail is not None:
+            # The last report's values follow the others'.
+            stop -= width
+            last = stride * (reports - 1)
+            for place, column in enumerate(tail):
+                table[stop + column] = values[last + place]
+            values = values[:last]
+        for place, column in enumerate(columns):
+            table[column:stop:width] = values[place::stride]
+    return Table(width, rows, table)
+
+
+def _seriesTable(pairs, rows, width, lengths):
+    """An adjoint solution's table from its series of iterations."""
+    table = array.array("d", bytes(8 * width * rows))
+    offset = 0
+    for series, count in enumerate(lengths):
+        stop = count * width
+        table[2 * series:stop:width] = pairs[offset:offset + 2 * count:2]
+        table[2 * series + 1:stop:width] = pairs[offset + 1:offset + 2 * count:2]
+        offset += 2 * count
+    return Table(width, rows, table)
 
 
 class LogPass:
@@ -486,6 +638,31 @@ class LogPass:
     def readBlock(self, block, interval, objectives, follow, anchors=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
+        In a long block, runs of whole solutions are read at once (see
+        _readWhole); the lines around them, and runs that the bulk reading
+        cannot take, as _readPlain reads them."""
+        found = _wholeRuns(block, anchors) if len(block) >= WHOLE_BLOCK else None
+        if not found or not found[4]:
+            self._readPlain(block, interval, objectives, follow, anchors)
+            return
+        lineStarts = found[2]
+        position = 0
+        for run in found[4]:
+            low = lineStarts[run[0]]
+            if low > position:
+                self._readPlain(block[position:low], interval, objectives, follow, anchors,
+                                position)
+            try:
+                _readWhole(self, block, found, run, interval, objectives)
+            except _Fallback:
+                self._readPlain(block[low:run[2]], interval, objectives, follow, anchors, low)
+            position = run[2]
+        if position < len(block):
+            self._readPlain(block[position:], interval, objectives, follow, anchors, position)
+
+    def _readPlain(self, block, interval, objectives, follow, anchors=None, base=0):
+        """Treats each line of a block of lines that starts at byteOffset + base.
+
         Lines that no rule can change anything with are skipped: the lines
         that begin or end something (a solution, a search, the run) are found
         first, each marker by a search of its own. Between two of them, the
@@ -538,7 +715,7 @@ class LogPass:
                 found = found is not None
             line = block[begin:end]
             if follow and self._startsRun(line):
-                self._clear(self.byteOffset + begin)
+                self._clear(self.byteOffset + base + begin)
             if kind == NONE:
                 # A line that begins a solution and holds no marker of the
                 # rules before.
@@ -554,7 +731,7 @@ class LogPass:
             else:
                 self.readLines((line,), interval, objectives)
             if self.endOffset is None and (self.endSeen or self.failed):
-                self.endOffset = self.byteOffset + begin
+                self.endOffset = self.byteOffset + base + begin
             position = end + 1
             if found and not lineFeeds and block[end:end + 2] == b"\r\n":
                 position += 1
@@ -890,16 +1067,22 @@ def _markersLead(text, low, high, marker, digitBefore):
     return digitBefore.search(text[low:high][::-1]) is None
 
 
-def _learnShape(text, low, start, first, high):
+def _learnShape(text, low, start, first, high, feeds=False):
     """The kinds of the lines of the report whose U line starts at text[start]
     (its marker at text[first]), and for each how many line breaks stand
-    between it and the line before; None when the U line is out of form."""
+    between it and the line before; None when the U line is out of form.
+    With `feeds` (text whose lines all end with a line feed) the gaps count
+    the lines between."""
     second = text.find(_U_MARKER, first + 1, high)
     end = high if second < 0 else _lineStart(text, low, second)
     found = list(_FLOW_LINES.finditer(text, start - 1, end))
     if not found or not found[0].group(1):
         return None
     kinds = tuple(match.group(5) or match.group(7) for match in found[1:])
+    if feeds:
+        # A match starts at the line feed before its line.
+        return kinds, tuple(text.count(b"\n", before.end(), after.start() + 1) - 1
+                            for before, after in zip(found, found[1:]))
     gaps = tuple(text.count(b"\n", before.end(), after.start())
                  + text.count(b"\r", before.end(), after.start())
                  for before, after in zip(found, found[1:]))
@@ -1053,6 +1236,39 @@ _U_STARTS = (b"", b"\n", rb"\n(?>[^0-9\r\nU]*)")
 _lastShape = [None, False]
 
 
+# The patterns of the bulk reading of whole solutions, for text whose lines
+# all end with a line feed (a carriage return before it is the line's last
+# character, which no number holds): a search for one byte that ends a line
+# is quicker than one for either.
+_FEED_BETWEEN = rb"[^-+.0-9\n]*+"
+_FEED_REST = rb"[^\n]*+"
+_ADJOINT_FEED_LINES = (
+    re.compile(rb"\nMain iteration(?=( 0)?)" + (_FEED_BETWEEN + _TOKEN) * 2 + _FEED_REST),
+    re.compile(rb"Main iteration(?=( 0)?)" + (_FEED_BETWEEN + _TOKEN) * 2 + _FEED_REST))
+
+
+def _reportFeedPattern(kinds, gaps, leading):
+    """A residual report as _reportPattern matches it, in text whose lines
+    all end with a line feed: U's line from its marker (`leading` 0), after
+    a line feed (1) or after a line feed and a word (bytes: the word, then
+    characters that are neither digits nor U), then a line of each of
+    `kinds` after `gaps` lines."""
+    key = ("feeds", kinds, gaps, leading)
+    pattern = _REPORT_PATTERNS.get(key)
+    if pattern is None:
+        if leading == 0 or leading == 1:
+            start = b"\n" * leading
+        else:
+            start = b"\n" + re.escape(leading) + rb"(?>[^0-9\nU]*)"
+        pattern = re.compile(
+            start + re.escape(_U_MARKER) + (_FEED_BETWEEN + _TOKEN) * 3
+            + _FEED_REST + b"".join(
+                rb"(?:\n[^\n]*+){%d}\n[^0-9\n]*?" % gap + re.escape(_markerOf(kind))
+                + _FEED_BETWEEN + _TOKEN + _FEED_REST for kind, gap in zip(kinds, gaps)))
+        _REPORT_PATTERNS[key] = pattern
+    return pattern
+
+
 def _markerOf(kind):
     return kind + b" Initial residual:" if len(kind) > 1 or kind in b"pk" \
         else b"C" + kind + b"-part1-force:"
@@ -1079,6 +1295,15 @@ def _reportPattern(kinds, gaps=None, leading=0):
     return pattern
 
 
+# Bytes from the most common in a run log on (blanks, digits and the letters
+# of numbers, lower-case letters as in English, the punctuation of reports);
+# the others are rarer still.
+_COMMON_BYTES = (b" 0123456789.e-\n+etaoinsrlhdcu:=(),|mpfgy/TbSwIEvkFRCUDLAPMONGB'H[]{}"
+                 b"xWVKjzqJYQXZ_!")
+_COMMONNESS = bytes(len(_COMMON_BYTES) - _COMMON_BYTES.index(byte) if byte in _COMMON_BYTES
+                    else 0 for byte in range(256))
+
+
 class _NextMarker:
     """Finds the next line of a block that holds one of a set of markers.
 
@@ -1092,18 +1317,21 @@ class _NextMarker:
     whose anchor turns out to be common further on, is searched as a whole."""
 
     # The block's bytes are counted in a few slices of this size spread over it.
-    SAMPLE = 1024
-    SLICES = 8
-    # An anchor held more often than this in the sample is too common.
-    RARE = 12
+    SAMPLE = 128
+    SLICES = 64
+    # A string is searched the quicker the longer it is (about 0.25 GB/s for
+    # each of its bytes), a place of the anchor is checked in about 0.3 us:
+    # an anchor held more often than this in the sample, divided by the
+    # marker's length, is too common.
+    RARE = 108
     # Blocks shorter than this (the few lines a growing log gained) keep the
     # anchors chosen on an earlier block.
     FRESH_ANCHORS = 1 << 20
     # A place of the anchor that holds no marker costs about as much as a
-    # search for the whole marker over this many bytes: when they come more
-    # often (after a few), the marker is searched as a whole for the rest of
-    # the block.
-    MISS_BYTES = 8192
+    # search for the whole marker over this many bytes for each of its bytes:
+    # when they come more often (after a few), the marker is searched as a
+    # whole for the rest of the block.
+    MISS_BYTES = 80
     MISSES = 64
 
     def __init__(self, block, anchors=None):
@@ -1127,8 +1355,12 @@ class _NextMarker:
             step = max(len(block) // self.SLICES, self.SAMPLE)
             counts = self.counts = collections.Counter(b"".join(
                 block[start:start + self.SAMPLE] for start in range(0, len(block), step)))
-        count, offset = min((counts[byte], offset) for offset, byte in enumerate(marker))
-        anchor = (offset, marker[offset:offset + 1]) if count <= self.RARE else None
+        # Bytes the sample holds as rarely are told apart by how common they
+        # are in logs: a sample misses most bytes that are merely rare.
+        count, _, offset = min((counts[byte], _COMMONNESS[byte], offset)
+                               for offset, byte in enumerate(marker))
+        anchor = (offset, marker[offset:offset + 1]) \
+            if count <= self.RARE // len(marker) else None
         self.anchors[marker] = anchor
         return anchor
 
@@ -1150,7 +1382,8 @@ class _NextMarker:
             if startswith(marker, start):
                 return start
             misses += 1
-            if misses > self.MISSES and place - position < misses * self.MISS_BYTES:
+            if misses > self.MISSES \
+                    and place - position < misses * self.MISS_BYTES * len(marker):
                 # Every start before this one was checked.
                 self.common.add(marker)
                 return find(marker, start + 1)
@@ -1211,6 +1444,331 @@ _LINE_BREAK = re.compile(rb"[\r\n]")
 def _lineStart(data, low, index):
     """Start of the line that holds data[index], not before low."""
     return max(data.rfind(b"\n", low, index), data.rfind(b"\r", low, index)) + 1 or low
+
+
+# The bulk reading of whole solutions. In a long block most lines belong to
+# solutions that begin with their header line, end with their runtime line
+# and hold nothing but reports or iterations of one form: such solutions are
+# read all at once, a few searches and conversions for all of them together
+# rather than a few for each (the cost of those would outgrow the reading of
+# the lines themselves where solutions are short).
+_HEAD_MARKER = b"Evaluating Objective Function"
+# Every header marker, with the kind of the header and its number where it
+# has them (the words up to the number hold no "E", so that a marker is
+# never taken into the words after another).
+_HEADS = re.compile(re.escape(_HEAD_MARKER)
+                    + rb"(?:(s| Sensitivities)[^-+.0-9\r\nE]*+([-+.0-9Ee]++))?")
+_RUNTIME = re.compile(rb"Runtime:")
+_FLOW_END = b"Flow Runtime:"
+_ADJOINT_END = b"Adjoint Runtime:"
+_OTHER_STOPS = tuple(marker for marker in _OUTSIDE_STOPS if marker != _HEAD_MARKER)
+# Places: a flow solution's header and runtime line, an adjoint solution's,
+# any other stop. Runs of whole solutions are runs of header-runtime pairs.
+_FLOW_HEAD, _FLOW_RUNTIME, _ADJOINT_HEAD, _ADJOINT_RUNTIME, _OTHER = range(5)
+_HEAD_KINDS = {b"s": _FLOW_HEAD, b" Sensitivities": _ADJOINT_HEAD}
+_WHOLE_RUNS = re.compile(rb"(?:\x00\x01|\x02\x03)+")
+_DIGIT = re.compile(rb"[0-9]")
+_LONE_RETURN = re.compile(rb"\r(?!\n)")
+_FORCE_MARKER = b"-part1-force:"
+_RESIDUAL_MARKER = b"Initial residual:"
+# Blocks shorter than this (the lines a live frame adds) are read as before.
+WHOLE_BLOCK = 1 << 16
+
+
+# Whether the reports of the last run read at once were matched from the
+# line feed before their U line, whether each solution's last report was
+# other.
+_lastLeading = [1]
+_lastTail = [False]
+
+
+def _pick(values, indexes):
+    return list(map(values.__getitem__, indexes))
+
+
+def _tagged(matches, kind):
+    """The places of matches, as place * 8 + kind."""
+    return map(operator.add, map(operator.mul, map(re.Match.start, matches), itertools.repeat(8)),
+               itertools.repeat(kind))
+
+
+def _wholeRuns(block, anchors):
+    """The runs of whole solutions of a block: (first, last, high) indexes of
+    their places and the end of the run's last line, with the places
+    (positions, kinds, line starts) and the header numbers' tokens."""
+    if b"\r" in block and _LONE_RETURN.search(block):
+        return None
+    heads = list(_HEADS.finditer(block))
+    if not heads:
+        return None
+    repeat = itertools.repeat
+    search = _NextMarker(block, anchors).search
+    others = []
+    for marker in _OTHER_STOPS:
+        place = search(marker, 0)
+        while place >= 0:
+            others.append(place * 8 + _OTHER)
+            place = search(marker, place + 1)
+    group = re.Match.group
+    headKinds = list(map(_HEAD_KINDS.get, map(group, heads, repeat(1)), repeat(_OTHER)))
+    # The runtime lines, told apart by the words before "Runtime:".
+    runtimes = list(map(re.Match.start, _RUNTIME.finditer(block)))
+    flowEnds = itertools.compress(runtimes, map(block.startswith, repeat(_FLOW_END), map(
+        max, map(operator.sub, runtimes, repeat(5)), repeat(0))))
+    adjointEnds = itertools.compress(runtimes, map(block.startswith, repeat(_ADJOINT_END), map(
+        max, map(operator.sub, runtimes, repeat(8)), repeat(0))))
+    eight = repeat(8)
+    places = sorted(itertools.chain(
+        map(operator.add, _tagged(heads, 0), headKinds),
+        map(operator.add, map(operator.mul, flowEnds, eight), repeat(_FLOW_RUNTIME)),
+        map(operator.add, map(operator.mul, adjointEnds, eight), repeat(_ADJOINT_RUNTIME)),
+        others))
+    positions = list(map(operator.rshift, places, itertools.repeat(3)))
+    kinds = bytes(map(operator.and_, places, itertools.repeat(7)))
+    lineStarts = list(map(operator.add, map(block.rfind, itertools.repeat(b"\n"),
+                                            itertools.repeat(0), positions),
+                          itertools.repeat(1)))
+    # The numbers of the flow and adjoint headers, in turn.
+    tokens = list(itertools.compress(map(group, heads, repeat(2)),
+                                     map(operator.ne, headKinds, repeat(_OTHER))))
+    runs = []
+    for run in _WHOLE_RUNS.finditer(kinds):
+        first, last = run.span()
+        # Each place on a line of its own, and none on the line after the run.
+        if not all(map(operator.lt, lineStarts[first:last], lineStarts[first + 1:last + 1])):
+            continue
+        high = lineStarts[last] if last < len(places) else len(block)
+        heads = kinds.count(_FLOW_HEAD, 0, first) + kinds.count(_ADJOINT_HEAD, 0, first)
+        runs.append((first, last, high, heads))
+    return positions, kinds, lineStarts, tokens, runs
+
+
+class _Fallback(Exception):
+    """A run of solutions that the bulk reading cannot take."""
+
+
+def _readWhole(state, block, found, run, interval, objectives):
+    """Reads a run of whole solutions into a LogPass; raises _Fallback (and
+    changes nothing) when a solution is out of the forms read so.
+
+    Each header's number is the first of its line; the reports and the
+    iterations are matched, a solution at a time, by the patterns of the line
+    by line reading. The markers of the run are all in matched lines (so that
+    the matches hold for each line what the rules make of it) when the
+    matches hold as many as the run: as the line by line reading, the bulk
+    one counts a marker once in each line it matches, and a marker in a
+    header or runtime line or in a solution of the other kind makes the run
+    fall back."""
+    positions, kinds, lineStarts, tokens, _ = found
+    first, last, high, headIndex = run
+    units = (last - first) // 2
+    repeat = itertools.repeat
+    heads = positions[first:last:2]
+    unitKinds = kinds[first:last:2]
+    if _DIGIT.search(b"\n".join(map(block.__getitem__,
+                                    map(slice, lineStarts[first:last:2], heads)))):
+        raise _Fallback
+    try:
+        numbers = list(map(int, map(float, tokens[headIndex:headIndex + units])))
+    except (ValueError, OverflowError):
+        raise _Fallback
+    # A solution's lines from the line feed that ends its header line to the
+    # line before its runtime line.
+    low = list(map(block.find, repeat(b"\n"), heads))
+    bodyEnd = lineStarts[first + 1:last:2]
+    runLow, runHigh = lineStarts[first], high
+    flows = list(itertools.compress(range(units), map(operator.not_, unitKinds)))
+    adjoints = list(itertools.compress(range(units), unitKinds))
+    flow = _wholeFlows(block, _pick(low, flows), _pick(bodyEnd, flows), runLow, runHigh)
+    adjoint = _wholeAdjoints(block, _pick(low, adjoints), _pick(bodyEnd, adjoints), runLow,
+                             runHigh, objectives)
+
+    # Nothing raised: the run is read.
+    relation = state.relation
+    offset = state.searchOffset
+    if offset:
+        numbers = [number - offset if kind == _FLOW_HEAD else number
+                   for kind, number in zip(unitKinds, numbers)]
+    if unitKinds.startswith(b"\x00\x02") and unitKinds.count(b"\x00\x02") * 2 == units:
+        # Flow and adjoint solutions in turn: an adjoint solution's entry
+        # holds the flow solution after it.
+        if not relation[-1]:
+            relation[-1].append("")
+        relation[-1].append(numbers[0])
+        relation.extend(map(list, zip(numbers[1::2], numbers[2::2])))
+        relation.append([numbers[-1]])
+    else:
+        for kind, number in zip(unitKinds, numbers):
+            if kind == _FLOW_HEAD:
+                if not relation[-1]:
+                    relation[-1].append("")
+                relation[-1].append(number)
+            else:
+                relation.append([number])
+    state.begun = True
+    state.inside = LogPass.FLOW if unitKinds[-1] == _FLOW_HEAD else LogPass.ADJOINT
+    if flows:
+        values, counts, columns, tail = flow
+        state.flowVectors.addReports(values, counts, interval, columns, tail)
+        if any(counts):
+            shown = state.flowResShown
+            shown[0] = shown[1] = shown[2] = 1
+            for column in columns[3:]:
+                if column < FIRST_OBJ_COLUMN:
+                    shown[column - 1] = 1
+        state.flowIt = numbers[flows[-1]]
+        state.tempFlowVectors = state.flowVectors[-1]
+        state.row = counts[-1] - 1
+        state.flowColumns = 0
+        if counts[-1]:
+            for column in columns[:3 + len(tail)] if tail and counts[-1] == 1 else columns:
+                state.flowColumns |= 1 << column
+            state.flowColumns |= 1
+    if adjoints:
+        pairs, counts, lengths = adjoint
+        state.adjointVectors.addSeries(pairs, counts, lengths, 2 * objectives)
+        state.adjIt = numbers[adjoints[-1]]
+        state.tempAdjointVectors = state.adjointVectors[-1]
+        state.series = len(lengths[-1]) - 1
+        if unitKinds[-1] != _FLOW_HEAD:
+            state.row = lengths[-1][-1]
+
+
+def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
+    """The reports of whole flow solutions: (values, report counts, columns of
+    the reports, columns of each solution's last report or None when it has
+    the others')."""
+    repeat = itertools.repeat
+    markers = block.count(_RESIDUAL_MARKER, runLow, runHigh) \
+        + block.count(_FORCE_MARKER, runLow, runHigh)
+    if not low or not markers:
+        if markers:
+            raise _Fallback
+        return array.array("d"), [0] * len(low), (1, 2, 3), None
+    firsts = list(map(block.find, repeat(_U_MARKER), low, bodyEnd))
+    index = next((i for i, first in enumerate(firsts) if first >= 0), None)
+    if index is None:
+        raise _Fallback
+    shape = _learnShape(block, low[index], _lineStart(block, low[index], firsts[index]),
+                        firsts[index], bodyEnd[index], feeds=True)
+    if shape is None:
+        raise _Fallback
+    kinds, gaps = shape
+    lines = 1 + len(kinds)
+    # A report's lines may begin with the forces of the report before (which
+    # the first report's come before): each solution's last report is then
+    # without the forces after its residuals.
+    rest = len(kinds)
+    while rest and kinds[rest - 1] in b"DLM":
+        rest -= 1
+    tailable = rest < len(kinds) and not set(kinds[rest:]) & set(kinds[:rest])
+    head = None
+    columns = (1, 2, 3) + tuple(_EVENT_COLUMNS[kind] for kind in kinds)
+    # Reports whose U line starts its line are matched from the line feed,
+    # those whose U line starts with the first one's word (a solver's name)
+    # from the line feed and the word, others from their marker once a search
+    # showed no digit before it; the way that took the last run is tried first.
+    start = _lineStart(block, low[index], firsts[index])
+    word = block[start:firsts[index]].split(None, 1)[:1]
+    word = word[0] if word and block.startswith(word[0], start) else b""
+    ways = [1] if start == firsts[index] else []
+    if word and not _DIGIT.search(word):
+        ways.append(word)
+    ways.append(0)
+    if _lastLeading[0] in ways:
+        ways.remove(_lastLeading[0])
+        ways.insert(0, _lastLeading[0])
+    tails = ((True, False) if _lastTail[0] else (False, True)) if tailable else (False,)
+    found = None
+    for leading in ways:
+        if leading == 0 and _DIGIT_BEFORE_U.search(block[::-1]) is not None:
+            continue
+        pattern = _reportFeedPattern(kinds, gaps, leading)
+        for tail in tails:
+            if not tail:
+                matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
+                counts = list(map(len, matched))
+                if sum(counts) * lines == markers:
+                    found = leading, tail
+                    break
+                continue
+            if head is None:
+                # Markers before a solution's first report take no row: they
+                # change nothing (the first report's forces).
+                firsts = list(map(max, firsts, low))
+                head = sum(map(block.count, repeat(_RESIDUAL_MARKER), low, firsts)) \
+                    + sum(map(block.count, repeat(_FORCE_MARKER), low, firsts))
+            lasts = list(map(block.rfind, repeat(_U_MARKER), low, bodyEnd))
+            if min(lasts) < 0:
+                continue
+            if leading != 0:
+                lasts = list(map(block.rfind, repeat(b"\n"), low, lasts))
+            matched = list(map(pattern.findall, repeat(block), low, lasts))
+            last = list(map(_reportFeedPattern(kinds[:rest], gaps[:rest], leading).findall,
+                            repeat(block), lasts, bodyEnd))
+            counts = list(map(len, matched))
+            if sum(counts) * lines + len(low) * (1 + rest) + head == markers \
+                    and list(map(len, last)) == [1] * len(low):
+                matched = list(map(operator.add, matched, last))
+                counts = list(map(operator.add, counts, repeat(1)))
+                found = leading, tail
+                break
+        if found:
+            break
+    else:
+        raise _Fallback
+    _lastLeading[0], _lastTail[0] = found
+    try:
+        values = array.array("d", map(float, itertools.chain.from_iterable(
+            itertools.chain.from_iterable(matched))))
+    except ValueError:
+        raise _Fallback
+    return values, counts, columns, columns[:3 + rest] if tail else None
+
+
+def _wholeAdjoints(block, low, bodyEnd, runLow, runHigh, objectives):
+    """The iterations of whole adjoint solutions: (iterations and residuals in
+    pairs, iteration counts, the lengths of each solution's series)."""
+    repeat = itertools.repeat
+    markers = block.count(_ITERATION_MARKER, runLow, runHigh)
+    if not low:
+        if markers:
+            raise _Fallback
+        return None
+    for leading, pattern in enumerate(_ADJOINT_FEED_LINES):
+        if leading and _DIGIT_BEFORE_ITERATION.search(block[::-1]) is not None:
+            raise _Fallback
+        matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
+        counts = list(map(len, matched))
+        if sum(counts) == markers:
+            break
+    else:
+        raise _Fallback
+    if not all(counts):
+        raise _Fallback
+    flat = list(itertools.chain.from_iterable(itertools.chain.from_iterable(matched)))
+    zeros = flat[0::3]
+    del flat[0::3]
+    try:
+        pairs = array.array("d", map(float, flat))
+    except ValueError:
+        raise _Fallback
+    # Each solution begins with "Main iteration 0"; its series are the runs
+    # from one to the next, no more than there are objectives.
+    starts = list(itertools.compress(range(len(zeros)), zeros))
+    places = dict(zip(starts, range(len(starts))))
+    begins = list(itertools.accumulate(counts, initial=0))
+    try:
+        firsts = list(map(places.__getitem__, begins[:-1]))
+    except KeyError:
+        raise _Fallback
+    firsts.append(len(starts))
+    starts.append(len(zeros))
+    if max(map(operator.sub, firsts[1:], firsts[:-1])) > objectives:
+        raise _Fallback
+    series = list(map(operator.sub, starts[1:], starts[:-1]))
+    lengths = list(map(tuple, map(series.__getitem__, map(slice, firsts[:-1], firsts[1:]))))
+    return pairs, counts, lengths
 
 
 @contextlib.contextmanager
@@ -2620,7 +3178,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if count:
             positions = np.arange(count)
             for i in range(self.shownObjectives()):
-                values = np.array([objectiveValue(s, i) for s in history], dtype=float)
+                if hasattr(history, "lastValues"):
+                    values = np.array(history.lastValues(FIRST_OBJ_COLUMN + i), dtype=float)
+                else:
+                    values = np.array([objectiveValue(s, i) for s in history], dtype=float)
                 x, y = drawable(positions, values)
                 line = self.histLines[i]
                 line.set_data(x, y)

@@ -655,13 +655,7 @@ FreeStreamState pqPellunor::computeFreeStream() const
 //-----------------------------------------------------------------------------
 void pqPellunor::calculateTotalCells()
 {
-  const pvSurfaceSpacings lower = { pvFieldNumber(this->lowerLeDxEdit->text()),
-    pvFieldNumber(this->lowerTeDxEdit->text()), pvFieldNumber(this->lowerMaxDxEdit->text()) };
-  const pvSurfaceSpacings upper = { pvFieldNumber(this->upperLeDxEdit->text()),
-    pvFieldNumber(this->upperTeDxEdit->text()), pvFieldNumber(this->upperMaxDxEdit->text()) };
-  const double cells =
-    pvTotalCellsFromSpacings(lower, upper, pvFieldNumber(this->extrudePointsEdit->text()));
-  this->totalCellsEdit->setText(pvFixedNumber(cells));
+  this->totalCellsEdit->setText(pvTotalCellsText(this->caseSettings()));
 }
 
 //-----------------------------------------------------------------------------
@@ -675,16 +669,15 @@ void pqPellunor::calculateAdvancedSettings()
     return;
   }
 
-  const pvMeshSpacingEstimate estimate = pvSpacingsFromTotalCells(
-    pvFieldNumber(this->totalCellsEdit->text()), pvFieldNumber(this->extrudePointsEdit->text()));
-  const pvSurfaceSpacings& dx = estimate.surface;
-  this->lowerLeDxEdit->setText(pvFixedNumber(dx.leadingEdgeDx));
-  this->lowerTeDxEdit->setText(pvFixedNumber(dx.trailingEdgeDx));
-  this->lowerMaxDxEdit->setText(pvFixedNumber(dx.maxDx));
-  this->upperLeDxEdit->setText(pvFixedNumber(dx.leadingEdgeDx));
-  this->upperTeDxEdit->setText(pvFixedNumber(dx.trailingEdgeDx));
-  this->upperMaxDxEdit->setText(pvFixedNumber(dx.maxDx));
-  this->bluntTePointsEdit->setText(pvFixedNumber(estimate.bluntTePoints));
+  pvCaseSettings spacings = this->caseSettings();
+  pvSetSpacingsFromTotal(spacings);
+  this->lowerLeDxEdit->setText(spacings.lowerLeDx);
+  this->lowerTeDxEdit->setText(spacings.lowerTeDx);
+  this->lowerMaxDxEdit->setText(spacings.lowerMaxDx);
+  this->upperLeDxEdit->setText(spacings.upperLeDx);
+  this->upperTeDxEdit->setText(spacings.upperTeDx);
+  this->upperMaxDxEdit->setText(spacings.upperMaxDx);
+  this->bluntTePointsEdit->setText(spacings.bluntTePoints);
 }
 
 //-----------------------------------------------------------------------------

@@ -183,6 +183,11 @@ protected:
   /// A run job that this panel started is still running.
   bool runGoing() const;
 
+  /// The run this panel started may still be going, and "Stop Run" can
+  /// stop it: its job runs, or a signal ended its engine client and its
+  /// container has not been stopped since.
+  bool runStoppable() const;
+
   /// The monitor of the current case folder: the one this panel opened
   /// already, raised, or a new one. `forNewRun` (after "Run Case") always
   /// opens one that follows the run just launched, closing an earlier one of

@@ -161,7 +161,7 @@ bool pqPellunor::launchRun(int cores)
 //-----------------------------------------------------------------------------
 void pqPellunor::stopRun()
 {
-  if (!this->runGoing())
+  if (!this->runStoppable())
   {
     this->showRunState();
     this->showReport(QMessageBox::Information, tr("       No Run Is Going       "),
@@ -179,7 +179,7 @@ void pqPellunor::stopRun()
   question.addButton(QMessageBox::Cancel);
   question.setDefaultButton(QMessageBox::Cancel);
   question.exec();
-  if (question.clickedButton() != stop || !this->runGoing())
+  if (question.clickedButton() != stop || !this->runStoppable())
   {
     this->showRunState();
     return;
@@ -192,6 +192,14 @@ void pqPellunor::stopRun()
 }
 
 //-----------------------------------------------------------------------------
+bool pqPellunor::runStoppable() const
+{
+  // A client that a signal ended may have left its container running: only
+  // the engine, which knows it by its name, can stop it.
+  return this->runGoing() || (this->runClientLost && !this->runStopped);
+}
+
+//-----------------------------------------------------------------------------
 void pqPellunor::showRunState()
 {
   const bool going = this->runGoing();
@@ -200,6 +208,13 @@ void pqPellunor::showRunState()
     this->runStateLabel->setText(tr("A run is going (container %1)")
                                    .arg(QString::fromStdString(this->runContainer)));
     this->runWatch->start();
+  }
+  else if (this->runStoppable())
+  {
+    this->runWatch->stop();
+    this->runStateLabel->setText(tr("The run's engine client has ended; its container %1 may "
+                                    "still be going")
+                                   .arg(QString::fromStdString(this->runContainer)));
   }
   else
   {
@@ -213,7 +228,7 @@ void pqPellunor::showRunState()
     going ? tr("Started in %1").arg(QString::fromUtf8(this->runCaseDir.c_str())) : QString());
   if (auto* stop = this->findChild<QPushButton*>(QStringLiteral("stopRunButton")))
   {
-    stop->setEnabled(going);
+    stop->setEnabled(this->runStoppable());
   }
 }
 

@@ -262,8 +262,10 @@ pvRunStopOutcome pvStopRun(pvJob run, const std::string& container, const pvJobW
     run.cancel(10000);
   }
   // Without its client, only the engine knows the container: it has ended
-  // when the engine stopped it.
-  outcome.stopped = clientGoing ? !run.running() : stopped.succeeded();
+  // when the engine stopped it, or when the engine knows it no more.
+  outcome.stopped = clientGoing
+    ? !run.running()
+    : stopped.succeeded() || stopped.output.find("No such container") != std::string::npos;
   if (!outcome.stopped)
   {
     outcome.report = pvFailedStepReport(pvText::tr("Stopping the Run"), stopped, QString(), {},

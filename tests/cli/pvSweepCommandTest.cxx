@@ -60,6 +60,8 @@ class pvSweepCommandTest : public QObject
 private Q_SLOTS:
   void initTestCase();
   void threeMachNumbersRunAsOneArrayJob();
+  void arrayAsksForTheMostCores();
+  void casesOfABaseWithoutMeshAreSaidToNeedOne();
   void refusedSweepsWriteNothing_data();
   void refusedSweepsWriteNothing();
 
@@ -180,6 +182,58 @@ void pvSweepCommandTest::threeMachNumbersRunAsOneArrayJob()
   }
 }
 
+void pvSweepCommandTest::arrayAsksForTheMostCores()
+{
+  QTemporaryDir scratch;
+  const QString sweep = scratch.filePath("cores sweep");
+  const Ran ran = pellunor({ "sweep", this->base->path(), "--set", "cores=1,3", "--set",
+    "turbulenceModel=k-omega SST,Spalart Allmaras", "--set", "clusterTimeLimit=30", "--into", sweep });
+  QVERIFY2(ran.finished && ran.status == 0, told(ran));
+  const QStringList names = { "cores-1_turbulenceModel-Spalart-Allmaras",
+    "cores-1_turbulenceModel-k-omega-SST", "cores-3_turbulenceModel-Spalart-Allmaras",
+    "cores-3_turbulenceModel-k-omega-SST" };
+  QStringList made = QDir(sweep).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  made.sort();
+  QCOMPARE(made, names);
+  const QStringList array = linesOf(sweep + "/submitSweep.sh");
+  for (const QString& line : { QString("#SBATCH --array=0-3"), QString("#SBATCH --ntasks=3"),
+         QString("#SBATCH --time=30"),
+         QString("#SBATCH --output=\"%1/pellunorSweep-%A_%a.out\"").arg(sweep),
+         QString("  '%1/cores-1_turbulenceModel-k-omega-SST'").arg(sweep) })
+  {
+    QVERIFY2(array.contains(line), qPrintable(line + "\n---\n" + array.join('\n')));
+  }
+  // The tasks in the order of the combinations, the first --set slowest.
+  QVERIFY(array.indexOf(QString("  '%1/cores-1_turbulenceModel-k-omega-SST'").arg(sweep)) <
+    array.indexOf(QString("  '%1/cores-1_turbulenceModel-Spalart-Allmaras'").arg(sweep)));
+  // Each case's own batch script asks for its own cores, and decomposes for them.
+  QVERIFY(linesOf(sweep + "/" + names[0] + "/submitJob.sh").contains("#SBATCH --ntasks=1"));
+  QVERIFY(linesOf(sweep + "/" + names[2] + "/submitJob.sh").contains("#SBATCH --ntasks=3"));
+  QVERIFY(QFileInfo::exists(sweep + "/" + names[2] + "/system/decomposeParDict"));
+  QVERIFY(!QFileInfo::exists(sweep + "/" + names[0] + "/system/decomposeParDict"));
+  QProcess bash;
+  bash.start("bash", { "-n", sweep + "/submitSweep.sh" });
+  QVERIFY(bash.waitForFinished(30000) && bash.exitCode() == 0);
+}
+
+void pvSweepCommandTest::casesOfABaseWithoutMeshAreSaidToNeedOne()
+{
+  QTemporaryDir scratch;
+  const QString unmeshed = scratch.filePath("unmeshed");
+  QProcess copy;
+  copy.start("cp", { "-a", this->base->path(), unmeshed });
+  QVERIFY(copy.waitForFinished(60000) && copy.exitCode() == 0);
+  QVERIFY(QDir(unmeshed + "/constant").removeRecursively());
+  const Ran ran = pellunor(
+    { "sweep", unmeshed, "--set", "targetCl=0.4,0.6", "--into", scratch.filePath("sweep") });
+  QVERIFY2(ran.finished && ran.status == 0, told(ran));
+  QVERIFY2(ran.err.contains("pellunor sweep: the base case has no mesh, so neither have the "
+                            "cases: run \"pellunor mesh\" in each"),
+    told(ran));
+  QVERIFY(QFileInfo::exists(scratch.filePath("sweep/targetCl-0.6/runScript.py")));
+  QVERIFY(!QFileInfo::exists(scratch.filePath("sweep/targetCl-0.6/constant")));
+}
+
 void pvSweepCommandTest::refusedSweepsWriteNothing_data()
 {
   QTest::addColumn<QStringList>("options");
@@ -201,6 +255,10 @@ void pvSweepCommandTest::refusedSweepsWriteNothing_data()
   QTest::newRow("time limits that differ")
     << QStringList({ "--set", "clusterTimeLimit=10,20" }) << false << 2
     << "share one time limit and one partition";
+  QTest::newRow("a mesh setting, with the base's mesh copied")
+    << QStringList({ "--set", "totalCells=4000,8000" }) << false << 2
+    << "totalCells-8000: the sweep copies the mesh of the base case into every case, and this one "
+       "would change its mesh setting totalCells.";
   QTest::newRow("no --into") << QStringList({ "--set", "mach=0.3,0.4", "--into=" }) << false << 2
                              << "the sweep's folder is missing: give --into DIR.";
   QTest::newRow("a folder of the sweep there already")

@@ -79,6 +79,7 @@ private Q_SLOTS:
   void writesWhatThePanelWrites();
   void refusalsWriteNothing_data();
   void refusalsWriteNothing();
+  void warningsOfThePanelAreWrittenThrough();
   void optionsOfSomeoneElseAreKeptOrCleared_data();
   void optionsOfSomeoneElseAreKeptOrCleared();
 
@@ -123,10 +124,26 @@ void pvWriteCommandTest::writesWhatThePanelWrites()
   QVERIFY(copyFolder(folder.path(), copy));
   removeWrittenFiles(copy);
 
+  // For the same settings the command writes the same files.
+  const QString same = folder.scratch("same");
+  QVERIFY(copyFolder(copy, same));
+  const Ran again = pellunor({ "write", same });
+  QVERIFY2(again.finished && again.status == 0, told(again));
+  QCOMPARE(filesBelow(same), filesBelow(folder.path()));
+
   // The user goes on in the panel: another solver (whose rule gives the
-  // pressure), a Mach number, a lift, more cores, and writes again.
+  // pressure), a Mach number, a Reynolds number (which scales the
+  // viscosity), a cell count (which gives the spacings), a lift, more
+  // cores, and writes again.
   panel.choose("solverCombo", "KVRhoSimpleFoam");
   panel.type("machEdit", "0.45");
+  answerer.clickInNextBox("OK");
+  panel.type("reynoldsEdit", "2500000");
+  QVERIFY2(answerer.boxes.last().text.contains("Viscosity Scaled to"), qPrintable(answerer.boxes.last().text));
+  panel.type("totalCellsEdit", "6000");
+  panel.choose("turbulenceCombo", "k-omega SST");
+  panel.choose("runTypeCombo", "Solve Flow");
+  panel.type("alphaEdit", "2.5");
   panel.type("targetClEdit", "0.65");
   panel.type("coresEdit", "2");
   QCOMPARE(writeRunScript(panel, answerer).text, QString("       Write Run Script Complete       "));
@@ -135,7 +152,9 @@ void pvWriteCommandTest::writesWhatThePanelWrites()
   QCOMPARE(folder.exists("FFD/wingFFD.xyz"), docker);
 
   const Ran written = pellunor({ "write", copy, "--set", "solver=KVRhoSimpleFoam", "--set",
-    "mach=0.45", "--set=targetCl=0.65", "--set", "cores=2" });
+    "mach=0.45", "--set", "reynolds=2500000", "--set", "totalCells=6000", "--set",
+    "turbulenceModel=k-omega SST", "--set", "runType=Solve Flow", "--set", "alpha=2.5",
+    "--set=targetCl=0.65", "--set", "cores=2" });
   QVERIFY2(written.finished && written.status == 0, told(written));
   QVERIFY2(written.out.contains("Write Run Script Complete"), told(written));
 
@@ -248,6 +267,22 @@ void pvWriteCommandTest::refusalsWriteNothing()
   QVERIFY(ran.out.isEmpty());
   QCOMPARE(filesBelow(folder), before);
   QVERIFY(filesBelow(outside).isEmpty());
+}
+
+void pvWriteCommandTest::warningsOfThePanelAreWrittenThrough()
+{
+  QTemporaryDir scratch;
+  const QString folder = scratch.filePath("case");
+  QVERIFY(copyFolder(this->base->path(), folder));
+  // The panel advises another solver for this Mach number, and writes the
+  // case all the same; so does the command, on standard error.
+  const Ran ran = pellunor({ "write", folder, "--set", "mach=0.8" });
+  QVERIFY2(ran.finished && ran.status == 0, told(ran));
+  QVERIFY2(ran.err.contains("pellunor write: The recommended solver for mach number of 0.6-0.99 "
+                            "is KVRhoSimpleCFoam. KVSimpleFoam is currently selected and may fail."),
+    told(ran));
+  QVERIFY(ran.out.startsWith("Write Run Script Complete: " + folder + ", for one core"));
+  QVERIFY(readFile(folder + "/caseSettings.json").contains("\"mach\": \"0.8\""));
 }
 
 void pvWriteCommandTest::optionsOfSomeoneElseAreKeptOrCleared_data()

@@ -336,6 +336,15 @@ class EveryFormatAsTheRulesRead(Fixture):
         expected = plainrules.logPass(data, 10, objectives)
         for name in PASS_STATE:
             self.assertEqual(getattr(got, name), expected[name], (what, name))
+        # The history plot's values, read without a table for each solution:
+        # every column of each solution's row before its last.
+        for name in ("flowVectors", "aFlowVectors"):
+            for column in range(1, 13):
+                wanted = [rows[-2][column] if len(rows) > 1 else "nan"
+                          for rows in expected[name]]
+                values = ["nan" if value != value else value
+                          for value in getattr(got, name).lastValues(column)]
+                self.assertEqual(values, wanted, (what, name, column))
 
     def test_formats(self):
         m = freshMonitor()

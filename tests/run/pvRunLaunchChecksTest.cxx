@@ -7,6 +7,7 @@
 
 #include "run/pvRunLaunchCheck.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace pvTest;
@@ -14,11 +15,6 @@ using namespace pvRunTest;
 
 namespace
 {
-void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
-{
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
-}
 
 QString boxTexts(const pvModalAnswerer& answerer)
 {
@@ -42,6 +38,7 @@ private Q_SLOTS:
   void aNumberThatIsNoneStopsTheWrite();
   void anEngineThatEndsWellWithoutARunIsNoLaunch();
   void aClientEndedBySignalLeavesTheRunToTheMonitor();
+  void aRunWhoseClientEndedCanStillBeStopped();
   void aBoxFileWithoutItsWholeLatticeStopsTheWrite_data();
   void aBoxFileWithoutItsWholeLatticeStopsTheWrite();
   void launchesAreJudgedByTheirEndAndTheLog_data();
@@ -200,20 +197,14 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
 {
   // The engine client is killed at once; the container it had started goes
   // on with the run and writes the log.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  const QString containers = folder.scratch("containers");
-  qputenv("PELLUNOR_DOCKER_CONTAINERS", containers.toLocal8Bit());
-  useEngineAnswering(folder, "runScript.py",
-    QString("(%1/docker \"$@\" > /dev/null 2>&1 &) ; kill -KILL $$")
-      .arg(pvTest::standinBin()));
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  const CaseFolder& folder = chosen.folder;
+  const Records& records = chosen.records;
+  pqPellunorUnderTest& panel = chosen.panel;
+  pvModalAnswerer& answerer = chosen.answerer;
+  useEngineThatLosesTheRunClient(folder);
 
-  answerer.clickInNextBox("Run Case");
-  answerer.clickInNextBox("OK");
-  panel.click("writeRunScriptButton");
+  chosen.writeAndRun({ "OK" });
   QVERIFY(jobsEnded());
   QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
   QCOMPARE(answerer.boxes.size(), 3);
@@ -233,11 +224,52 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
   QVERIFY(outcomes[0]["ended"].toBool());
   QVERIFY(readFile(folder.file("logOpt.txt")).contains("Solution:"));
   // The container that outlived its client ends before the case goes.
-  for (const long pid : processIds(containers))
+  for (const long pid : processIds(records.containers))
   {
     QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 120000);
   }
-  qunsetenv("PELLUNOR_DOCKER_CONTAINERS");
+}
+
+void pvRunLaunchChecksTest::aRunWhoseClientEndedCanStillBeStopped()
+{
+  // As above, with a run of minutes: its container goes on without a client.
+  ChosenCase chosen;
+  const CaseFolder& folder = chosen.folder;
+  const Records& records = chosen.records;
+  pqPellunorUnderTest& panel = chosen.panel;
+  pvModalAnswerer& answerer = chosen.answerer;
+  qputenv("PELLUNOR_STANDIN_DELAY", "0.3");
+  useEngineThatLosesTheRunClient(folder);
+  chosen.writeAndRun({ "OK" });
+  QCOMPARE(answerer.boxes.last().text, QString("       Optimization Run Client Ended       "));
+  QTRY_COMPARE_WITH_TIMEOUT(processIds(records.containers).size(), 2, 60000);
+  const long container = processIds(records.containers).last();
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder.file("logOpt.txt")).size() > 0, 60000);
+  QVERIFY(processAlive(container));
+
+  // The form says what is known, and the run can be stopped all the same.
+  QVERIFY(!panel.runGoing());
+  QCOMPARE(panel.runStateLabel->text(),
+    "The run's engine client has ended; its container " + runContainerName(folder) +
+      " may still be going");
+  QVERIFY(panel.buttonNamed("stopRunButton")->isEnabled());
+  answerer.clickInNextBox("Stop Run");
+  panel.click("stopRunButton");
+  // The monitor follows a log that no run writes any more: it is closed.
+  for (auto& monitor : panel.monitors)
+  {
+    monitor.second.job.cancel(3000);
+  }
+  QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
+  QCOMPARE(answerer.boxes.last().text, QString("       Stop the Run?       "));
+  QVERIFY(recordedDockerWords(records.docker).contains(
+    { "docker", "stop", runContainerName(folder) }));
+  QTRY_VERIFY_WITH_TIMEOUT(!processAlive(container), 10000);
+  QCOMPARE(panel.runStateLabel->text(), QString("No run is going: the run was stopped"));
+  QVERIFY(!panel.buttonNamed("stopRunButton")->isEnabled());
+  QVERIFY(!readFile(folder.file("logOpt.txt")).contains("Solution:"));
+  QVERIFY(jobsEnded());
+  qunsetenv("PELLUNOR_STANDIN_DELAY");
 }
 
 void pvRunLaunchChecksTest::aBoxFileWithoutItsWholeLatticeStopsTheWrite_data()

@@ -30,11 +30,6 @@ using namespace pvRunTest;
 namespace
 {
 /// Chooses the case as a user does, at a Mach number the default solver suits.
-void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const CaseFolder& folder)
-{
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
-}
 
 /// Every file below `folder` but the run's log, as its path and its text.
 QStringList filesWithText(const QString& folder)

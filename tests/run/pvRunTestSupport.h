@@ -88,6 +88,52 @@ inline void useEngineAnswering(const pvTest::CaseFolder& folder, const QString& 
   pvTest::usePath({ pvTest::sourcePath("tests/run/host"), bin });
 }
 
+/// Puts first on PATH an engine whose run client is killed (SIGKILL) as soon
+/// as it has started the run's container, which goes on without it and
+/// writes the log.
+inline void useEngineThatLosesTheRunClient(const pvTest::CaseFolder& folder)
+{
+  useEngineAnswering(folder, "runScript.py",
+    QString("(%1/docker \"$@\" > /dev/null 2>&1 &) ; kill -KILL $$").arg(pvTest::standinBin()));
+}
+
+/// Chooses the case folder and its profiles through the panel's dialogs and
+/// sets a Mach number that every solver takes.
+inline void chooseCase(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
+  const pvTest::CaseFolder& folder)
+{
+  panel.chooseCase(answerer, folder);
+  panel.edit("machEdit")->setText("0.2");
+}
+
+/// What many run tests start from: a meshed case with the stand-ins on
+/// PATH, and a panel that has chosen it (see chooseCase), with its answerer.
+struct ChosenCase
+{
+  explicit ChosenCase(bool withDocker = true)
+    : records(useStandins(folder, withDocker))
+  {
+    chooseCase(this->panel, this->answerer, this->folder);
+  }
+
+  /// Presses "Write Run Script" and "Run Case" in its box; `answers` go to
+  /// the boxes after it.
+  void writeAndRun(const QStringList& answers = {})
+  {
+    this->answerer.clickInNextBox("Run Case");
+    for (const QString& answer : answers)
+    {
+      this->answerer.clickInNextBox(answer);
+    }
+    this->panel.click("writeRunScriptButton");
+  }
+
+  MeshedCase folder;
+  Records records;
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+};
+
 /// Each line of a record file as JSON.
 inline QList<QJsonValue> jsonLines(const QString& path)
 {
