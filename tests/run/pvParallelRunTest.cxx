@@ -237,12 +237,8 @@ void pvParallelRunTest::coresThatAreNoWholeNumberWriteNothing()
 
 void pvParallelRunTest::failedDecompositionStartsNoRun()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   panel.edit("coresEdit")->setText("2");
   // Parts of an earlier decomposition, which this one must not pass off as its own.
   QDir().mkpath(folder.file("processor0/constant/polyMesh"));
@@ -252,9 +248,7 @@ void pvParallelRunTest::failedDecompositionStartsNoRun()
 
   // A mesh cut short (as by a full disk) cannot be decomposed: decomposePar fails.
   writeFile(folder.file("constant/polyMesh/faces"), "FoamFile\n{\n");
-  answerer.clickInNextBox("Run Case");
-  answerer.clickInNextBox("OK");
-  panel.click("writeRunScriptButton");
+  chosen.writeAndRun({ "OK" });
   QCOMPARE(answerer.boxes.size(), 3);
   QCOMPARE(answerer.boxes[1].informativeText, QString("click 'Run Case' to run with 2 cores"));
   QVERIFY(jobsEnded());
@@ -274,17 +268,11 @@ void pvParallelRunTest::failedDecompositionStartsNoRun()
 
 void pvParallelRunTest::moreCoresThanTheMachineAsksFirst()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   const int cores = pvMachineCores() + 1;
   panel.edit("coresEdit")->setText(QString::number(cores));
-  answerer.clickInNextBox("Run Case");
-  answerer.clickInNextBox("OK");
-  panel.click("writeRunScriptButton");
+  chosen.writeAndRun({ "OK" });
   QCOMPARE(answerer.boxes.size(), 3);
   QCOMPARE(answerer.boxes[1].informativeText, QString("click 'Run Case' to run with %1 cores").arg(cores));
   const pvShownBox warning = answerer.boxes.last();

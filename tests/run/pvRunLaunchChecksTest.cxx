@@ -63,11 +63,8 @@ void pvRunLaunchChecksTest::customOptionsThatAreNoPythonStartNoJob()
   QFETCH(QString, options);
   QFETCH(QString, message);
   QFETCH(QString, named);
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   panel.click("advancedRunscriptButton");
   panel.type("customOptionsEdit", options);
 
@@ -113,11 +110,8 @@ void pvRunLaunchChecksTest::runCaseCompilesTheScriptItStarts()
 {
   // "Run Case" in the form starts the script as it stands: one edited by
   // hand into no python is shown, then refused before any job.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   writeRunScript(panel, answerer);
   QVERIFY(jobsEnded());
   const int jobsBefore = recordedDockerWords(records.docker).size();
@@ -142,11 +136,8 @@ void pvRunLaunchChecksTest::aNumberThatIsNoneStopsTheWrite()
 {
   // A Reynolds number of 0 scales the viscosity to infinity (the field
   // shows "inf"); the free stream then holds numbers python cannot read.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   answerer.clickInNextBox("OK");
   panel.type("reynoldsEdit", "0");
   QCOMPARE(panel.edit("viscosityEdit")->text(), QString("inf"));
@@ -198,10 +189,7 @@ void pvRunLaunchChecksTest::aClientEndedBySignalLeavesTheRunToTheMonitor()
   // The engine client is killed at once; the container it had started goes
   // on with the run and writes the log.
   ChosenCase chosen;
-  const CaseFolder& folder = chosen.folder;
-  const Records& records = chosen.records;
-  pqPellunorUnderTest& panel = chosen.panel;
-  pvModalAnswerer& answerer = chosen.answerer;
+  auto& [folder, records, panel, answerer] = chosen;
   useEngineThatLosesTheRunClient(folder);
 
   chosen.writeAndRun({ "OK" });
@@ -234,10 +222,7 @@ void pvRunLaunchChecksTest::aRunWhoseClientEndedCanStillBeStopped()
 {
   // As above, with a run of minutes: its container goes on without a client.
   ChosenCase chosen;
-  const CaseFolder& folder = chosen.folder;
-  const Records& records = chosen.records;
-  pqPellunorUnderTest& panel = chosen.panel;
-  pvModalAnswerer& answerer = chosen.answerer;
+  auto& [folder, records, panel, answerer] = chosen;
   qputenv("PELLUNOR_STANDIN_DELAY", "0.3");
   useEngineThatLosesTheRunClient(folder);
   chosen.writeAndRun({ "OK" });

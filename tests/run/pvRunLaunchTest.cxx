@@ -84,11 +84,8 @@ private Q_SLOTS:
 
 void pvRunLaunchTest::closedWithOkStartsNothing()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   QVERIFY(panel.dockerFound);
 
   const pvShownBox box = writeRunScript(panel, answerer, "OK");
@@ -129,11 +126,8 @@ void pvRunLaunchTest::closedWithOkStartsNothing()
 
 void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
 
   writeRunScript(panel, answerer, "Run Case");
   // The slot has waited half a second for the run to get going.
@@ -207,11 +201,8 @@ void pvRunLaunchTest::runCaseStartsTheRunAndTheMonitorFollowsIt()
 
 void pvRunLaunchTest::runCaseButtonStartsTheWrittenCase()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
 
   // Nothing written yet: nothing to run.
   answerer.clickInNextBox("OK");
@@ -395,11 +386,8 @@ void pvRunLaunchTest::everyVariantRunsToTheEnd()
   QFETCH(QString, runType);
   QFETCH(QString, optimizer);
   QFETCH(QString, flowSolutions);
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   panel.choose("solverCombo", solver);
   panel.choose("turbulenceCombo", turbulence);
   panel.choose("runTypeCombo", runType);
@@ -430,11 +418,8 @@ void pvRunLaunchTest::everyVariantRunsToTheEnd()
 
 void pvRunLaunchTest::withoutDockerNothingRuns()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder, false);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
+  ChosenCase chosen(false);
+  auto& [folder, records, panel, answerer] = chosen;
   QCOMPARE(answerer.boxes[0].text, QString("      Docker Not Found     "));
   QVERIFY(!panel.dockerFound);
 
