@@ -2450,6 +2450,13 @@ SCREEN_SHARE = 0.92
 MESSAGE_SHARE = 0.6
 TAIL_SHARE = 0.4
 MIN_TAIL = 8
+# The height the four plots of two objectives need to stay readable: a
+# message with the end of a log leaves them this much, showing fewer of the log's lines (at
+# least FEWEST_TAIL) in a small window.
+FIGURE_ROOM = 420
+FEWEST_TAIL = 3
+# What each objective stacked beyond two adds to that height.
+STACK_ROOM = 80
 # A window looks for a raise request (SIGUSR1) this often.
 RAISE_CHECK_MS = 200
 
@@ -2664,13 +2671,21 @@ def residualTicks(low, high, most=5):
     if math.log10(high) - math.log10(low) < 0.5:
         step = niceStep((high - low) / 6)
         start = math.ceil(low / step - 1e-9)
-        return [round(k * step, 12 - int(math.floor(math.log10(step))))
-                for k in range(start, int(math.floor(high / step + 1e-9)) + 1)][:most]
+        ticks = [round(k * step, 12 - int(math.floor(math.log10(step))))
+                 for k in range(start, int(math.floor(high / step + 1e-9)) + 1)]
+        # Spread over the range where there is room for fewer.
+        return ticks[::int(math.ceil(len(ticks) / most))] if ticks else ticks
+    finer = None
     for subs in ((1, 2, 3, 4, 5, 6, 7, 8, 9), (1, 2, 5), (1, 3), (1,)):
         ticks = [m * 10.0 ** e for e in range(first, last + 1) for m in subs
                  if low <= m * 10.0 ** e <= high]
         if len(ticks) <= most:
-            return ticks
+            if len(ticks) >= 2 or finer is None:
+                return ticks
+            # One tick at this spacing, too many at the finer one: every
+            # k-th of the finer ones.
+            return finer[::int(math.ceil(len(finer) / most))]
+        finer = ticks
     stride = int(math.ceil((last - first) / most))
     return [10.0 ** e for e in range(first - first % stride, last + 1, stride)
             if low <= 10.0 ** e <= high]
@@ -2744,14 +2759,26 @@ if tk is not None:
         return FittingLocator(5, integer=True)
 
     class ResidualLocator(Locator):
-        """Ticks of a residual axis: see residualTicks."""
+        """Ticks of a residual axis: see residualTicks; fewer where the axes
+        is too low for their labels to stand two label heights apart."""
+
+        MOST = 5
+
+        def __init__(self):
+            self.most = self.MOST
+            self.roomKey = None
 
         def __call__(self):
+            box = self.axis.axes.bbox
+            key = (box.width, box.height)
+            if key != self.roomKey:
+                self.roomKey = key
+                self.most = max(2, min(self.MOST, self.axis.get_tick_space()))
             low, high = self.axis.get_view_interval()
-            return self.tick_values(low, high)
+            return residualTicks(low, high, self.most)
 
         def tick_values(self, vmin, vmax):
-            return residualTicks(vmin, vmax)
+            return residualTicks(vmin, vmax, self.most)
 
     class ResidualFormatter(Formatter):
         def __call__(self, x, pos=None):
@@ -3115,6 +3142,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         for line in self.adjointLines:
             line.set_data([], [])
         drawn = []
+        iterations = []
         if solution is not None and len(solution) > 1:
             data = np.asarray(solution, dtype=float)
             count = min(numObj, data.shape[1] // 2, len(objFuncLabels))
@@ -3124,6 +3152,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 x, y = drawable(data[:end, 2 * k], values[:end], logarithmic=True)
                 self.adjointLines[k].set_data(x, y)
                 drawn.append(y)
+                iterations.append(x)
         values = np.concatenate(drawn) if drawn else np.array([])
         if alpha == 1:
             note = "No adjoint solutions in the CL search"
@@ -3135,7 +3164,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             note = "No adjoint solution"
         self.showEmpty(self.adjointAxes, not values.size, note)
         if values.size:
-            setRange(self.adjointAxes.set_xlim, iterationRange(data[:, 0]))
+            # The objectives' series differ in length: the range holds the longest.
+            setRange(self.adjointAxes.set_xlim, iterationRange(np.concatenate(iterations)))
             setRange(self.adjointAxes.set_ylim, limits(values, 0.8, 1.2))
         self.showLegend(self.adjointAxes, self.adjointLines, reverse=True)
 
@@ -3238,7 +3268,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         """A message below the plots, which give it its room: as many lines
         as its text takes, wrapped at the window's width. `tail`, lines of
         the log, follows the text: as many of its last lines as leave the
-        plots most of the area (at least MIN_TAIL). Only a text taller than
+        plots most of the area and their room (at least MIN_TAIL, in a small
+        window FEWEST_TAIL). Only a text taller than
         MESSAGE_SHARE of the plot area scrolls."""
         self.messageParts = (text.replace("\t", "    "),
                              [line.replace("\t", "    ") for line in tail])
@@ -3270,9 +3301,13 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         area = self.plotArea.winfo_height()
         room = max(3, int(area * MESSAGE_SHARE / lineHeight))
         if tail:
-            # The most lines of the log's end that fit TAIL_SHARE of the area.
-            fits = max(3, int(area * TAIL_SHARE / lineHeight))
-            low, high = min(MIN_TAIL, len(tail)), len(tail)
+            # The most lines of the log's end that fit TAIL_SHARE of the
+            # area, and leave the plots their room.
+            figure = FIGURE_ROOM + STACK_ROOM * max(0, self.stackCount - 2)
+            share = min(area * TAIL_SHARE, area - figure)
+            fits = max(3, int(share / lineHeight) - 1)
+            fewest = MIN_TAIL if fits >= MIN_TAIL + 3 else FEWEST_TAIL
+            low, high = min(fewest, len(tail)), len(tail)
             while low < high:
                 count = (low + high + 1) // 2
                 self.setMessageText(text + "\n\n" + "\n".join(tail[-count:]))
@@ -3954,6 +3989,10 @@ def open_log(path=None):
     update_labels()
     window.historyCombo.current(len(window.historyCombo["values"]) - 1)
     redrawPlot([-1, -1])
+    if lastRunEnd() == "failure":
+        # A log whose last run failed shows why, as when the monitor opens on it.
+        runFailed = True
+        window.showMessage(*failedRunText())
 
 
 def quit():

@@ -189,6 +189,30 @@ class Window(WindowFixture):
         self.assertReadable("monitor-three-objectives")
         self.choose(w.historyCombo, "CL Solution", m.change_historyType)
         self.assertReadable("monitor-three-objectives-cl-search")
+        # The smallest window, with and without the end of a failed run's
+        # log below the plots: still readable, each axes tall enough.
+        text = threeObjectives(logwriter.text("optimization"))
+        cut = text.rindex("\n", 0, text.index("Evaluating Objective Functions 006")) + 1
+        failed = text[:cut] + TRACEBACK
+        for name, log in [("finished", text), ("failed", failed)]:
+            with self.subTest(log=name):
+                writeBytes(self.log, log.encode())
+                m.open_log(self.log)
+                # A failed run's log opened shows why it failed.
+                self.assertEqual(w.messageShown, name == "failed")
+                if name == "failed":
+                    self.assertTrue(w.messageString.startswith(
+                        "The run ended without a solution. The end of its log:"))
+                    # In the smallest window, at least the lines that say why.
+                    self.assertTrue(w.messageString.endswith(
+                        "\n".join(TRACEBACK.rstrip("\n").split("\n")[-3:])), w.messageString)
+                m.root.geometry("%dx%d" % m.MIN_WINDOW)
+                self.pump(1.0)
+                renderer = w.canvas.get_renderer()
+                self.assertEqual(m.numObj, 3)
+                for ax in w.objAxes + w.histAxes:
+                    self.assertGreaterEqual(ax.get_window_extent(renderer).height, 50)
+                self.assertReadable("monitor-three-objectives-small-" + name)
 
     def test_flow_only_log(self):
         for titles in [("Solving Flow\ngiven title",), ("CL Solution\ngiven", "Optimization\ngiven")]:
@@ -433,17 +457,20 @@ class ResidualTicks(unittest.TestCase):
         m = freshMonitor()
         ranges = [(0.06, 0.9), (0.15, 1.2), (0.8e-3, 1.2e-3), (0.95, 1.4), (1.0, 1.04),
                   (0.9999, 1.0001), (9.5, 10.5), (2e-5, 3e-5), (1e-3, 1e-1), (1e-8, 1e2),
-                  (1e-300, 1e140), (3e-7, 4e-2)]
-        for low, high in ranges:
-            with self.subTest(range=(low, high)):
-                ticks = m.residualTicks(low, high)
-                labels = m.residualLabels(ticks)
-                self.assertEqual(ticks, sorted(ticks))
-                self.assertTrue(all(low * (1 - 1e-9) <= t <= high * (1 + 1e-9) for t in ticks))
-                # Within a decade at least three labels, never more than six.
-                least = 3 if high / low < 10 else 2
-                self.assertTrue(least <= len(ticks) <= 6, ticks)
-                self.assertEqual(len(set(labels)), len(labels), labels)
+                  (1e-300, 1e140), (3e-7, 4e-2), (0.55, 1.9), (0.35, 9.0)]
+        # A low axes (a small window, three objectives) has room for fewer.
+        for most in (5, 3, 2):
+            for low, high in ranges:
+                with self.subTest(range=(low, high), most=most):
+                    ticks = m.residualTicks(low, high, most)
+                    labels = m.residualLabels(ticks)
+                    self.assertEqual(ticks, sorted(ticks))
+                    self.assertTrue(all(low * (1 - 1e-9) <= t <= high * (1 + 1e-9) for t in ticks))
+                    # Within a decade at least three labels where there is
+                    # room, always two; never more than one above the room.
+                    least = 3 if high / low < 10 and most >= 3 else 2
+                    self.assertTrue(least <= len(ticks) <= most + 1, ticks)
+                    self.assertEqual(len(set(labels)), len(labels), labels)
         self.assertEqual(m.residualLabels([0.1, 0.2, 0.5]),
                          ["10\u207b\u00b9", "2\u00d710\u207b\u00b9", "5\u00d710\u207b\u00b9"])
 

@@ -244,6 +244,102 @@ class RunStates(WindowFixture):
         self.assertEqual(len(m.flowVectors), 5)
 
 
+    def test_a_failure_naming_an_option_stays_the_failure_shown(self):
+        # The lines of a failure report that name an option (a KeyError on
+        # it, an options print-out after the abort) begin no new run: the
+        # window shows the failure, never a wait for a run, however long
+        # the log stays quiet.
+        naming = TRACEBACK.replace("pellunor_standin.StandinError: not valid Korvex options: bogus",
+                                   "KeyError: 'solverName'")
+        chained = (naming + "\nDuring handling of the above exception, another exception "
+                   "occurred:\n\n" + TRACEBACK + "MPI_ABORT was invoked on rank 0 in communicator "
+                   "MPI_COMM_WORLD\nsolverName KVSimpleFoam;\n")
+        before = optimizationUpTo("Evaluating Objective Functions 006")
+        for name, failure in [("KeyError", naming), ("chained", chained)]:
+            for flag, when in [("0", "before the start"), ("1", "after the start")]:
+                with self.subTest(failure=name, when=when):
+                    self.close()
+                    writeBytes(self.log, (before + (failure if flag == "0" else "")).encode())
+                    self.open(self.log, flag, TITLES)
+                    if flag == "1":
+                        self.assertTrue(self.w.live)
+                        writeBytes(self.log, failure.encode(), mode="ab")
+                    self.assertTrue(self.pump(20, lambda: not self.w.live), "still live")
+                    # Past the time after which a quiet log is judged.
+                    self.pump(self.m.STALE_SECONDS + 1.0)
+                    shown = self.shown()
+                    self.assertFalse(shown["live"])
+                    self.assertEqual(shown["title"], OPT_TITLE)
+                    self.assertTrue(shown["message"].startswith(
+                        "The run ended without a solution. The end of its log:"), shown["message"])
+                    self.assertIn("KeyError: 'solverName'", shown["message"])
+                    self.assertEqual(shown["boxes"][:3], ("Optimization", "1", "1"))
+                    self.assertReadable("monitor-failure-%s-%s" % (name, flag))
+
+    def test_a_half_written_first_adjoint_line_shows_the_new_solution_empty(self):
+        # Followed live, the adjoint solution that has just begun is shown
+        # under its number with what it holds so far: nothing of the one
+        # before, then its own residuals line by line.
+        text = logwriter.text("optimization")
+        start = text.index("Main iteration 0", text.index("Sensitivities 002"))
+        writeBytes(self.log, text[:start].encode())
+        m = self.open(self.log, "1", TITLES)
+        w = self.w
+        # Before its first line, the adjoint solution before it, as the log
+        # rules keep it.
+        self.assertTrue(self.pump(20, lambda: w.adjCombo.get() == "2"))
+        steps = [("Main iteration 0", []),
+                 (" KSP Residual norm 2.2", []),
+                 ("e+01 0 s\nMain iteration 1 KSP Residual norm 1.5e+01 0 s\n"
+                  "Main iteration 2 KSP Residual norm 1.1e+01 0 s\n", [("CD", 2)])]
+        for written, lines in steps:
+            with self.subTest(written=written):
+                writeBytes(self.log, written.encode(), mode="ab")
+                self.assertTrue(self.pump(20, lambda: lineData(w.adjointAxes) == lines),
+                                lineData(w.adjointAxes))
+                self.assertEqual((w.adjointAxes.get_title(), w.adjCombo.get()),
+                                 ("Adjoint Solution # 2", "2"))
+                self.assertEqual(list(map(str, w.adjCombo["values"])), ["0", "1", "2"])
+                notes = [t.get_text() for t in w.adjointAxes.texts if t.get_text()]
+                self.assertEqual(notes, [] if lines else ["No adjoint solution"])
+                self.assertTrue(w.live)
+                self.assertReadable("monitor-adjoint-begun-%d" % len(lines))
+        if lines:
+            self.assertEqual(list(w.adjointLines[0].get_ydata()), [22.0, 15.0])
+
+    def test_messages_show_their_whole_text_at_every_window_size(self):
+        # Each message the window gives, in a case folder of a long name, at
+        # the smallest window and at a large one: below the plots, all of it.
+        folder = os.path.join(self.dir.name, "naca4412-mach0.15-re3e6-target-lift-0.4-"
+                              "spalart-allmaras-second-attempt-after-mesh-refinement")
+        os.mkdir(folder)
+        self.log = os.path.join(folder, "logOpt.txt")
+        before = optimizationUpTo("Evaluating Objective Functions 006")
+        states = [
+            ("waiting", b"", "1", []),
+            ("run case", before.encode(), "1", ["--from=%d" % len(before.encode())]),
+            ("earlier run", logwriter.text("optimization").encode(), "1", []),
+            ("failure", (before + TRACEBACK).encode(), "0", []),
+            ("stopped", before.encode(), "1", ["--job=%d" % endedProcess()]),
+        ]
+        for name, text, flag, options in states:
+            self.close()
+            writeBytes(self.log, text)
+            age(self.log)
+            self.open(self.log, flag, TITLES, options=options)
+            w = self.w
+            self.assertTrue(self.pump(20, lambda: w.messageShown and (
+                name != "stopped" or w.stopped)), name)
+            message = w.messageString
+            for geometry in ("%dx%d" % self.m.MIN_WINDOW, "1500x950", "%dx%d" % self.m.MIN_WINDOW):
+                with self.subTest(state=name, geometry=geometry):
+                    self.m.root.geometry(geometry)
+                    self.pump(1.0)
+                    self.assertEqual(w.messageString.split("\n")[0], message.split("\n")[0])
+                    self.assertReadable("monitor-message-%s-%s" % (name.replace(" ", "-"),
+                                                                   geometry))
+
+
 class Job(unittest.TestCase):
     def test_a_job_runs_while_a_process_of_its_group_does(self):
         m = freshMonitor()

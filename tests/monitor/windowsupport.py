@@ -70,7 +70,8 @@ def plotFaults(w):
     sub-figure (left as fragments by a live frame) or over each other, a log
     residual axes with data and fewer than two labelled ticks, fractions on
     an axis that counts iterations or solutions, an axes without data that
-    shows ticks of what it showed before."""
+    shows ticks of what it showed before, a curve or a mark cut off by the
+    limits of its axes."""
     renderer = w.canvas.get_renderer()
     faults = []
     boxes = [(ax, ax.get_window_extent(renderer)) for ax in w.allAxes()]
@@ -105,6 +106,18 @@ def plotFaults(w):
                 value = number(label.get_text())
                 if value != int(value):
                     faults.append((name, "fraction %r on a counting axis" % label.get_text()))
+            for line in ax.lines:
+                marks = line.get_label() in ("target CL", "CL search ended")
+                if not line.get_visible() or not (hasData(w, line) or marks):
+                    continue
+                # A target line spans the axes: only its height is data.
+                spans = ((ax.get_ylim(), line.get_ydata()),) if line.get_label() == "target CL" \
+                    else ((ax.get_xlim(), line.get_xdata()), (ax.get_ylim(), line.get_ydata()))
+                for bounds, values in spans:
+                    low, high = sorted(bounds)
+                    slack = (high - low) * 1e-9
+                    if len(values) and (min(values) < low - slack or max(values) > high + slack):
+                        faults.append((name, "%s cut off by its axes" % line.get_label()))
             drawn = any(hasData(w, line) for line in ax.lines)
             if ax.get_yscale() == "log" and drawn:
                 low, high = sorted(ax.get_ylim())
