@@ -207,8 +207,9 @@ void setPoints(pqPipelineSource* source, const std::vector<pvPoint>& points)
 }
 
 /// Shows the source in the view as applied (no pending Apply) and hides the
-/// panel's own filter there. Returns the representation, or none without a
-/// view.
+/// panel's own filter there, and the dataset it was applied to, which Apply
+/// leaves shown in its place: it would stand in front of the case. Returns
+/// the representation, or none without a view.
 vtkSMProxy* show(const pqClient& client, pqPipelineSource* source, pqPropertyWidget* panel)
 {
   source->setModifiedState(pqProxy::UNMODIFIED);
@@ -223,6 +224,14 @@ vtkSMProxy* show(const pqClient& client, pqPipelineSource* source, pqPropertyWid
     if (auto* filter = vtkSMSourceProxy::SafeDownCast(panel->proxy()))
     {
       controller->Hide(filter, 0, view);
+      vtkSMPropertyHelper inputs(filter, "Input", /*quiet=*/true);
+      for (unsigned int i = 0; i < inputs.GetNumberOfElements(); ++i)
+      {
+        if (auto* input = vtkSMSourceProxy::SafeDownCast(inputs.GetAsProxy(i)))
+        {
+          controller->Hide(input, static_cast<int>(inputs.GetOutputPort(i)), view);
+        }
+      }
     }
   }
   auto* producer = vtkSMSourceProxy::SafeDownCast(source->getProxy());

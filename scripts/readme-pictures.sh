@@ -16,15 +16,19 @@ bash "$source_dir/tests/panel/client-readable.sh" "$plugin_dir" \
   "$(find "$build_dir/tests" -name libpvLayoutProbe.so -print -quit)" \
   "$source_dir/tests/host/open-source.py" "$source_dir/tests/panel/client-readable.xml" "$shots"
 convert "$shots/panel-default.png" -crop 1152x762+0+0 +repage "$docs/panel.png"
-bash "${road[@]}" mesh-box 0 "$docs/mesh-box.png"
+bash "${road[@]}" mesh-box caseSettings.json "$docs/mesh-box.png"
 bash "${road[@]}" run-box FFD/wingFFD.xyz "$docs/run-box.png"
 # The case in the pipeline: the outline and the mesh with the client around
-# them; the design box and the solutions as the render view shows them (the
-# monitor window covers the client by then), saved along the whole road.
+# them; the design box as the render view shows it (the monitor window covers
+# part of the client by then), saved along the whole road. (The stand-in
+# run's solutions hold its initial fields: a picture of one would show the
+# mesh again.)
 bash "${road[@]}" outline ../checks/outline "$docs/pipeline-outline.png"
 bash "${road[@]}" mesh ../checks/mesh "$docs/pipeline-mesh.png"
 PELLUNOR_VIEW_PICTURES="$docs" PELLUNOR_ROAD_SCREENSHOT="$docs/monitor.png" bash "${road[@]}"
-# The client opens at 1152x762 on the 1600x1000 screen: keep that part.
-for picture in mesh-box run-box pipeline-outline pipeline-mesh monitor; do
+# The client opens at 1152x762 on the 1600x1000 screen: keep that part; the
+# monitor beside and over its right part is 920 px tall.
+for picture in mesh-box run-box pipeline-outline pipeline-mesh; do
   convert "$docs/$picture.png" -crop 1152x762+0+0 +repage "$docs/$picture.png"
 done
+convert "$docs/monitor.png" -crop 1600x920+0+0 +repage "$docs/monitor.png"

@@ -247,11 +247,13 @@ start_display() {
 # play_events STARTUP [--exit]: starts the client in $work with the plug-in,
 # the start-up script and the playback of $work/events.xml; its output goes
 # to $work/client.log. With --exit the client quits when the playback ends.
+# With $client_preload set (a library), the client alone loads it first.
+client_preload=
 play_events() {
   local startup=$1
   shift
-  (cd "$work" && exec paraview --dr --plugins=pvPellunor --script="$startup" \
-    --test-script="$work/events.xml" "$@") >"$work/client.log" 2>&1 &
+  (cd "$work" && LD_PRELOAD=${client_preload:-${LD_PRELOAD:-}} exec paraview --dr --plugins=pvPellunor \
+    --script="$startup" --test-script="$work/events.xml" "$@") >"$work/client.log" 2>&1 &
   client_pid=$!
 }
 

@@ -14,6 +14,10 @@
 # the events, where a box stays open; once CASE_FILE exists in the case folder
 # (the box shows shortly after), the screen is saved to SCREENSHOT.png and the
 # client is closed. This makes the README's pictures; the road is not checked.
+#
+# With PELLUNOR_ROAD_SHOTS set (a folder), the screen is saved there as each
+# stage of the pipeline has been checked (road-STAGE.png) and at the end of
+# the road (road-monitor.png).
 set -u
 plugin_dir=$1
 events=$2
@@ -94,6 +98,20 @@ export DISPLAY=$display
   --test-script="$work/events.xml") >"$work/client.log" 2>&1 &
 client_pid=$!
 
+if [ -n "${PELLUNOR_ROAD_SHOTS:-}" ] && [ -z "$stop_mark" ]; then
+  mkdir -p "$PELLUNOR_ROAD_SHOTS"
+  # Each check leaves a file named after its stage once it has looked.
+  (
+    for stage in outline mesh scaled box solutions; do
+      until [ -e "$work/checks/$stage" ]; do
+        kill -0 "$client_pid" 2>/dev/null || exit 0
+        sleep 0.2
+      done
+      import -window root "$PELLUNOR_ROAD_SHOTS/road-$stage.png"
+    done
+  ) &
+fi
+
 if [ -n "$stop_mark" ]; then
   for _ in $(seq 300); do
     [ -e "$case_folder/$stop_file" ] && break
@@ -141,6 +159,9 @@ echo "monitors started, by their flags: $(tr '\n' ' ' < "$work/monitor-launches.
 pgrep -f "$case_folder/pvGUI.py" >/dev/null || fail "the monitor window is no longer open"
 if [ -n "${PELLUNOR_ROAD_SCREENSHOT:-}" ]; then
   import -window root "$PELLUNOR_ROAD_SCREENSHOT"
+fi
+if [ -n "${PELLUNOR_ROAD_SHOTS:-}" ]; then
+  import -window root "$PELLUNOR_ROAD_SHOTS/road-monitor.png"
 fi
 
 count=$(/usr/bin/python3 "$case_folder/pvGUI.py" "$log" t)

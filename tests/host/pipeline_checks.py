@@ -18,6 +18,7 @@ import traceback
 from paraview.simple import (Delete, FindSource, GetActiveSource, GetActiveView,
                              GetAnimationScene, GetDisplayProperties, GetSources, GetTimeKeeper,
                              Render, SaveScreenshot, SetActiveSource)
+from paraview import servermanager
 
 CASE = os.environ["PELLUNOR_CASE_FOLDER"]
 CHECKS = os.environ["PELLUNOR_PIPELINE_CHECKS"]
@@ -91,6 +92,20 @@ def _panel_stays(problems):
                         % (active and active.GetXMLName()))
 
 
+def _case_in_front(problems):
+    """Neither the filter's output nor the dataset it was applied to stands
+    in front of the case's sources."""
+    pellunor = GetActiveSource()
+    if pellunor is None or pellunor.GetXMLName() != "PellunorFilter":
+        return
+    inputs = pellunor.Input if isinstance(pellunor.Input, list) else [pellunor.Input]
+    for proxy, what in [(pellunor, "the filter's output")] + [
+            (i, "the dataset the filter was applied to") for i in inputs if i is not None]:
+        display = servermanager.GetRepresentation(proxy, GetActiveView())
+        if display is not None and display.Visibility:
+            problems.append("%s is shown in front of the case" % what)
+
+
 def _visible(problems, proxy, what, representation=None):
     display = GetDisplayProperties(proxy, GetActiveView())
     if not display.Visibility:
@@ -141,6 +156,7 @@ def _no_handles(problems, outline):
 def check_outline(problems, facts):
     outline = _one(problems, OUTLINE_KIND, OUTLINE_NAME)
     _panel_stays(problems)
+    _case_in_front(problems)
     if outline is None:
         return
     _no_handles(problems, outline)
@@ -370,5 +386,4 @@ def check_solutions(problems, facts):
     if "p" not in arrays or "U" not in arrays:
         problems.append("the solution offers the fields %r" % arrays)
     _visible(problems, mesh, "mesh", "Surface With Edges")
-    _picture("solutions")
     facts.append("times %r, fields %r" % (times, arrays))

@@ -15,13 +15,33 @@
 // (at the top left corner) as soon as it is shown: without a window manager
 // nothing else sizes it. The client's welcome dialog, which a client started
 // with the user's settings shows, is closed as a user would close it.
+//
+// With PELLUNOR_PROBE_RECORD=FOLDER the probe notes what the user reads in
+// windows that come and go while a playback waits, for the test script to
+// check afterwards: each new text of a progress dialog (its elapsed time left
+// out) as a line of progress.txt, an empty line when the dialog closes, with
+// a screenshot progress-N.png of the first text of every new step (its first
+// two lines); and for a message box
+// whose details are open, a line of details.txt, "LINES lines, HEIGHT px",
+// the lines its details area shows at once, with a screenshot details-N.png
+// and its text in details-N.txt.
 #include "pvLayoutCheck.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
+#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
@@ -92,6 +112,7 @@ public:
     {
       this->WantedSize = QSize(size[0].toInt(), size[1].toInt());
     }
+    this->RecordFolder = QString::fromLocal8Bit(qgetenv("PELLUNOR_PROBE_RECORD"));
     QObject::connect(&this->Watch, &QTimer::timeout, this, &pqLayoutProbe::watch);
     this->Watch.start(50);
   }
@@ -177,10 +198,117 @@ private:
       window->setGeometry(QRect(QPoint(0, 0), this->WantedSize));
       this->WantedSize = QSize();
     }
+    if (!this->RecordFolder.isEmpty())
+    {
+      this->record();
+    }
+  }
+
+  void record()
+  {
+    bool detailsOpen = false;
+    bool progressShown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+      if (!widget->isVisible())
+      {
+        continue;
+      }
+      if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
+      {
+        QLabel* label = dialog->findChild<QLabel*>();
+        if (!label)
+        {
+          continue;
+        }
+        progressShown = true;
+        // A new step is shot a few looks later, once the dialog has painted it.
+        if (this->ProgressShotIn > 0 && --this->ProgressShotIn == 0)
+        {
+          this->shoot(QStringLiteral("progress-%1.png").arg(++this->ProgressShots));
+        }
+        QStringList lines;
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+        {
+          if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("Elapsed time")))
+          {
+            lines << line.trimmed();
+          }
+        }
+        const QString text = lines.join(QLatin1String(" | "));
+        if (text == this->LastProgress)
+        {
+          continue;
+        }
+        this->LastProgress = text;
+        this->note(QStringLiteral("progress.txt"), text);
+        const QString step = lines.mid(0, 2).join(QLatin1String(" | "));
+        if (step != this->LastStep)
+        {
+          this->LastStep = step;
+          this->ProgressShotIn = 4;
+        }
+      }
+      else if (auto* box = qobject_cast<QMessageBox*>(widget))
+      {
+        auto* details = box->findChild<QTextEdit*>();
+        if (!details || !details->isVisible())
+        {
+          continue;
+        }
+        detailsOpen = true;
+        // Measured a tick after they opened, once the box has laid them out.
+        if (this->DetailsTicks++ != 1)
+        {
+          continue;
+        }
+        const int lines = details->viewport()->height() / QFontMetrics(details->font()).lineSpacing();
+        this->note(QStringLiteral("details.txt"),
+          QStringLiteral("%1 lines, %2 px").arg(lines).arg(details->height()));
+        this->shoot(QStringLiteral("details-%1.png").arg(++this->DetailsShots));
+        this->note(QStringLiteral("details-%1.txt").arg(this->DetailsShots), details->toPlainText());
+      }
+    }
+    if (!detailsOpen)
+    {
+      this->DetailsTicks = 0;
+    }
+    if (!progressShown && !this->LastProgress.isEmpty())
+    {
+      // The dialog has closed: an empty line ends its texts.
+      this->note(QStringLiteral("progress.txt"), QString());
+      this->LastProgress.clear();
+      this->LastStep.clear();
+      this->ProgressShotIn = 0;
+    }
+  }
+
+  void note(const QString& file, const QString& line) const
+  {
+    QFile out(QDir(this->RecordFolder).filePath(file));
+    if (out.open(QIODevice::Append | QIODevice::Text))
+    {
+      QTextStream(&out) << line << '\n';
+    }
+  }
+
+  void shoot(const QString& file) const
+  {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+    {
+      screen->grabWindow(0).save(QDir(this->RecordFolder).filePath(file));
+    }
   }
 
   QSize WantedSize;
   QTimer Watch;
+  QString RecordFolder;
+  QString LastProgress;
+  QString LastStep;
+  int ProgressShots = 0;
+  int ProgressShotIn = 0;
+  int DetailsTicks = 0;
+  int DetailsShots = 0;
 };
 
 namespace
