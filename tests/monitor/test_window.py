@@ -333,6 +333,40 @@ class Window(WindowFixture):
         self.assertFalse(w.messageShown)
         screenshot("monitor-live-ended")
 
+    def test_live_frames_of_other_formats_are_readable(self):
+        # Three objectives, another residual set and a long CL search,
+        # followed as they grow in the smallest window: every frame readable.
+        import logformats
+        for name in ("cm", "komega", "clsearch"):
+            with self.subTest(format=name):
+                self.close()
+                writeBytes(self.log, b"")
+                m = self.open(self.log, "1", ("CL Solution\nlive, target CL: 0.45",
+                                              "Optimization\nlive, target CL: 0.45"))
+                w = self.w
+                m.root.geometry("%dx%d" % m.MIN_WINDOW)
+                self.pump(0.5)
+                faults = []
+                frames = []
+                original = w.drawLive
+
+                def drawLive():
+                    original()
+                    frames.append(len(m.flowVectors) + len(m.aFlowVectors))
+                    faults.extend(plotFaults(w))
+                w.drawLive = drawLive
+                text = logformats.text(name, 3000)
+                for start in range(0, len(text), 1500):
+                    writeBytes(self.log, text[start:start + 1500].encode(), mode="ab")
+                    self.pump(0.15)
+                self.pump(1.0)
+                # Frames of several solutions, and the run's end browsed.
+                self.assertGreaterEqual(len(set(frames)), 3, frames)
+                self.assertFalse(w.live)
+                faults.extend(plotFaults(w))
+                screenshot("monitor-live-" + name)
+                self.assertEqual(sorted(set(faults)), [])
+
     def test_a_live_frame_shows_what_a_whole_drawing_shows(self):
         # A live frame draws only the plots whose data changed, and their
         # legends as the pixels they gave before: the canvas must still be
