@@ -30,6 +30,7 @@ error, an MPI abort).
 """
 
 import array
+import bisect
 import collections
 import contextlib
 import gc
@@ -635,13 +636,13 @@ class LogPass:
         other.flowResShown = self.flowResShown[:]
         return other
 
-    def readBlock(self, block, interval, objectives, follow, anchors=None):
+    def readBlock(self, block, interval, objectives, follow, anchors=None, key=None):
         """Treats each line of a block of lines that starts at byteOffset.
 
         In a long block, runs of whole solutions are read at once (see
         _readWhole); the lines around them, and runs that the bulk reading
         cannot take, as _readPlain reads them."""
-        found = _wholeRuns(block, anchors) if len(block) >= WHOLE_BLOCK else None
+        found = _wholeRuns(block, anchors, key) if len(block) >= WHOLE_BLOCK else None
         if not found or not found[4]:
             self._readPlain(block, interval, objectives, follow, anchors)
             return
@@ -1304,6 +1305,19 @@ _COMMONNESS = bytes(len(_COMMON_BYTES) - _COMMON_BYTES.index(byte) if byte in _C
                     else 0 for byte in range(256))
 
 
+# The markers that both log passes look for in every line; their places in
+# each block of the file read last, by (device, inode, size, modification
+# time, offset, length): the log pass, reading the same blocks of the same
+# file after the information pass, finds them there.
+_SHARED_MARKERS = FAILURE_MARKERS + (BANNER, b"solverName")
+_sharedPlaces = {}
+
+
+def _blockKey(stream, offset, block):
+    info = os.fstat(stream.fileno())
+    return (info.st_dev, info.st_ino, info.st_size, info.st_mtime_ns, offset, len(block))
+
+
 class _NextMarker:
     """Finds the next line of a block that holds one of a set of markers.
 
@@ -1334,8 +1348,12 @@ class _NextMarker:
     MISS_BYTES = 80
     MISSES = 64
 
-    def __init__(self, block, anchors=None):
+    def __init__(self, block, anchors=None, key=None):
         self.block = block
+        # Where the block lies in which file as it is now (see every).
+        self.key = key
+        # Every place of some markers, as every() found them.
+        self.every = {}
         self.places = {}
         # For each set of markers asked for, those that the block still holds.
         self.held = {}
@@ -1364,8 +1382,36 @@ class _NextMarker:
         self.anchors[marker] = anchor
         return anchor
 
+    def all(self, marker):
+        """Every place of a marker in the block, in order. Those of the
+        markers both log passes look for are kept for the other pass over the
+        same block of the same unchanged file."""
+        places = self.every.get(marker)
+        if places is not None:
+            return places
+        shared = self.key is not None and marker in _SHARED_MARKERS
+        if shared:
+            places = _sharedPlaces.get(self.key, {}).get(marker)
+        if places is None:
+            places = []
+            place = self.search(marker, 0)
+            while place >= 0:
+                places.append(place)
+                place = self.search(marker, place + 1)
+            if shared:
+                if _sharedPlaces and next(iter(_sharedPlaces))[:-2] != self.key[:-2]:
+                    # Another file, or this one changed: what was kept is of no use.
+                    _sharedPlaces.clear()
+                _sharedPlaces.setdefault(self.key, {})[marker] = places
+        self.every[marker] = places
+        return places
+
     def search(self, marker, position):
         """Index of the marker at or after position, -1 when none."""
+        every = self.every.get(marker)
+        if every is not None:
+            index = bisect.bisect_left(every, position)
+            return every[index] if index < len(every) else -1
         anchor = self.anchors.get(marker, False)
         if anchor is False:
             anchor = self._anchor(marker)
@@ -1473,6 +1519,8 @@ _FORCE_MARKER = b"-part1-force:"
 _RESIDUAL_MARKER = b"Initial residual:"
 # Blocks shorter than this (the lines a live frame adds) are read as before.
 WHOLE_BLOCK = 1 << 16
+# Solutions longer than this on average are checked each on its own.
+_LONG_SOLUTION = 1 << 14
 
 
 # Whether the reports of the last run read at once were matched from the
@@ -1492,7 +1540,7 @@ def _tagged(matches, kind):
                itertools.repeat(kind))
 
 
-def _wholeRuns(block, anchors):
+def _wholeRuns(block, anchors, key=None):
     """The runs of whole solutions of a block: (first, last, high) indexes of
     their places and the end of the run's last line, with the places
     (positions, kinds, line starts) and the header numbers' tokens."""
@@ -1502,13 +1550,11 @@ def _wholeRuns(block, anchors):
     if not heads:
         return None
     repeat = itertools.repeat
-    search = _NextMarker(block, anchors).search
+    markers = _NextMarker(block, anchors, key)
     others = []
     for marker in _OTHER_STOPS:
-        place = search(marker, 0)
-        while place >= 0:
-            others.append(place * 8 + _OTHER)
-            place = search(marker, place + 1)
+        others.extend(markers.all(marker))
+    others = map(operator.add, map(operator.mul, others, repeat(8)), repeat(_OTHER))
     group = re.Match.group
     headKinds = list(map(_HEAD_KINDS.get, map(group, heads, repeat(1)), repeat(_OTHER)))
     # The runtime lines, told apart by the words before "Runtime:".
@@ -1579,9 +1625,12 @@ def _readWhole(state, block, found, run, interval, objectives):
     runLow, runHigh = lineStarts[first], high
     flows = list(itertools.compress(range(units), map(operator.not_, unitKinds)))
     adjoints = list(itertools.compress(range(units), unitKinds))
-    flow = _wholeFlows(block, _pick(low, flows), _pick(bodyEnd, flows), runLow, runHigh)
-    adjoint = _wholeAdjoints(block, _pick(low, adjoints), _pick(bodyEnd, adjoints), runLow,
-                             runHigh, objectives)
+    # A unit ends where the next one's header line starts.
+    high = lineStarts[first + 2:last:2] + [runHigh]
+    flow = _wholeFlows(block, _pick(low, flows), _pick(bodyEnd, flows), _pick(high, flows),
+                       runLow, runHigh)
+    adjoint = _wholeAdjoints(block, _pick(low, adjoints), _pick(bodyEnd, adjoints),
+                             _pick(high, adjoints), runLow, runHigh, objectives)
 
     # Nothing raised: the run is read.
     relation = state.relation
@@ -1634,18 +1683,31 @@ def _readWhole(state, block, found, run, interval, objectives):
             state.row = lengths[-1][-1]
 
 
-def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
+def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
     """The reports of whole flow solutions: (values, report counts, columns of
     the reports, columns of each solution's last report or None when it has
-    the others')."""
+    the others').
+
+    The markers counted are those of the whole run, or, where solutions are
+    long (long lines of design variables), each solution's from its first U
+    line on: the lines before take no row and change nothing, and adjoint
+    solutions take no residual or force line."""
     repeat = itertools.repeat
-    markers = block.count(_RESIDUAL_MARKER, runLow, runHigh) \
-        + block.count(_FORCE_MARKER, runLow, runHigh)
-    if not low or not markers:
-        if markers:
-            raise _Fallback
-        return array.array("d"), [0] * len(low), (1, 2, 3), None
+    if not low:
+        return array.array("d"), [], (1, 2, 3), None
     firsts = list(map(block.find, repeat(_U_MARKER), low, bodyEnd))
+    unitMarkers = None
+    if runHigh - runLow > _LONG_SOLUTION * len(low):
+        starts = [first if first >= 0 else end for first, end in zip(firsts, bodyEnd)]
+        unitMarkers = list(map(operator.add,
+                               map(block.count, repeat(_RESIDUAL_MARKER), starts, high),
+                               map(block.count, repeat(_FORCE_MARKER), starts, high)))
+        markers = sum(unitMarkers)
+    else:
+        markers = block.count(_RESIDUAL_MARKER, runLow, runHigh) \
+            + block.count(_FORCE_MARKER, runLow, runHigh)
+    if not markers:
+        return array.array("d"), [0] * len(low), (1, 2, 3), None
     index = next((i for i, first in enumerate(firsts) if first >= 0), None)
     if index is None:
         raise _Fallback
@@ -1688,11 +1750,12 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
             if not tail:
                 matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
                 counts = list(map(len, matched))
-                if sum(counts) * lines == markers:
+                if (sum(counts) * lines == markers if unitMarkers is None
+                        else list(map(operator.mul, counts, repeat(lines))) == unitMarkers):
                     found = leading, tail
                     break
                 continue
-            if head is None:
+            if head is None and unitMarkers is None:
                 # Markers before a solution's first report take no row: they
                 # change nothing (the first report's forces).
                 firsts = list(map(max, firsts, low))
@@ -1707,8 +1770,12 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
             last = list(map(_reportFeedPattern(kinds[:rest], gaps[:rest], leading).findall,
                             repeat(block), lasts, bodyEnd))
             counts = list(map(len, matched))
-            if sum(counts) * lines + len(low) * (1 + rest) + head == markers \
-                    and list(map(len, last)) == [1] * len(low):
+            if unitMarkers is None:
+                whole = sum(counts) * lines + len(low) * (1 + rest) + head == markers
+            else:
+                whole = list(map(operator.add, map(operator.mul, counts, repeat(lines)),
+                                 repeat(1 + rest))) == unitMarkers
+            if whole and list(map(len, last)) == [1] * len(low):
                 matched = list(map(operator.add, matched, last))
                 counts = list(map(operator.add, counts, repeat(1)))
                 found = leading, tail
@@ -1726,21 +1793,26 @@ def _wholeFlows(block, low, bodyEnd, runLow, runHigh):
     return values, counts, columns, columns[:3 + rest] if tail else None
 
 
-def _wholeAdjoints(block, low, bodyEnd, runLow, runHigh, objectives):
+def _wholeAdjoints(block, low, bodyEnd, high, runLow, runHigh, objectives):
     """The iterations of whole adjoint solutions: (iterations and residuals in
-    pairs, iteration counts, the lengths of each solution's series)."""
+    pairs, iteration counts, the lengths of each solution's series). The
+    markers counted are those of the run, or where solutions are long each
+    adjoint solution's (flow solutions take no iteration line)."""
     repeat = itertools.repeat
-    markers = block.count(_ITERATION_MARKER, runLow, runHigh)
     if not low:
-        if markers:
-            raise _Fallback
         return None
+    unitMarkers = None
+    if runHigh - runLow > _LONG_SOLUTION * len(low):
+        unitMarkers = list(map(block.count, repeat(_ITERATION_MARKER), low, high))
+        markers = sum(unitMarkers)
+    else:
+        markers = block.count(_ITERATION_MARKER, runLow, runHigh)
     for leading, pattern in enumerate(_ADJOINT_FEED_LINES):
         if leading and _DIGIT_BEFORE_ITERATION.search(block[::-1]) is not None:
             raise _Fallback
         matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
         counts = list(map(len, matched))
-        if sum(counts) == markers:
+        if sum(counts) == markers if unitMarkers is None else counts == unitMarkers:
             break
     else:
         raise _Fallback
@@ -1870,7 +1942,8 @@ class LogReader:
         self.caughtUp = True
         for block in _readLines(stream, budget):
             if block and _lineEnd(block) == len(block):
-                state.readBlock(block, interval, objectives, follow, self.anchors)
+                state.readBlock(block, interval, objectives, follow, self.anchors,
+                                _blockKey(stream, state.byteOffset, block))
                 state.byteOffset += len(block)
                 if len(self.head) < self.KEEP:
                     self.head = (self.head + block)[:self.KEEP]
@@ -2002,7 +2075,7 @@ def readLogInfo(path, start=0):
     with stream:
         try:
             stream.seek(start)
-            _readInfo(_readLines(stream), info)
+            _readInfo(_readLines(stream), info, stream, start)
         except (OSError, ValueError, MemoryError):
             pass
     return info
@@ -2031,7 +2104,7 @@ def _sameLineValue(rest):
     return numbers[0] if numbers else None
 
 
-def _readInfo(blocks, info):
+def _readInfo(blocks, info, stream=None, start=0):
     """Treats each line of the log, given as blocks of whole lines, by the
     first information rule that matches.
 
@@ -2048,10 +2121,15 @@ def _readInfo(blocks, info):
     done = set()
     anchors = {}
 
+    offset = start
     for data in blocks:
         position = 0
         size = len(data)
-        markers = _NextMarker(data, anchors)
+        markers = _NextMarker(data, anchors, None if stream is None or size < WHOLE_BLOCK
+                              else _blockKey(stream, offset, data))
+        offset += size
+        for marker in _SHARED_MARKERS if markers.key else ():
+            markers.all(marker)
         while position < size:
             # Markers of rules that hold for their first occurrence only are
             # looked for no more once found. The markers of a block or a search

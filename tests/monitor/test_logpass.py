@@ -330,8 +330,11 @@ class EveryFormatAsTheRulesRead(Fixture):
     runs), the log pass gives exactly what a plain line-by-line reading of the
     rules gives: whole, read in small blocks, and with lines mutated."""
 
-    def assertAsRules(self, m, data, objectives, what):
+    def assertAsRules(self, m, data, objectives, what, afterInfo=False):
         writeBytes(self.log, data)
+        if afterInfo:
+            # As the monitor reads a log: the information pass first.
+            m.readLogInfo(self.log)
         got = m.LogReader().read(self.log, 10, objectives)
         expected = plainrules.logPass(data, 10, objectives)
         for name in PASS_STATE:
@@ -353,12 +356,38 @@ class EveryFormatAsTheRulesRead(Fixture):
             data = logformats.text(name, 3000, seed=2).encode()
             with self.subTest(format=name):
                 self.assertAsRules(m, data, objectives, name)
+                self.assertAsRules(m, data, objectives, name + " after the information pass",
+                                   afterInfo=True)
                 # Blocks end inside solutions, reports and lines.
                 m.READ_CHUNK = 5000
                 try:
                     self.assertAsRules(m, data, objectives, name + " in blocks")
                 finally:
                     m.READ_CHUNK = 1 << 22
+
+    def test_a_log_changed_between_the_two_passes(self):
+        """The log pass takes what the information pass found in a block only
+        from the same file unchanged: a run's banner written over a line of
+        the same length in between begins the run that a live monitor follows."""
+        m = freshMonitor()
+        lines = logformats.lines("linestart", 3000, seed=4)
+        middle = next(i for i in range(len(lines) // 2, len(lines))
+                      if lines[i].startswith("ExecutionTime"))
+        changed = lines[:]
+        changed[middle] = ("Korvex adjoint solver framework" + " " * len(lines[middle]))[
+            :len(lines[middle])]
+        before, after = ("\n".join(text) .encode() + b"\n" for text in (lines, changed))
+        self.assertEqual(len(before), len(after))
+        writeBytes(self.log, before)
+        stamp = os.stat(self.log).st_mtime_ns
+        m.readLogInfo(self.log)
+        writeBytes(self.log, after)
+        os.utime(self.log, ns=(stamp + 10 ** 9, stamp + 10 ** 9))
+        got = m.LogReader().read(self.log, 10, 2, follow=True)
+        fresh = freshMonitor().LogReader().read(self.log, 10, 2, follow=True)
+        self.assertGreater(got.runStart, 0)
+        for name in PASS_STATE + ("runStart",):
+            self.assertEqual(getattr(got, name), getattr(fresh, name), name)
 
     def test_mutated_formats(self):
         m = freshMonitor()
@@ -379,6 +408,13 @@ class EveryFormatAsTheRulesRead(Fixture):
                 data = (logformats.lineEnd(name).join(mutated)).encode()
                 with self.subTest(format=name, trial=trial):
                     self.assertAsRules(m, data, 2, (name, trial))
+                    # As long solutions are checked: each on its own.
+                    longest = m._LONG_SOLUTION
+                    m._LONG_SOLUTION = 0
+                    try:
+                        self.assertAsRules(m, data, 2, (name, trial, "each solution"))
+                    finally:
+                        m._LONG_SOLUTION = longest
 
 
 class InformationPass(Fixture):
