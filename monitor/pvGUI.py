@@ -2677,6 +2677,9 @@ def objectiveLimits(values, margin):
     low, high = float(np.min(values)), float(np.max(values))
     low = low * (1 - margin) if low > 0 else low * (1 + margin)
     high = high * (1 + margin) if high > 0 else high * (1 - margin)
+    if not low < high:
+        # Zero throughout: a range around it, not the limits of what was shown before.
+        return low - margin, high + margin
     return low, high
 
 
