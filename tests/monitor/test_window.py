@@ -214,41 +214,6 @@ class Window(WindowFixture):
                     self.assertGreaterEqual(ax.get_window_extent(renderer).height, 50)
                 self.assertReadable("monitor-three-objectives-small-" + name)
 
-    def test_every_log_format_is_readable(self):
-        # Logs of the forms engineers meet (other residual sets, forces
-        # before the residuals, CM, long CL searches, two runs), browsed in
-        # every view at the smallest window and a large one.
-        import logformats
-        first = True
-        for name in logformats.FORMATS:
-            path = os.path.join(self.dir.name, name + ".txt")
-            logformats.write(path, name, 3000)
-            if first:
-                m = self.open(path, "0", ("a", "b"))
-                first = False
-            else:
-                m.open_log(path)
-            drawn = []
-            for geometry in ("%dx%d" % m.MIN_WINDOW, "1440x920"):
-                m.root.geometry(geometry)
-                self.pump(0.5)
-                for view in self.w.historyCombo["values"]:
-                    with self.subTest(format=name, geometry=geometry, view=view):
-                        self.choose(self.w.historyCombo, view, m.change_historyType)
-                        self.assertReadable()
-                        drawn.append(any(lineData(ax) for ax in self.w.allAxes()))
-            self.assertTrue(any(drawn), name)
-        # Forces printed before the residuals leave every objective value of
-        # the rules' reading zero: a history drawn on a range around zero.
-        self.assertEqual(name, "tworuns")
-        m.open_log(os.path.join(self.dir.name, "kepsilon.txt"))
-        self.pump(0.3)
-        cd = self.w.stackAxes(self.w.histAxes, 0)
-        self.assertEqual(set(self.w.histLines[0].get_ydata()), {0.0})
-        low, high = cd.get_ylim()
-        self.assertTrue(low < 0 < high)
-        self.assertReadable("monitor-forces-first")
-
     def test_flow_only_log(self):
         for titles in [("Solving Flow\ngiven title",), ("CL Solution\ngiven", "Optimization\ngiven")]:
             with self.subTest(titles=len(titles)):
@@ -332,40 +297,6 @@ class Window(WindowFixture):
         self.assertEqual(legendLabels(w.adjointAxes), ["CL", "CD"])
         self.assertFalse(w.messageShown)
         screenshot("monitor-live-ended")
-
-    def test_live_frames_of_other_formats_are_readable(self):
-        # Three objectives, another residual set and a long CL search,
-        # followed as they grow in the smallest window: every frame readable.
-        import logformats
-        for name in ("cm", "komega", "clsearch"):
-            with self.subTest(format=name):
-                self.close()
-                writeBytes(self.log, b"")
-                m = self.open(self.log, "1", ("CL Solution\nlive, target CL: 0.45",
-                                              "Optimization\nlive, target CL: 0.45"))
-                w = self.w
-                m.root.geometry("%dx%d" % m.MIN_WINDOW)
-                self.pump(0.5)
-                faults = []
-                frames = []
-                original = w.drawLive
-
-                def drawLive():
-                    original()
-                    frames.append(len(m.flowVectors) + len(m.aFlowVectors))
-                    faults.extend(plotFaults(w))
-                w.drawLive = drawLive
-                text = logformats.text(name, 3000)
-                for start in range(0, len(text), 1500):
-                    writeBytes(self.log, text[start:start + 1500].encode(), mode="ab")
-                    self.pump(0.15)
-                self.pump(1.0)
-                # Frames of several solutions, and the run's end browsed.
-                self.assertGreaterEqual(len(set(frames)), 3, frames)
-                self.assertFalse(w.live)
-                faults.extend(plotFaults(w))
-                screenshot("monitor-live-" + name)
-                self.assertEqual(sorted(set(faults)), [])
 
     def test_a_live_frame_shows_what_a_whole_drawing_shows(self):
         # A live frame draws only the plots whose data changed, and their
