@@ -3795,6 +3795,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.showMessage(*failedRunText())
         else:
             self.hideMessage()
+        # The view box names the view the run ended in, which is drawn, even
+        # when no frame showed that view (a search ending with the run).
+        self.historyCombo.set("")
         self.redraw([-1, -1])
 
     def stopRun(self):

@@ -77,6 +77,10 @@ class Formats(WindowFixture):
                 # Frames of several solutions, and the run's end browsed.
                 self.assertGreaterEqual(len(set(frames)), 3, frames)
                 self.assertFalse(w.live)
+                # The view box names the view drawn, the one the run ended in.
+                self.assertEqual(w.historyCombo.get(), "CL Solution" if m.alpha == 1
+                                 else w.historyCombo["values"][-1])
+                self.assertEqual(w.fig._suptitle.get_text(), m.viewTitle())
                 faults.extend(plotFaults(w))
                 screenshot("monitor-live-" + name)
                 self.assertEqual(sorted(set(faults)), [])
