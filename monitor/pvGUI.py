@@ -3675,6 +3675,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.live = True
         self.stopped = False
         self.logStamp = None
+        # Until the run shows itself, the title the panel gave it.
+        self.setTitle(viewTitle())
         self.showMessage(waitingText())
         self.timer = self.after(1, self.tick)
 
