@@ -3687,6 +3687,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.live = True
         self.stopped = False
         self.logStamp = None
+        # Until the run shows itself, the title the panel gave it.
+        self.setTitle(viewTitle())
         self.showMessage(waitingText())
         self.timer = self.after(1, self.tick)
 
@@ -3807,6 +3809,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.showMessage(*failedRunText())
         else:
             self.hideMessage()
+        # The view box names the view the run ended in, which is drawn, even
+        # when no frame showed that view (a search ending with the run).
+        self.historyCombo.set("")
         self.redraw([-1, -1])
 
     def stopRun(self):

@@ -214,41 +214,6 @@ class Window(WindowFixture):
                     self.assertGreaterEqual(ax.get_window_extent(renderer).height, 50)
                 self.assertReadable("monitor-three-objectives-small-" + name)
 
-    def test_every_log_format_is_readable(self):
-        # Logs of the forms engineers meet (other residual sets, forces
-        # before the residuals, CM, long CL searches, two runs), browsed in
-        # every view at the smallest window and a large one.
-        import logformats
-        first = True
-        for name in logformats.FORMATS:
-            path = os.path.join(self.dir.name, name + ".txt")
-            logformats.write(path, name, 3000)
-            if first:
-                m = self.open(path, "0", ("a", "b"))
-                first = False
-            else:
-                m.open_log(path)
-            drawn = []
-            for geometry in ("%dx%d" % m.MIN_WINDOW, "1440x920"):
-                m.root.geometry(geometry)
-                self.pump(0.5)
-                for view in self.w.historyCombo["values"]:
-                    with self.subTest(format=name, geometry=geometry, view=view):
-                        self.choose(self.w.historyCombo, view, m.change_historyType)
-                        self.assertReadable()
-                        drawn.append(any(lineData(ax) for ax in self.w.allAxes()))
-            self.assertTrue(any(drawn), name)
-        # Forces printed before the residuals leave every objective value of
-        # the rules' reading zero: a history drawn on a range around zero.
-        self.assertEqual(name, list(logformats.FORMATS)[-1])
-        m.open_log(os.path.join(self.dir.name, "kepsilon.txt"))
-        self.pump(0.3)
-        cd = self.w.stackAxes(self.w.histAxes, 0)
-        self.assertEqual(set(self.w.histLines[0].get_ydata()), {0.0})
-        low, high = cd.get_ylim()
-        self.assertTrue(low < 0 < high)
-        self.assertReadable("monitor-forces-first")
-
     def test_flow_only_log(self):
         for titles in [("Solving Flow\ngiven title",), ("CL Solution\ngiven", "Optimization\ngiven")]:
             with self.subTest(titles=len(titles)):

@@ -123,6 +123,9 @@ class RunStates(WindowFixture):
                          "nothing of it yet." % self.log)
         self.assertEqual((m.flowVectors, m.aFlowVectors, m.flowIt), ([], [], -1))
         self.assertEqual(self.shown()["lines"], [[]] * 6)
+        # The title the panel gave the run, as its first view begins it.
+        self.assertEqual(self.shown()["title"], CL_TITLE)
+        self.assertTrue(self.titleFits())
         self.assertReadable("monitor-run-case-waiting")
 
         frames = []

@@ -13,7 +13,8 @@
 # Display section for it (whose colouring row is wider than the dock at the
 # client's default width) and the dock shows no horizontal scroll bar. A
 # fourth session starts with the user's settings, the Display properties in a
-# panel of their own: the form reads whole there too.
+# panel of their own: the form reads whole there too. In the first session
+# the probe also shoots each message box (SHOTS/panel-default-box-N.png).
 #
 #   client-readable.sh PLUGIN_DIR PROBE.so STARTUP.py EVENTS.xml SHOTS
 source "$(dirname "${BASH_SOURCE[0]}")/../common/client-support.sh"
@@ -41,7 +42,13 @@ session() {
     echo '{ "settings" : { "GeneralSettings" : { "PropertiesPanelMode" : 1 } } }' \
       > "$HOME/.config/ParaView/ParaView-UserSettings.json"
   fi
-  (cd "$work" && PELLUNOR_CLIENT_SIZE=$size LD_PRELOAD=$probe exec paraview $registry \
+  local record=
+  if [ "$name" = default ]; then
+    record="$work/record"
+    rm -rf "$record"
+    mkdir -p "$record"
+  fi
+  (cd "$work" && PELLUNOR_PROBE_RECORD=$record PELLUNOR_CLIENT_SIZE=$size LD_PRELOAD=$probe exec paraview $registry \
     --plugins=pvPellunor --script="$startup" --test-script="$work/events.xml") \
     >"$work/client.log" 2>&1 &
   client_pid=$!
@@ -49,6 +56,11 @@ session() {
   # The client repaints what the playback's last steps changed.
   sleep 2
   screenshot "$shots/panel-$name.png"
+  if [ -n "$record" ]; then
+    for shot in "$record"/box-*.png; do
+      [ -e "$shot" ] && cp "$shot" "$shots/panel-$name-$(basename "$shot")"
+    done
+  fi
   expect_playback_success
   stop_processes "$client_pid"
   wait "$client_pid" 2>/dev/null

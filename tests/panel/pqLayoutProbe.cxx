@@ -24,7 +24,8 @@
 // two lines); and for a message box
 // whose details are open, a line of details.txt, "LINES lines, HEIGHT px",
 // the lines its details area shows at once, with a screenshot details-N.png
-// and its text in details-N.txt.
+// and its text in details-N.txt; every message box shown long enough to be
+// painted, its text as a line of boxes.txt and a screenshot box-N.png.
 #include "pvLayoutCheck.h"
 
 #include <QApplication>
@@ -251,6 +252,7 @@ private:
       }
       else if (auto* box = qobject_cast<QMessageBox*>(widget))
       {
+        this->recordBox(box);
         auto* details = box->findChild<QTextEdit*>();
         if (!details || !details->isVisible())
         {
@@ -283,6 +285,23 @@ private:
     }
   }
 
+  /// A box is noted with its text, and shot once it has been painted.
+  void recordBox(QMessageBox* box)
+  {
+    const QString text = box->text().trimmed();
+    if (box != this->Box || text != this->BoxText)
+    {
+      this->Box = box;
+      this->BoxText = text;
+      this->BoxTicks = 0;
+    }
+    if (++this->BoxTicks == 3)
+    {
+      this->note(QStringLiteral("boxes.txt"), text);
+      this->shoot(QStringLiteral("box-%1.png").arg(++this->BoxShots));
+    }
+  }
+
   void note(const QString& file, const QString& line) const
   {
     QFile out(QDir(this->RecordFolder).filePath(file));
@@ -309,6 +328,10 @@ private:
   int ProgressShotIn = 0;
   int DetailsTicks = 0;
   int DetailsShots = 0;
+  QPointer<QMessageBox> Box;
+  QString BoxText;
+  int BoxTicks = 0;
+  int BoxShots = 0;
 };
 
 namespace
