@@ -1688,6 +1688,23 @@ def _readWhole(state, block, found, run, interval, objectives):
 _SHAPE_SOLUTIONS = 64
 
 
+def _firstPlaces(block, marker, lows, highs):
+    """The first place of a marker in each of the slices lows..highs of the
+    block, -1 where a slice holds none (as block.find). Each is looked for
+    first by the marker's first byte, a search for a single byte being
+    several times quicker than that for a string: where that byte is rare
+    (the capital of a residual's name among long lines of numbers) it
+    starts the marker itself; elsewhere the marker is searched from it."""
+    repeat = itertools.repeat
+    places = list(map(block.find, repeat(marker[:1]), lows, highs))
+    for index in itertools.compress(range(len(places)), map(
+            operator.not_, map(block.startswith, repeat(marker), places, highs))):
+        place = places[index]
+        if place >= 0:
+            places[index] = block.find(marker, place + 1, highs[index])
+    return places
+
+
 def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
     """The reports of whole flow solutions: (values, report counts, columns of
     the reports, columns of each solution's last report or None when it has
@@ -1700,7 +1717,7 @@ def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
     repeat = itertools.repeat
     if not low:
         return array.array("d"), [], (1, 2, 3), None
-    firsts = list(map(block.find, repeat(_U_MARKER), low, bodyEnd))
+    firsts = _firstPlaces(block, _U_MARKER, low, bodyEnd)
     unitMarkers = None
     if runHigh - runLow > _LONG_SOLUTION * len(low):
         starts = [first if first >= 0 else end for first, end in zip(firsts, bodyEnd)]
@@ -1753,6 +1770,11 @@ def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
         ways.remove(_lastLeading[0])
         ways.insert(0, _lastLeading[0])
     tails = ((True, False) if _lastTail[0] else (False, True)) if tailable else (False,)
+    # Every report holds U's marker: a solution's are matched from the line
+    # feed before its first U line, past the lines before (a long line of
+    # design variables) that hold none.
+    reportsLow = [block.rfind(b"\n", start, first) if first >= 0 else end
+                  for start, first, end in zip(low, firsts, bodyEnd)]
     found = None
     for leading in ways:
         if leading == 0 and _DIGIT_BEFORE_U.search(block[::-1]) is not None:
@@ -1760,7 +1782,7 @@ def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
         pattern = _reportFeedPattern(kinds, gaps, leading)
         for tail in tails:
             if not tail:
-                matched = list(map(pattern.findall, repeat(block), low, bodyEnd))
+                matched = list(map(pattern.findall, repeat(block), reportsLow, bodyEnd))
                 counts = list(map(len, matched))
                 if (sum(counts) * lines == markers if unitMarkers is None
                         else list(map(operator.mul, counts, repeat(lines))) == unitMarkers):
@@ -1778,7 +1800,7 @@ def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
                 continue
             if leading != 0:
                 lasts = list(map(block.rfind, repeat(b"\n"), low, lasts))
-            matched = list(map(pattern.findall, repeat(block), low, lasts))
+            matched = list(map(pattern.findall, repeat(block), reportsLow, lasts))
             last = list(map(_reportFeedPattern(kinds[:rest], gaps[:rest], leading).findall,
                             repeat(block), lasts, bodyEnd))
             counts = list(map(len, matched))
