@@ -1683,6 +1683,11 @@ def _readWhole(state, block, found, run, interval, objectives):
             state.row = lengths[-1][-1]
 
 
+# How many solutions of a run are looked through for one to learn the
+# shape of its reports from.
+_SHAPE_SOLUTIONS = 64
+
+
 def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
     """The reports of whole flow solutions: (values, report counts, columns of
     the reports, columns of each solution's last report or None when it has
@@ -1711,6 +1716,13 @@ def _wholeFlows(block, low, bodyEnd, high, runLow, runHigh):
     index = next((i for i, first in enumerate(firsts) if first >= 0), None)
     if index is None:
         raise _Fallback
+    # The shape is learnt from a solution of more than one report where
+    # there is one: a lone report may lack the lines (the forces of the
+    # report after, in logs that print them first) that the others have.
+    for later in range(index, min(len(low), index + _SHAPE_SOLUTIONS)):
+        if firsts[later] >= 0 and block.find(_U_MARKER, firsts[later] + 1, bodyEnd[later]) >= 0:
+            index = later
+            break
     shape = _learnShape(block, low[index], _lineStart(block, low[index], firsts[index]),
                         firsts[index], bodyEnd[index], feeds=True)
     if shape is None:

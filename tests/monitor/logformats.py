@@ -39,6 +39,21 @@ FORMATS = {
     "cm": ("three objectives: CD, CL and CM", {"objectives": ("CD", "CL", "CM")}),
     "clsearch": ("a long CL search, then the optimization", {"search": 12}),
     "tworuns": ("two runs in one log, the first ended by a failure", {"runs": 2}),
+    # The variations combined.
+    "prefix-crlf-komega": ("solver words, CRLF, compressible k-omega SST",
+                           {"prefix": True, "end": "\r\n", "solver": "KVRhoSimpleFoam",
+                            "model": "kOmegaSST", "residuals": ("U", "p", "he", "k", "omega")}),
+    "prefix-forcesfirst-short": ("solver words, forces before the residuals, short solutions",
+                                 {"prefix": True, "forcesFirst": True, "reports": (1, 4),
+                                  "adjoint": (1, 3)}),
+    "cm-prefix-search": ("three objectives, solver words, a long CL search",
+                         {"prefix": True, "objectives": ("CD", "CL", "CM"), "search": 30}),
+    "crlf-long-short": ("CRLF, 20 kB lines, short solutions",
+                        {"end": "\r\n", "longLines": 20000, "reports": (2, 5),
+                         "adjoint": (2, 5)}),
+    "interval1-hebeforep-prefix": ("a report every iteration, he before p, solver words",
+                                   {"interval": 1, "prefix": True, "solver": "KVRhoSimpleFoam",
+                                    "residuals": ("U", "he", "p", "nuTilda")}),
 }
 
 RESIDUAL_SCALE = {"U": 1.0, "p": 0.6, "he": 0.4, "nuTilda": 0.3, "k": 0.2, "omega": 0.1,

@@ -330,13 +330,13 @@ class EveryFormatAsTheRulesRead(Fixture):
     runs), the log pass gives exactly what a plain line-by-line reading of the
     rules gives: whole, read in small blocks, and with lines mutated."""
 
-    def assertAsRules(self, m, data, objectives, what, afterInfo=False):
+    def assertAsRules(self, m, data, objectives, what, afterInfo=False, interval=10):
         writeBytes(self.log, data)
         if afterInfo:
             # As the monitor reads a log: the information pass first.
             m.readLogInfo(self.log)
-        got = m.LogReader().read(self.log, 10, objectives)
-        expected = plainrules.logPass(data, 10, objectives)
+        got = m.LogReader().read(self.log, interval, objectives)
+        expected = plainrules.logPass(data, interval, objectives)
         for name in PASS_STATE:
             self.assertEqual(getattr(got, name), expected[name], (what, name))
         # The history plot's values, read without a table for each solution:
@@ -352,16 +352,19 @@ class EveryFormatAsTheRulesRead(Fixture):
     def test_formats(self):
         m = freshMonitor()
         for name in logformats.FORMATS:
-            objectives = 3 if name == "cm" else 2
+            settings = logformats.FORMATS[name][1]
+            objectives = len(settings.get("objectives", ("CD", "CL")))
+            interval = settings.get("interval", 10)
             data = logformats.text(name, 3000, seed=2).encode()
             with self.subTest(format=name):
-                self.assertAsRules(m, data, objectives, name)
+                self.assertAsRules(m, data, objectives, name, interval=interval)
                 self.assertAsRules(m, data, objectives, name + " after the information pass",
-                                   afterInfo=True)
+                                   afterInfo=True, interval=interval)
                 # Blocks end inside solutions, reports and lines.
                 m.READ_CHUNK = 5000
                 try:
-                    self.assertAsRules(m, data, objectives, name + " in blocks")
+                    self.assertAsRules(m, data, objectives, name + " in blocks",
+                                       interval=interval)
                 finally:
                     m.READ_CHUNK = 1 << 22
 

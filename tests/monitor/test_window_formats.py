@@ -39,7 +39,7 @@ class Formats(WindowFixture):
             self.assertTrue(any(drawn), name)
         # Forces printed before the residuals leave every objective value of
         # the rules' reading zero: a history drawn on a range around zero.
-        self.assertEqual(name, "tworuns")
+        self.assertEqual(name, list(logformats.FORMATS)[-1])
         m.open_log(os.path.join(self.dir.name, "kepsilon.txt"))
         self.pump(0.3)
         cd = self.w.stackAxes(self.w.histAxes, 0)
