@@ -2545,6 +2545,7 @@ SCREEN_SHARE = 0.92
 # the end of a log in it may take, at least how many of its lines.
 MESSAGE_SHARE = 0.6
 TAIL_SHARE = 0.4
+NARROW_TAIL_SHARE = 0.5
 MIN_TAIL = 8
 # The height the four plots of two objectives need to stay readable: a
 # message with the end of a log leaves them this much, showing fewer of the log's lines (at
@@ -3461,7 +3462,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             # The most lines of the log's end that fit TAIL_SHARE of the
             # area, and leave the plots their room.
             figure = FIGURE_ROOM + STACK_ROOM * max(0, self.stackCount - 2)
-            share = min(area * TAIL_SHARE, area - figure)
+            # A narrow window wraps each line of the log: it gives them the
+            # height its plots can spare.
+            share = min(area * (NARROW_TAIL_SHARE if self.narrow else TAIL_SHARE), area - figure)
             fits = max(3, int(share / lineHeight) - 1)
             fewest = MIN_TAIL if fits >= MIN_TAIL + 3 else FEWEST_TAIL
             low, high = min(fewest, len(tail)), len(tail)
