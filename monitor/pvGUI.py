@@ -2565,7 +2565,7 @@ raiseUntil = 0.0
 RAISE_WATCH_SECONDS = 3.0
 
 
-def windowGeometry(screen, beside=None, objectives=2):
+def windowGeometry(screen, beside=None, objectives=2, stacked=True):
     """(width, height, x, y) of the window on a screen (width, height).
 
     Beside the client's frame (x, y, width, height) it opens to its right
@@ -2573,7 +2573,9 @@ def windowGeometry(screen, beside=None, objectives=2):
     the screen at the smallest readable width, so that it covers as little
     of the client as it can and never the left part of the client (its
     Properties panel). Not told where the client is, it takes most of the
-    screen, at its right."""
+    screen, at its right. A strip beside the client too narrow for the plots
+    side by side takes the window when `stacked`, for up to NARROW_OBJECTIVES
+    objectives: its plots are stacked in one column."""
     screenWidth, screenHeight = screen
     minWidth, minHeight = min(MIN_WINDOW[0], screenWidth), min(MIN_WINDOW[1], screenHeight)
     height = max(minHeight, int(screenHeight * SCREEN_SHARE))
@@ -2588,7 +2590,7 @@ def windowGeometry(screen, beside=None, objectives=2):
         left, width = x + w, right
     elif x >= minWidth:
         left, width = 0, x
-    elif (objectives <= NARROW_OBJECTIVES and height >= narrowHeight
+    elif (stacked and objectives <= NARROW_OBJECTIVES and height >= narrowHeight
           and max(right, x) >= narrowest):
         # A strip too narrow for the plots side by side, wide enough for
         # them stacked: the wider one of both sides.
@@ -2916,7 +2918,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         master.protocol("WM_DELETE_WINDOW", quit)
         self.screenWidth = master.winfo_screenwidth()
         self.screenHeight = master.winfo_screenheight()
-        self.place(numObj or 2)
+        # The end of a failed run's log, wrapped in a narrow window, leaves
+        # its stacked plots too little height for their labels.
+        self.place(numObj or 2, stacked=not runFailed)
         self.panelFont = tkfont.Font(family="Helvetica Heavy", size=int(self.screenHeight / 96))
         self.pack(fill="both", expand=True)
         self.live = False
@@ -2968,15 +2972,28 @@ class MonitorWindow(tk.Frame if tk is not None else object):
 
     # -- building ------------------------------------------------------------------
 
-    def place(self, objectives):
-        """Gives the window its place and size for this many objectives."""
-        geometry = windowGeometry((self.screenWidth, self.screenHeight), besideFrame, objectives)
+    def place(self, objectives, stacked=True):
+        """Gives the window its place and size for this many objectives,
+        narrow with its plots stacked only when `stacked`."""
+        geometry = windowGeometry((self.screenWidth, self.screenHeight), besideFrame,
+                                  objectives, stacked)
         self.master.geometry("%dx%d+%d+%d" % geometry)
         # Smaller, the plots and their legends no longer fit beside each other;
         # a window opened narrow keeps the height its stacked plots need.
         self.narrow = geometry[0] < MIN_WINDOW[0]
         lowest = MIN_WINDOW[1] if not self.narrow else max(MIN_WINDOW[1], NARROW_WINDOW[1])
         self.master.minsize(min(MIN_WINDOW[0], geometry[0]), min(lowest, geometry[1]))
+
+    def showFailure(self):
+        """The end of a failed run's log. A narrow window wraps its lines and
+        leaves its stacked plots too little height for their labels: it takes
+        the place, size and layout of a wide one first."""
+        if self.narrow:
+            self.place(self.stackCount, stacked=False)
+            if not self.narrow:
+                self.arrange()
+                self.buildPlots(self.stackCount)
+        self.showMessage(*failedRunText())
 
     def arrange(self):
         """Places the plot area, the side panel and the toolbar: the panel
@@ -3883,7 +3900,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
         if runFailed:
-            self.showMessage(*failedRunText())
+            self.showFailure()
         else:
             self.hideMessage()
         # The view box names the view the run ended in, which is drawn, even
@@ -4163,11 +4180,11 @@ def open_log(path=None):
     window.historyCombo.set("")
     update_labels()
     window.historyCombo.current(len(window.historyCombo["values"]) - 1)
-    redrawPlot([-1, -1])
     if lastRunEnd() == "failure":
         # A log whose last run failed shows why, as when the monitor opens on it.
         runFailed = True
-        window.showMessage(*failedRunText())
+        window.showFailure()
+    redrawPlot([-1, -1])
 
 
 def quit():
@@ -4235,7 +4252,7 @@ def buildWindow():
     else:
         alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
         if runFailed:
-            window.showMessage(*failedRunText())
+            window.showFailure()
         redrawPlot([-1, -1])
     checkRaise(root)
     return root

@@ -500,6 +500,55 @@ class Window(WindowFixture):
                 self.assertTrue(lineData(w.histAxes[0]))
                 self.assertReadable("monitor-narrow-resized-" + geometry)
 
+    def test_a_failed_run_beside_the_client_takes_the_wide_window(self):
+        # The end of a failed run's log, wrapped in the strip beside the
+        # client, leaves stacked plots too little height for their labels:
+        # a run failed when the monitor opens takes the wide window over the
+        # client's right part, as does one that fails while a narrow window
+        # follows it; both readable, the labels of the plots clear of each other.
+        beside = ["--beside=0,0,1152,762"]
+        running = optimizationUpTo("Evaluating Objective Functions 006")
+        # A run dead on an option: a traceback through the framework.
+        deep = TRACEBACK.replace("pellunor_standin.", (
+            '  File "/usr/lib/python3/dist-packages/korvex/pykorvex.py", line 99, in __init__\n'
+            '    require(not unknown, "not valid Korvex options: %s", ", ".join(unknown))\n'
+            '  File "/usr/lib/python3/dist-packages/korvex/pellunor_standin.py", line 20, in require\n'
+            '    raise StandinError(message % args if args else message)\n'
+            'pellunor_standin.'))
+        for name, before, after in (("failed-at-open", deep, None),
+                                    ("failing-live", running, TRACEBACK)):
+            with self.subTest(name):
+                writeBytes(self.log, before.encode())
+                self.open(self.log, "1", TITLES, options=beside)
+                root, w = self.m.root, self.w
+                if after is not None:
+                    self.assertTrue(self.pump(20, lambda: w.live and lineData(w.flowAxes)))
+                    self.assertEqual((root.winfo_x(), root.winfo_width()), (1152, 448))
+                    writeBytes(self.log, after.encode(), mode="ab")
+                self.assertTrue(self.pump(20, lambda: not w.live and w.messageShown),
+                                "the failure is not shown")
+                self.pump(1.0)
+                self.assertEqual((root.winfo_x(), root.winfo_width(), root.winfo_height()),
+                                 (640, 960, 920))
+                self.assertFalse(w.narrow)
+                self.assertIn("not valid Korvex options", w.messageString)
+                self.assertReadable("monitor-narrow-" + name)
+                self.tearDown()
+                self.setUp()
+        # "Open File" on a failed run's log in a narrow window: the same, its
+        # plots drawn in the wide layout.
+        writeBytes(self.log, logwriter.text("optimization").encode())
+        self.open(self.log, "0", TITLES, options=beside)
+        root, w = self.m.root, self.w
+        self.assertEqual((root.winfo_x(), root.winfo_width(), w.narrow), (1152, 448, True))
+        failed = os.path.join(self.dir.name, "failed.txt")
+        writeBytes(failed, (running + TRACEBACK).encode())
+        self.m.open_log(failed)
+        self.pump(1.0)
+        self.assertEqual((root.winfo_x(), root.winfo_width(), w.narrow), (640, 960, False))
+        self.assertTrue(w.messageShown and lineData(w.flowAxes) and lineData(w.histAxes[0]))
+        self.assertReadable("monitor-narrow-opened-failed")
+
 
 if __name__ == "__main__":
     print("screenshots in", SHOTS, file=sys.stderr)
