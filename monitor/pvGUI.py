@@ -2984,16 +2984,17 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         lowest = MIN_WINDOW[1] if not self.narrow else max(MIN_WINDOW[1], NARROW_WINDOW[1])
         self.master.minsize(min(MIN_WINDOW[0], geometry[0]), min(lowest, geometry[1]))
 
-    def showFailure(self):
-        """The end of a failed run's log. A narrow window wraps its lines and
-        leaves its stacked plots too little height for their labels: it takes
-        the place, size and layout of a wide one first."""
+    def showRunEnd(self, text, tail):
+        """The message of a run that failed or stopped, with the end of its
+        log. A narrow window wraps those lines and leaves its stacked plots
+        too little height for their labels: it takes the place, size and
+        layout of a wide one first."""
         if self.narrow:
             self.place(self.stackCount, stacked=False)
             if not self.narrow:
                 self.arrange()
                 self.buildPlots(self.stackCount)
-        self.showMessage(*failedRunText())
+        self.showMessage(text, tail)
 
     def arrange(self):
         """Places the plot area, the side panel and the toolbar: the panel
@@ -3900,7 +3901,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
         if runFailed:
-            self.showFailure()
+            self.showRunEnd(*failedRunText())
         else:
             self.hideMessage()
         # The view box names the view the run ended in, which is drawn, even
@@ -3919,8 +3920,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             settleObjectiveCount()
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
+        self.showRunEnd(*stoppedRunText())
         self.redraw([-1, -1])
-        self.showMessage(*stoppedRunText())
         self.watchStamp = self.logStamp
         self.watcher = self.after(self.TICK_MS, self.watchLog)
 
@@ -4183,7 +4184,7 @@ def open_log(path=None):
     if lastRunEnd() == "failure":
         # A log whose last run failed shows why, as when the monitor opens on it.
         runFailed = True
-        window.showFailure()
+        window.showRunEnd(*failedRunText())
     redrawPlot([-1, -1])
 
 
@@ -4252,7 +4253,7 @@ def buildWindow():
     else:
         alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
         if runFailed:
-            window.showFailure()
+            window.showRunEnd(*failedRunText())
         redrawPlot([-1, -1])
     checkRaise(root)
     return root

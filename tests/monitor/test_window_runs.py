@@ -501,11 +501,12 @@ class Window(WindowFixture):
                 self.assertReadable("monitor-narrow-resized-" + geometry)
 
     def test_a_failed_run_beside_the_client_takes_the_wide_window(self):
-        # The end of a failed run's log, wrapped in the strip beside the
-        # client, leaves stacked plots too little height for their labels:
-        # a run failed when the monitor opens takes the wide window over the
-        # client's right part, as does one that fails while a narrow window
-        # follows it; both readable, the labels of the plots clear of each other.
+        # The end of a failed or stopped run's log, wrapped in the strip
+        # beside the client, leaves stacked plots too little height for their
+        # labels: a run failed when the monitor opens takes the wide window
+        # over the client's right part, as does one that fails or whose job
+        # ends without a word while a narrow window follows it; all readable,
+        # the labels of the plots clear of each other.
         beside = ["--beside=0,0,1152,762"]
         running = optimizationUpTo("Evaluating Objective Functions 006")
         # A run dead on an option: a traceback through the framework.
@@ -515,23 +516,26 @@ class Window(WindowFixture):
             '  File "/usr/lib/python3/dist-packages/korvex/pellunor_standin.py", line 20, in require\n'
             '    raise StandinError(message % args if args else message)\n'
             'pellunor_standin.'))
-        for name, before, after in (("failed-at-open", deep, None),
-                                    ("failing-live", running, TRACEBACK)):
+        cases = [("failed-at-open", deep, None, [], "not valid Korvex options"),
+                 ("failing-live", running, TRACEBACK, [], "not valid Korvex options"),
+                 ("stopped-live", running, None, ["--job=%d" % endedProcess()],
+                  "The run stopped without a solution")]
+        for name, before, after, job, said in cases:
             with self.subTest(name):
                 writeBytes(self.log, before.encode())
-                self.open(self.log, "1", TITLES, options=beside)
+                self.open(self.log, "1", TITLES, options=beside + job)
                 root, w = self.m.root, self.w
                 if after is not None:
                     self.assertTrue(self.pump(20, lambda: w.live and lineData(w.flowAxes)))
                     self.assertEqual((root.winfo_x(), root.winfo_width()), (1152, 448))
                     writeBytes(self.log, after.encode(), mode="ab")
-                self.assertTrue(self.pump(20, lambda: not w.live and w.messageShown),
+                self.assertTrue(self.pump(30, lambda: not w.live and w.messageShown),
                                 "the failure is not shown")
                 self.pump(1.0)
                 self.assertEqual((root.winfo_x(), root.winfo_width(), root.winfo_height()),
                                  (640, 960, 920))
                 self.assertFalse(w.narrow)
-                self.assertIn("not valid Korvex options", w.messageString)
+                self.assertIn(said, w.messageString)
                 self.assertReadable("monitor-narrow-" + name)
                 self.tearDown()
                 self.setUp()
