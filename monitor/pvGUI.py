@@ -2556,11 +2556,18 @@ ELLIPSIS = "\u2026"
 MIN_WINDOW = (960, 640)
 # Narrower than this, a window beside the client's Properties panel goes over it.
 NARROWEST = 640
+# Narrower than MIN_WINDOW, the plots are stacked in one column above the
+# controls: readable down to this width, at this height or more, for up to
+# NARROW_OBJECTIVES stacked objectives. A free strip beside the client at
+# least this wide takes the window.
+NARROW_WINDOW = (440, 860)
+NARROW_OBJECTIVES = 2
 SCREEN_SHARE = 0.92
 # How much of the plot area a message may take before it scrolls; how much
 # the end of a log in it may take, at least how many of its lines.
 MESSAGE_SHARE = 0.6
 TAIL_SHARE = 0.4
+NARROW_TAIL_SHARE = 0.5
 MIN_TAIL = 8
 # The height the four plots of two objectives need to stay readable: a
 # message with the end of a log leaves them this much, showing fewer of the log's lines (at
@@ -2580,7 +2587,7 @@ raiseUntil = 0.0
 RAISE_WATCH_SECONDS = 3.0
 
 
-def windowGeometry(screen, beside=None):
+def windowGeometry(screen, beside=None, objectives=2, stacked=True):
     """(width, height, x, y) of the window on a screen (width, height).
 
     Beside the client's frame (x, y, width, height) it opens to its right
@@ -2588,7 +2595,9 @@ def windowGeometry(screen, beside=None):
     the screen at the smallest readable width, so that it covers as little
     of the client as it can and never the left part of the client (its
     Properties panel). Not told where the client is, it takes most of the
-    screen, at its right."""
+    screen, at its right. A strip beside the client too narrow for the plots
+    side by side takes the window when `stacked`, for up to NARROW_OBJECTIVES
+    objectives: its plots are stacked in one column."""
     screenWidth, screenHeight = screen
     minWidth, minHeight = min(MIN_WINDOW[0], screenWidth), min(MIN_WINDOW[1], screenHeight)
     height = max(minHeight, int(screenHeight * SCREEN_SHARE))
@@ -2597,10 +2606,18 @@ def windowGeometry(screen, beside=None):
         return width, height, screenWidth - width, 0
     x, y, w, h = beside
     right = screenWidth - (x + w)
+    narrowest = min(NARROW_WINDOW[0], screenWidth)
+    narrowHeight = min(NARROW_WINDOW[1], screenHeight)
     if right >= minWidth:
         left, width = x + w, right
     elif x >= minWidth:
         left, width = 0, x
+    elif (stacked and objectives <= NARROW_OBJECTIVES and height >= narrowHeight
+          and max(right, x) >= narrowest):
+        # A strip too narrow for the plots side by side, wide enough for
+        # them stacked: the wider one of both sides.
+        left, width = (x + w, right) if right >= x else (0, x)
+        minHeight = narrowHeight
     else:
         # No readable window fits beside the client: one of the smallest
         # readable width at the screen's right edge covers the least of it.
@@ -2923,10 +2940,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         master.protocol("WM_DELETE_WINDOW", quit)
         self.screenWidth = master.winfo_screenwidth()
         self.screenHeight = master.winfo_screenheight()
-        geometry = windowGeometry((self.screenWidth, self.screenHeight), besideFrame)
-        master.geometry("%dx%d+%d+%d" % geometry)
-        # Smaller, the plots and their legends no longer fit beside each other.
-        master.minsize(min(MIN_WINDOW[0], geometry[0]), min(MIN_WINDOW[1], geometry[1]))
+        # The end of a failed run's log, wrapped in a narrow window, leaves
+        # its stacked plots too little height for their labels.
+        self.place(numObj or 2, stacked=not runFailed)
         self.panelFont = tkfont.Font(family="Helvetica Heavy", size=int(self.screenHeight / 96))
         self.pack(fill="both", expand=True)
         self.live = False
@@ -2954,21 +2970,15 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.draws = 0
         self.stackCount = 0
 
-        for column in range(4):
-            self.columnconfigure(column, weight=1)
-        for row in range(20):
-            self.rowconfigure(row, weight=1)
         self.fig = Figure(dpi=96, facecolor="white", layout="constrained")
         # The plot area: the figure, and below it, when there is one, a
         # message; the figure gives the message its room.
         self.plotArea = tk.Frame(self)
-        self.plotArea.grid(column=0, row=0, columnspan=3, rowspan=19, sticky="nsew")
         self.canvas = FigureCanvasTkAgg(self.fig, master=self.plotArea)
         self.canvas.get_tk_widget().pack(side="top", fill="both", expand=True)
         self.canvas.mpl_connect("resize_event", lambda event: self.relayout())
         self.canvas.mpl_connect("draw_event", self.afterDraw)
         self.toolbar = NavigationToolbar2Tk(self.canvas, self, pack_toolbar=False)
-        self.toolbar.grid(column=0, row=19)
         self.messageFrame = tk.Frame(self.plotArea, borderwidth=1, relief="solid",
                                      background="#fff8e1")
         self.message = tk.Text(self.messageFrame, font="TkFixedFont", wrap="word",
@@ -2979,15 +2989,72 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.message.pack(side="left", fill="both", expand=True)
         self.message.bind("<Configure>", lambda event: self.fitMessage())
         self.buildPanel()
+        self.arrange()
         self.buildPlots(max(numObj, 2) if numObj else 2)
 
     # -- building ------------------------------------------------------------------
 
+    def place(self, objectives, stacked=True):
+        """Gives the window its place and size for this many objectives,
+        narrow with its plots stacked only when `stacked`."""
+        geometry = windowGeometry((self.screenWidth, self.screenHeight), besideFrame,
+                                  objectives, stacked)
+        self.master.geometry("%dx%d+%d+%d" % geometry)
+        # Smaller, the plots and their legends no longer fit beside each other;
+        # a window opened narrow keeps the height its stacked plots need.
+        self.narrow = geometry[0] < MIN_WINDOW[0]
+        lowest = MIN_WINDOW[1] if not self.narrow else max(MIN_WINDOW[1], NARROW_WINDOW[1])
+        self.master.minsize(min(MIN_WINDOW[0], geometry[0]), min(lowest, geometry[1]))
+
+    def showRunEnd(self, text, tail):
+        """The message of a run that failed or stopped, with the end of its
+        log. A narrow window wraps those lines and leaves its stacked plots
+        too little height for their labels: it takes the place, size and
+        layout of a wide one first."""
+        if self.narrow:
+            self.place(self.stackCount, stacked=False)
+            if not self.narrow:
+                self.arrange()
+                self.buildPlots(self.stackCount)
+        self.showMessage(text, tail)
+
+    def arrange(self):
+        """Places the plot area, the side panel and the toolbar: the panel
+        right of the plots, or in a narrow window below them, its objective
+        values beside its boxes."""
+        for column in range(4):
+            self.columnconfigure(column, weight=1)
+        for row in range(20):
+            self.rowconfigure(row, weight=0 if self.narrow else 1)
+        if self.narrow:
+            self.rowconfigure(0, weight=1)
+            self.plotArea.grid(column=0, row=0, columnspan=4, rowspan=1, sticky="nsew")
+            self.panel.grid(column=0, row=1, columnspan=4, rowspan=1, sticky="nsew")
+            # The toolbar below the boxes, beside the objective values.
+            self.toolbar.grid(in_=self.panel, column=0, row=5, columnspan=2)
+            # Made before the panel: raised above it to be seen.
+            self.toolbar.lift(self.panel)
+        else:
+            self.plotArea.grid(column=0, row=0, columnspan=3, rowspan=19, sticky="nsew")
+            self.panel.grid(column=3, row=0, columnspan=1, rowspan=18, sticky="nsew")
+            self.toolbar.grid(in_=self, column=0, row=19, columnspan=1)
+        for row in range(12):
+            self.panel.rowconfigure(row, weight=0 if self.narrow else 1)
+        self.panel.columnconfigure(2, weight=1 if self.narrow else 0)
+        width = 8 if self.narrow else 20
+        for combo in (self.historyCombo, self.flowCombo, self.adjCombo):
+            combo.configure(width=width)
+        if self.valueFrame is not None:
+            self.placeValues(self.valueFrame, int(self.valueFrame.grid_info()["rowspan"]))
+
+    def placeValues(self, values, rows):
+        if self.narrow:
+            values.grid(row=1, column=2, columnspan=1, rowspan=max(rows, 5), sticky="nsew")
+        else:
+            values.grid(row=6, column=0, columnspan=2, rowspan=rows, sticky="nsew")
+
     def buildPanel(self):
         panel = tk.Frame(self)
-        panel.grid(column=3, row=0, rowspan=18, sticky="nsew")
-        for row in range(12):
-            panel.rowconfigure(row, weight=1)
         for column in range(2):
             panel.columnconfigure(column, weight=1)
         self.panel = panel
@@ -3020,7 +3087,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if self.valueFrame is not None:
             self.valueFrame.destroy()
         values = tk.Frame(self.panel, borderwidth=3, relief="ridge")
-        values.grid(row=6, column=0, columnspan=2, rowspan=count + 3, sticky="nsew")
+        self.placeValues(values, count + 3)
         for row in range(count + 3):
             values.rowconfigure(row, weight=1)
         for column in range(2):
@@ -3036,6 +3103,13 @@ class MonitorWindow(tk.Frame if tk is not None else object):
 
     def buildPlots(self, count):
         """The four plot areas with `count` axes in each stack, and their lines."""
+        if self.narrow and count > NARROW_OBJECTIVES:
+            # More objectives than a narrow window shows readably: the window
+            # takes the place a wide one has, and lays its plots out for it
+            # when it has that size.
+            self.place(count)
+            if not self.narrow:
+                self.arrange()
         self.stackCount = count
         self.legends = {}
         self.numbers = None
@@ -3045,12 +3119,21 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.fig.set_layout_engine("constrained")
         # Opaque sub-figures: a live frame draws some of them again on their own.
         # Three stacked objectives get more of the height than two.
-        upper, lower = self.fig.subfigures(2, 1, wspace=2.0, facecolor="white",
-                                           height_ratios=[1, 1 if count < 3 else 1.5])
-        self.flowFig, self.adjointFig = upper.subfigures(1, 2, facecolor="white")
+        stacked = 1 if count < 3 else 1.5
+        if self.narrow:
+            # One column: residuals, then each objective stack, which gets
+            # the height its axes need (each sub-figure's title and x axis
+            # take the same room whatever its height).
+            stacked = 1.2 if count < 3 else 0.7 * count
+            (self.flowFig, self.adjointFig, self.objFig, self.histFig) = self.fig.subfigures(
+                4, 1, facecolor="white", height_ratios=[1, 1, stacked, stacked])
+        else:
+            upper, lower = self.fig.subfigures(2, 1, wspace=2.0, facecolor="white",
+                                               height_ratios=[1, stacked])
+            self.flowFig, self.adjointFig = upper.subfigures(1, 2, facecolor="white")
+            self.objFig, self.histFig = lower.subfigures(1, 2, facecolor="white")
         self.flowAxes = self.flowFig.subplots()
         self.adjointAxes = self.adjointFig.subplots()
-        self.objFig, self.histFig = lower.subfigures(1, 2, facecolor="white")
         self.objAxes = list(self.objFig.subplots(count, 1, sharex=True, squeeze=False)[:, 0])
         self.histAxes = list(self.histFig.subplots(count, 1, sharex=True, squeeze=False)[:, 0])
         self.title = None
@@ -3419,7 +3502,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             # The most lines of the log's end that fit TAIL_SHARE of the
             # area, and leave the plots their room.
             figure = FIGURE_ROOM + STACK_ROOM * max(0, self.stackCount - 2)
-            share = min(area * TAIL_SHARE, area - figure)
+            # A narrow window wraps each line of the log: it gives them the
+            # height its plots can spare.
+            share = min(area * (NARROW_TAIL_SHARE if self.narrow else TAIL_SHARE), area - figure)
             fits = max(3, int(share / lineHeight) - 1)
             fewest = MIN_TAIL if fits >= MIN_TAIL + 3 else FEWEST_TAIL
             low, high = min(fewest, len(tail)), len(tail)
@@ -3455,7 +3540,17 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.messageParts = ("", [])
 
     def relayout(self):
-        """A new canvas size: the title is fitted again, the layout computed again."""
+        """A new canvas size: the title is fitted again, the layout computed
+        again; a window resized across MIN_WINDOW's width arranges its plots
+        and panel anew and draws what it showed."""
+        width = self.master.winfo_width()
+        narrow = 1 < width < MIN_WINDOW[0]
+        if width > 1 and narrow != self.narrow and not self.drawing:
+            self.narrow = narrow
+            self.arrange()
+            shown = [int(n) if n.isdigit() else -1 for n in (self.numbers or ("", ""))]
+            self.buildPlots(self.stackCount)
+            self.redraw(shown)
         self.setTitle(self.titleText)
         self.layoutKey = None
         self.fig.set_layout_engine("constrained")
@@ -3828,7 +3923,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
         if runFailed:
-            self.showMessage(*failedRunText())
+            self.showRunEnd(*failedRunText())
         else:
             self.hideMessage()
         # The view box names the view the run ended in, which is drawn, even
@@ -3847,8 +3942,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             settleObjectiveCount()
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
+        self.showRunEnd(*stoppedRunText())
         self.redraw([-1, -1])
-        self.showMessage(*stoppedRunText())
         self.watchStamp = self.logStamp
         self.watcher = self.after(self.TICK_MS, self.watchLog)
 
@@ -4108,11 +4203,11 @@ def open_log(path=None):
     window.historyCombo.set("")
     update_labels()
     window.historyCombo.current(len(window.historyCombo["values"]) - 1)
-    redrawPlot([-1, -1])
     if lastRunEnd() == "failure":
         # A log whose last run failed shows why, as when the monitor opens on it.
         runFailed = True
-        window.showMessage(*failedRunText())
+        window.showRunEnd(*failedRunText())
+    redrawPlot([-1, -1])
 
 
 def quit():
@@ -4180,7 +4275,7 @@ def buildWindow():
     else:
         alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
         if runFailed:
-            window.showMessage(*failedRunText())
+            window.showRunEnd(*failedRunText())
         redrawPlot([-1, -1])
     checkRaise(root)
     return root

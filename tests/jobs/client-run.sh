@@ -63,9 +63,10 @@ window_place() {
     sed -n 's/.*  \([0-9]*\)x\([0-9]*\)+\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\)  .*/\1 \2 \3 \4/p'
 }
 # The monitor opens beside the client where the screen has room for a
-# readable window (960x640), else at the screen's right edge at that width,
-# which covers the least of the client: never its left part, where the
-# Properties panel is.
+# readable window (960x640), or for one with its plots stacked (440x860, on
+# its wider side), else at the screen's right edge at that width, which
+# covers the least of the client: never its left part, where the Properties
+# panel is.
 check_monitor_place() {
   local client monitor
   read -r -a client <<< "$(window_place '"ParaView 5.11.0": ("paraview" "ParaView")')"
@@ -73,12 +74,19 @@ check_monitor_place() {
   echo "the client's window: ${client[*]:-none}; the monitor's: ${monitor[*]:-none} (width height x y)"
   [ ${#client[@]} -eq 4 ] && [ ${#monitor[@]} -eq 4 ] || fail "a window was not found"
   local screen_width=1600 screen_height=1000
-  (( monitor[0] >= 960 && monitor[1] >= 640 )) || fail "the monitor is too small to read"
+  local right=$(( screen_width - client[2] - client[0] ))
+  local strip=$(( right > client[2] ? right : client[2] ))
   (( monitor[2] >= 0 && monitor[3] >= 0 && monitor[2] + monitor[0] <= screen_width &&
     monitor[3] + monitor[1] <= screen_height )) || fail "the monitor lies off the screen"
-  if (( screen_width - client[2] - client[0] >= 960 )); then
+  if (( right >= 960 )); then
+    (( monitor[0] >= 960 && monitor[1] >= 640 )) || fail "the monitor is too small to read"
     (( monitor[2] >= client[2] + client[0] )) || fail "the monitor is not beside the client"
+  elif (( strip >= 440 )); then
+    (( monitor[0] == strip && monitor[1] >= 860 )) || fail "the monitor does not take the strip beside the client"
+    (( monitor[2] >= client[2] + client[0] || monitor[2] + monitor[0] <= client[2] )) ||
+      fail "the monitor is not beside the client"
   else
+    (( monitor[0] >= 960 && monitor[1] >= 640 )) || fail "the monitor is too small to read"
     (( monitor[2] + monitor[0] == screen_width && monitor[0] == 960 )) ||
       fail "the monitor covers more of the client than it must"
     (( monitor[2] >= client[2] + client[0] * 2 / 5 )) || fail "the monitor covers the Properties panel"

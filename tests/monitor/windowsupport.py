@@ -127,6 +127,37 @@ def plotFaults(w):
             if not drawn and (yLabels or (xLabels and not any(
                     hasData(w, line) for other in sub.axes for line in other.lines))):
                 faults.append((name, "ticks on an axes without data"))
+    faults += crossFaults(w, renderer)
+    return faults
+
+
+def texts(sub):
+    """The drawn texts of a sub-figure: its title, and of each of its axes the
+    title, the axis labels and the tick labels."""
+    shown = [sub._suptitle] if getattr(sub, "_suptitle", None) is not None else []
+    for ax in sub.axes:
+        shown += [ax.title, ax.xaxis.label, ax.yaxis.label]
+        shown += tickTexts(ax, "x") + tickTexts(ax, "y")
+    return [text for text in shown if text.get_visible() and text.get_text()]
+
+
+def crossFaults(w, renderer):
+    """An axis label over a text of another sub-figure (its axis labels, tick
+    labels, titles): two plots stacked too tightly for their labels."""
+    faults = []
+    subs = w.allSubfigures()
+    for sub in subs:
+        labels = [label for ax in sub.axes for label in (ax.xaxis.label, ax.yaxis.label)
+                  if label.get_visible() and label.get_text()]
+        for label in labels:
+            box = label.get_window_extent(renderer)
+            for other in subs:
+                if other is sub:
+                    continue
+                for text in texts(other):
+                    if overlap(box, text.get_window_extent(renderer)):
+                        faults.append((label.get_text(), "axis label over %r of another plot"
+                                       % text.get_text()))
     return faults
 
 
