@@ -177,6 +177,10 @@ bool copyProfiles(
   const QString prefix = fromBytes(baseDir) + QLatin1Char('/');
   for (QString* path : { &state.form.upperProfilePath, &state.form.lowerProfilePath })
   {
+    // A settings file may name its profile as "../../x.dat": cleaned, such a
+    // path lies outside the base case, and its copy would land outside the
+    // new case (and the sweep's folder) too.
+    *path = QDir::cleanPath(*path);
     if (!path->startsWith(prefix) || !QFileInfo(*path).isFile())
     {
       continue;

@@ -62,6 +62,7 @@ private Q_SLOTS:
   void threeMachNumbersRunAsOneArrayJob();
   void arrayAsksForTheMostCores();
   void casesOfABaseWithoutMeshAreSaidToNeedOne();
+  void aProfileNamedOutsideTheBaseIsNotCopiedOutOfTheCase();
   void refusedSweepsWriteNothing_data();
   void refusedSweepsWriteNothing();
 
@@ -232,6 +233,37 @@ void pvSweepCommandTest::casesOfABaseWithoutMeshAreSaidToNeedOne()
     told(ran));
   QVERIFY(QFileInfo::exists(scratch.filePath("sweep/targetCl-0.6/runScript.py")));
   QVERIFY(!QFileInfo::exists(scratch.filePath("sweep/targetCl-0.6/constant")));
+}
+
+void pvSweepCommandTest::aProfileNamedOutsideTheBaseIsNotCopiedOutOfTheCase()
+{
+  // A received settings file names its upper profile by a path that climbs
+  // out of the case. The profile is read where it lies; the sweep copies
+  // only what lies in the base case, so it writes nothing beside its cases.
+  QTemporaryDir scratch;
+  const QString received = scratch.filePath("a/b/case");
+  QVERIFY(QDir().mkpath(scratch.filePath("a/b")));
+  QProcess copy;
+  copy.start("cp", { "-a", this->base->path(), received });
+  QVERIFY(copy.waitForFinished(60000) && copy.exitCode() == 0);
+  QVERIFY(QDir().mkpath(scratch.filePath("y")));
+  QVERIFY(QFile::copy(this->base->upperProfile(), scratch.filePath("y/upper.dat")));
+  QJsonObject settings = QJsonDocument::fromJson(readFile(received + "/caseSettings.json")).object();
+  QJsonObject profiles = settings["profiles"].toObject();
+  profiles["upper"] = "../../../y/upper.dat";
+  settings["profiles"] = profiles;
+  QVERIFY(writeFile(received + "/caseSettings.json", QJsonDocument(settings).toJson()));
+
+  const QString sweep = scratch.filePath("d1/d2/sweep");
+  const Ran ran =
+    pellunor({ "sweep", received, "--set", "targetCl=0.4,0.6", "--into", sweep });
+  QVERIFY2(ran.finished && ran.status == 0, told(ran));
+  // Taken literally, the climbing path would have put a copy at d1/y.
+  QVERIFY(!QFileInfo::exists(scratch.filePath("d1/y")));
+  const QJsonObject written =
+    QJsonDocument::fromJson(readFile(sweep + "/targetCl-0.4/caseSettings.json")).object();
+  QCOMPARE(written["profiles"].toObject()["upper"].toString(), scratch.filePath("y/upper.dat"));
+  QVERIFY(QFileInfo::exists(sweep + "/targetCl-0.4/runScript.py"));
 }
 
 void pvSweepCommandTest::refusedSweepsWriteNothing_data()
