@@ -160,8 +160,8 @@ def inProcess(folder, lines, narrow=False):
     log = os.path.join(folder, "logOpt.txt")
     if narrow:
         logLines = threeObjectives("\n".join(logwriter.optimizationLog(
-            lines=lines + 6000, end=False, reports=60))).split("\n")
-        text, more = logLines[:lines], logLines[lines:]
+            lines=lines + 4000, end=False, reports=60))).split("\n")
+        text, more = logLines[:lines], logLines[lines:lines + 4000]
         with open(log, "w") as stream:
             stream.write("\n".join(text) + "\n")
     else:

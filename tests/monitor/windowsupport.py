@@ -230,8 +230,10 @@ def threeObjectives(text):
             out.append("CM-part1-force: %.8g" % (-0.25 * float(line.split()[1])))
         if line == "Total iterations 30":
             # The CL series of the adjoint solution, once more for CM.
-            start = max(k for k in range(i) if lines[k].startswith("Solving adjoint linear "
-                                                                   "equation for CL"))
+            # The nearest series before, looked for backwards: a long log
+            # holds many.
+            start = next(k for k in range(i - 1, -1, -1) if lines[k].startswith(
+                "Solving adjoint linear equation for CL"))
             out += [entry.replace("for CL", "for CM") for entry in lines[start:i + 1]]
         i += 1
     return "\n".join(out)
