@@ -25,12 +25,19 @@ std::string pvCommandCaseDir(const QString& argument)
 }
 
 //-----------------------------------------------------------------------------
-pvRefusal pvLoadCaseState(const std::string& caseDir, pvCaseState& state)
+QString pvNothingWritten()
+{
+  return pvText::tr("Nothing was written.");
+}
+
+//-----------------------------------------------------------------------------
+pvRefusal pvLoadCaseState(const std::string& caseDir, pvCaseState& state, const QString& notDone)
 {
   const QString folder = QString::fromUtf8(caseDir.c_str());
   if (!QFileInfo(folder).isDir())
   {
-    return { pvText::tr("\"%1\" is no case folder: there is no folder of that name. Nothing was written.").arg(folder),
+    return { pvText::tr("\"%1\" is no case folder: there is no folder of that name. %2")
+               .arg(folder, notDone),
       pvExitFailed };
   }
   const pvCaseStateReading reading = pvReadCaseState(caseDir);
@@ -38,15 +45,14 @@ pvRefusal pvLoadCaseState(const std::string& caseDir, pvCaseState& state)
   if (reading.problem == pvCaseStateProblem::NoFile)
   {
     return { pvText::tr("The case folder \"%1\" holds no %2: choose the folder in the panel and "
-                        "write the case there once, or copy the file of another case. Nothing "
-                        "was written.")
-               .arg(folder, QLatin1String(pvCaseStateFileName)),
+                        "write the case there once, or copy the file of another case. %3")
+               .arg(folder, QLatin1String(pvCaseStateFileName), notDone),
       pvExitFailed };
   }
   const QString problem = pvCaseStateProblemText(reading);
   if (!problem.isEmpty())
   {
-    return { pvText::tr("The case settings file \"%1\" %2. Nothing was written.").arg(file, problem),
+    return { pvText::tr("The case settings file \"%1\" %2. %3").arg(file, problem, notDone),
       pvExitFailed };
   }
   state = reading.state;

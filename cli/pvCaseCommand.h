@@ -30,8 +30,13 @@ struct pvRefusal
 std::string pvCommandCaseDir(const QString& argument);
 
 /// Reads the settings file of `caseDir` into `state`; the refusal names the
-/// file and says what is wrong with it (none, unreadable, damaged, ...).
-pvRefusal pvLoadCaseState(const std::string& caseDir, pvCaseState& state);
+/// file, says what is wrong with it (none, unreadable, damaged, ...) and ends
+/// with `notDone`, what the command did not do for it (pvNothingWritten()).
+pvRefusal pvLoadCaseState(const std::string& caseDir, pvCaseState& state, const QString& notDone);
+
+/// The end of a refusal of a command that writes the case: "Nothing was
+/// written."
+QString pvNothingWritten();
 
 /// Splits "NAME=VALUE" into name and value; false for a word without "=".
 bool pvSplitSetting(const QString& word, QString& name, QString& value);

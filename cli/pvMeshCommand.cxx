@@ -57,7 +57,7 @@ int run(const QStringList& arguments)
   pvHoldStopSignals();
   const std::string caseDir = pvCommandCaseDir(arguments[0]);
   pvCaseState state;
-  const pvRefusal unusable = pvLoadCaseState(caseDir, state);
+  const pvRefusal unusable = pvLoadCaseState(caseDir, state, pvNothingWritten());
   if (unusable.refused())
   {
     return pvCommandError(name, unusable.message, unusable.status);
@@ -69,7 +69,7 @@ int run(const QStringList& arguments)
   {
     return pvCommandError(name,
       pvReportText(pvDockerProbeReport(probe), false) + QLatin1Char(' ') +
-        pvText::tr("Nothing was written."),
+        pvNothingWritten(),
       pvExitFailed);
   }
 

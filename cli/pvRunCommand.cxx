@@ -39,6 +39,10 @@ QString help()
     "already written its log) and says how to follow it: the monitor command (the\n"
     "case's pvGUI.py, which the command writes anew), or the panel's \"View\n"
     "Optimization Data\" on the same case folder; \"docker stop NAME\" stops it.\n"
+    "Ctrl-C, SIGTERM or SIGHUP before that, while the case is checked or the run is\n"
+    "starting, means no run: the command starts none, or stops the one that has\n"
+    "just started as the panel's \"Stop Run\" does (\"docker stop\" on its\n"
+    "container), and ends with status 1.\n"
     "\n"
     "  --wait             follows the run to its end, its output on standard output,\n"
     "                     and ends with its outcome: status 0 when the run printed its\n"
@@ -138,6 +142,29 @@ pvRunQuestion answerFrom(const RunOptions& options)
   };
 }
 
+/// Stops the run for the stop signal `signal` as "Stop Run" does: the
+/// engine stops its container, and the run's client ends with it. The stop
+/// is waited for to its end (a second Ctrl-C must not leave the container
+/// running), and the signals that came meanwhile are taken.
+pvRunStopOutcome stopForSignal(int signal, const pvRunStart& start)
+{
+  pvPrintError(pvText::tr("pellunor run: signal %1: stopping the run (docker stop %2) ...")
+                 .arg(signal)
+                 .arg(QString::fromStdString(start.container)));
+  // Right at the start the engine may not have made the container yet.
+  const pvRunStopOutcome outcome = pvStopRun(
+    start.job, start.container,
+    [](const pvWaitedStep&, const pvJob& job) {
+      job.wait();
+      return job.result();
+    },
+    30000);
+  while (pvTakeStopSignal())
+  {
+  }
+  return outcome;
+}
+
 /// Follows a launched run to its end; a stop signal meanwhile stops it as
 /// "Stop Run" does. The program's exit status.
 int followRun(const std::string& caseDir, const pvRunStart& start)
@@ -148,16 +175,7 @@ int followRun(const std::string& caseDir, const pvRunStart& start)
   {
     if (const int signal = pvTakeStopSignal())
     {
-      pvPrintError(pvText::tr("pellunor run: signal %1: stopping the run (docker stop %2) ...")
-                     .arg(signal)
-                     .arg(QString::fromStdString(start.container)));
-      // The stop itself is waited for to its end: a second Ctrl-C must not
-      // leave the container running.
-      const pvRunStopOutcome outcome = pvStopRun(run, start.container,
-        [](const pvWaitedStep&, const pvJob& job) {
-          job.wait();
-          return job.result();
-        });
+      const pvRunStopOutcome outcome = stopForSignal(signal, start);
       if (!outcome.stopped)
       {
         return pvCommandError(name, pvReportText(outcome.report, true), pvExitFailed);
@@ -166,7 +184,7 @@ int followRun(const std::string& caseDir, const pvRunStart& start)
       break;
     }
   }
-  // Signals that came while stopping are taken: the run has ended.
+  // Signals that came at its end are taken: the run has ended.
   while (pvTakeStopSignal())
   {
   }
@@ -189,6 +207,24 @@ int followRun(const std::string& caseDir, const pvRunStart& start)
   return pvCommandError(name, pvReportText(report, true), pvExitFailed);
 }
 
+/// A stop signal while the run was starting (during the launch's check that
+/// it goes): the user wants no run, so the one that has started is stopped
+/// at once. The program's exit status.
+int stopStartingRun(const std::string& caseDir, const pvRunStart& start, int signal)
+{
+  const pvRunStopOutcome outcome = stopForSignal(signal, start);
+  if (!outcome.stopped)
+  {
+    return pvCommandError(name, pvReportText(outcome.report, true), pvExitFailed);
+  }
+  return pvCommandError(name,
+    pvText::tr("Optimization Run Stopped: signal %1 came while the run was starting, so the run "
+               "was stopped again: no run is going. Its log %2 keeps what the run wrote so far.")
+      .arg(signal)
+      .arg(QString::fromUtf8(pvCasePath(caseDir, logFileName).c_str())),
+    pvExitFailed);
+}
+
 int run(const QStringList& arguments)
 {
   RunOptions options;
@@ -201,7 +237,7 @@ int run(const QStringList& arguments)
   pvHoldStopSignals();
   const std::string caseDir = pvCommandCaseDir(options.caseArgument);
   pvCaseState state;
-  const pvRefusal unusable = pvLoadCaseState(caseDir, state);
+  const pvRefusal unusable = pvLoadCaseState(caseDir, state, pvText::tr("No run was started."));
   if (unusable.refused())
   {
     return pvCommandError(name, unusable.message, unusable.status);
@@ -230,6 +266,12 @@ int run(const QStringList& arguments)
   // Followed, the run's output is the command's own; left running, it
   // writes into the log alone.
   input.showRunOutput = options.wait;
+  // A stop signal during the checks: the user wants no run.
+  if (const int signal = pvTakeStopSignal())
+  {
+    return pvCommandError(
+      name, pvText::tr("signal %1: no run was started.").arg(signal), pvExitFailed);
+  }
   const pvRunStart start = pvLaunchRun(input, ask, pvStoppableWaiter(name));
   if (!start.launched)
   {
@@ -237,9 +279,17 @@ int run(const QStringList& arguments)
       ? pvExitFailed
       : pvCommandError(name, pvReportText(start.report, true), pvExitFailed);
   }
+  // It has been launched, as in the panel, whatever comes next.
   state.runLaunched = true;
   state.runScriptSeal = check.runScriptSeal;
   pvWriteCaseState(caseDir, state);
+  // A signal during the launch's half second means the same. (A small case
+  // that ran to its end within it has left nothing to stop.)
+  const int signal = pvTakeStopSignal();
+  if (signal != 0 && (start.clientLost || start.job.running()))
+  {
+    return stopStartingRun(caseDir, start, signal);
+  }
   if (start.clientLost)
   {
     pvPrintError(QStringLiteral("pellunor run: ") + pvReportText(start.report, true));

@@ -377,7 +377,7 @@ int run(const QStringList& arguments)
   const std::string baseDir = pvCommandCaseDir(options.caseArgument);
   const std::string sweepDir = pvCommandCaseDir(into);
   pvCaseState base;
-  refused = pvLoadCaseState(baseDir, base);
+  refused = pvLoadCaseState(baseDir, base, pvNothingWritten());
   std::vector<SweepCase> cases = combinations(options.settings);
   pvClusterSweepRequest sweep;
   if (!refused.refused())

@@ -78,7 +78,7 @@ int run(const QStringList& arguments)
   pvHoldStopSignals();
   const std::string caseDir = pvCommandCaseDir(options.caseArgument);
   pvCaseState state;
-  refused = pvLoadCaseState(caseDir, state);
+  refused = pvLoadCaseState(caseDir, state, pvNothingWritten());
   QStringList warnings;
   if (!refused.refused())
   {

@@ -1365,14 +1365,24 @@ class _NextMarker:
         # Markers whose anchor is common in this block.
         self.common = set()
         self.counts = None
+        # Whether the places of the markers of _PREFILTERED are in `every`
+        # (None: not tried yet).
+        self.prefiltered = None
+
+    def _sample(self):
+        """How often the sample of the block holds each byte."""
+        if self.counts is None:
+            self.counts = collections.Counter(self._sampleBytes())
+        return self.counts
+
+    def _sampleBytes(self):
+        block = self.block
+        step = max(len(block) // self.SLICES, self.SAMPLE)
+        return b"\n".join(block[start:start + self.SAMPLE]
+                           for start in range(0, len(block), step))
 
     def _anchor(self, marker):
-        counts = self.counts
-        if counts is None:
-            block = self.block
-            step = max(len(block) // self.SLICES, self.SAMPLE)
-            counts = self.counts = collections.Counter(b"".join(
-                block[start:start + self.SAMPLE] for start in range(0, len(block), step)))
+        counts = self._sample()
         # Bytes the sample holds as rarely are told apart by how common they
         # are in logs: a sample misses most bytes that are merely rare.
         count, _, offset = min((counts[byte], _COMMONNESS[byte], offset)
@@ -1389,6 +1399,8 @@ class _NextMarker:
         places = self.every.get(marker)
         if places is not None:
             return places
+        if marker in _PREFILTERED and self._prefilter():
+            return self.every[marker]
         shared = self.key is not None and marker in _SHARED_MARKERS
         if shared:
             places = _sharedPlaces.get(self.key, {}).get(marker)
@@ -1399,16 +1411,41 @@ class _NextMarker:
                 places.append(place)
                 place = self.search(marker, place + 1)
             if shared:
-                if _sharedPlaces and next(iter(_sharedPlaces))[:-2] != self.key[:-2]:
-                    # Another file, or this one changed: what was kept is of no use.
-                    _sharedPlaces.clear()
-                _sharedPlaces.setdefault(self.key, {})[marker] = places
+                self._keep(marker, places)
         self.every[marker] = places
         return places
+
+    def _keep(self, marker, places):
+        """Keeps what was found in the block for the other pass (see all)."""
+        if _sharedPlaces and next(iter(_sharedPlaces))[:-2] != self.key[:-2]:
+            # Another file, or this one changed: what was kept is of no use.
+            _sharedPlaces.clear()
+        _sharedPlaces.setdefault(self.key, {})[marker] = places
+
+    def _prefilter(self):
+        """Whether the places of all markers of _PREFILTERED are in `every`:
+        in a long block they are found all at once (see _prefilterPlaces),
+        or taken from the other pass over the same block."""
+        if self.prefiltered is None:
+            self.prefiltered = False
+            if len(self.block) >= PREFILTER_BLOCK:
+                places = None
+                if self.key is not None:
+                    places = _sharedPlaces.get(self.key, {}).get(None)
+                if places is None:
+                    places = _prefilterPlaces(self.block, self._sampleBytes)
+                    if places is not None and self.key is not None:
+                        self._keep(None, places)
+                if places is not None:
+                    self.every.update(places)
+                    self.prefiltered = True
+        return self.prefiltered
 
     def search(self, marker, position):
         """Index of the marker at or after position, -1 when none."""
         every = self.every.get(marker)
+        if every is None and marker in _PREFILTERED and self._prefilter():
+            every = self.every[marker]
         if every is not None:
             index = bisect.bisect_left(every, position)
             return every[index] if index < len(every) else -1
@@ -1485,6 +1522,88 @@ def _stopPlaces(block, anchors=None):
     places.sort()
     return places
 _LINE_BREAK = re.compile(rb"[\r\n]")
+
+
+# A block this long is searched for the markers that lines seldom hold all
+# at once (a live frame's few new lines are not).
+PREFILTER_BLOCK = 1 << 20
+_HASH_BITS = 16
+_HASH_FACTOR = 0x9E3779B1
+
+
+def _prefilterPlaces(block, sample):
+    """Every place of each marker of _PREFILTERED in a block (a dict of
+    lists), found together; None without numpy.
+
+    Where the bytes of a marker are all common in a log (the words of the
+    solvers' lines), a search for the marker reads the block at about the
+    speed of python's own line loop, and there are a dozen markers. Here the
+    block is read once for all of them, as 4-byte words at the multiples of
+    4: each marker is looked for by its four words at four offsets in a row,
+    one of which every place of the marker holds at a multiple of 4, whatever
+    the place. The words of the block are hashed into a table of those
+    words; where one of them stands, the marker is compared whole. The words
+    are those that the sample of a block (`sample()` gives it) holds least,
+    chosen again when the block holds them often."""
+    try:
+        import numpy
+    except ImportError:
+        return None
+    chosen = not _prefilterWords
+    if chosen:
+        _prefilterWords[:] = _chooseWords(sample(), numpy) + (None,)
+    table, keys, hashed, most = _prefilterWords
+    words = numpy.frombuffer(block, dtype=numpy.uint32, count=len(block) // 4)
+    candidates = numpy.flatnonzero(hashed[(words * numpy.uint32(_HASH_FACTOR))
+                                          >> (32 - _HASH_BITS)])
+    if chosen:
+        # The words serve while blocks hold them about as often as this one.
+        _prefilterWords[3] = 4 * len(candidates) + (len(block) >> 10)
+    elif len(candidates) > most:
+        # Words that this part of the log holds often: the next block
+        # chooses others.
+        del _prefilterWords[:]
+    found = words[candidates]
+    candidates *= 4
+    data = numpy.frombuffer(block, dtype=numpy.uint8)
+    places = {marker: [] for marker in _PREFILTERED}
+    for key, word in zip(keys.tolist(), table):
+        at = candidates[found == key]
+        if not len(at):
+            continue
+        for marker, offset in table[word]:
+            starts = at - offset
+            starts = starts[(starts >= 0) & (starts <= len(block) - len(marker))]
+            whole = (data[starts[:, None] + numpy.arange(len(marker))]
+                     == numpy.frombuffer(marker, dtype=numpy.uint8)).all(axis=1)
+            places[marker].extend(starts[whole].tolist())
+    for kept in places.values():
+        kept.sort()
+    return places
+
+
+# The words that _prefilterPlaces looks for: for each word the markers and
+# offsets it stands at, the words as numbers, the table of their hashes, the
+# most places of them a block may hold before others are chosen.
+_prefilterWords = []
+
+
+def _chooseWords(sample, numpy):
+    table = {}
+    counts = {}
+    for marker in _PREFILTERED:
+        for offset in range(len(marker) - 3):
+            word = marker[offset:offset + 4]
+            if word not in counts:
+                counts[word] = sample.count(word)
+        first = min(range(len(marker) - 6), key=lambda j: (sum(
+            counts[marker[offset:offset + 4]] for offset in range(j, j + 4)), j))
+        for offset in range(first, first + 4):
+            table.setdefault(marker[offset:offset + 4], []).append((marker, offset))
+    keys = numpy.frombuffer(b"".join(table), dtype=numpy.uint32)
+    hashed = numpy.zeros(1 << _HASH_BITS, dtype=bool)
+    hashed[(keys * numpy.uint32(_HASH_FACTOR)) >> (32 - _HASH_BITS)] = True
+    return table, keys, hashed
 
 
 def _lineStart(data, low, index):
@@ -2119,6 +2238,12 @@ _INFO_MARKERS = (b"Selecting RAS turbulence model", b"Global Cells:", b"solverNa
                  b"normalizeStates", b"objFunc", b"Evaluating Objective Functions",
                  b"printInterval", b"Objective Function: calcObjFuncValues") \
     + FAILURE_MARKERS + (BANNER,)
+# The markers that a long block is searched for all at once: those of both
+# passes that few lines hold (a solution's header, a report or an iteration
+# is looked for as before), each of 7 bytes at least.
+_PREFILTERED = dict.fromkeys(marker for marker in _OTHER_STOPS + _INFO_MARKERS
+                             if marker not in (b"Evaluating Objective Functions", b"objFunc"))
+assert min(map(len, _PREFILTERED)) >= 7
 # Inside a block of the options print-out, lines with these markers count too.
 _BLOCK_MARKERS = ((), (b"U0", b"T0", b"nuTilda0", b"value"), (b"p_rgh",), (b"part1", b"designVar"))
 _BC_KEYS = re.compile(rb"U0|T0|nuTilda0")

@@ -11,6 +11,7 @@
 #include "text/pvText.h"
 #include "text/pvTextFile.h"
 
+#include <chrono>
 #include <cstring>
 
 //-----------------------------------------------------------------------------
@@ -242,12 +243,25 @@ pvRunStart pvLaunchRun(
 }
 
 //-----------------------------------------------------------------------------
-pvRunStopOutcome pvStopRun(pvJob run, const std::string& container, const pvJobWaiter& waiter)
+pvRunStopOutcome pvStopRun(
+  pvJob run, const std::string& container, const pvJobWaiter& waiter, int containerPatienceMs)
 {
   pvRunStopOutcome outcome;
   const bool clientGoing = run.running();
-  const pvJobResult stopped =
-    pvRunWaitedJob(waiter, pvText::tr("Stopping the run"), pvContainerStopCommand(container));
+  auto stop = [&] {
+    return pvRunWaitedJob(waiter, pvText::tr("Stopping the run"), pvContainerStopCommand(container));
+  };
+  auto unknown = [](const pvJobResult& answer) {
+    return answer.output.find("No such container") != std::string::npos;
+  };
+  pvJobResult stopped = stop();
+  const auto deadline =
+    std::chrono::steady_clock::now() + std::chrono::milliseconds(containerPatienceMs);
+  while (clientGoing && !stopped.succeeded() && unknown(stopped) &&
+    std::chrono::steady_clock::now() < deadline && !run.waitFor(200))
+  {
+    stopped = stop();
+  }
   if (stopped.succeeded())
   {
     // The client leaves once it has its container's end: waited for as a
@@ -265,7 +279,7 @@ pvRunStopOutcome pvStopRun(pvJob run, const std::string& container, const pvJobW
   // when the engine stopped it, or when the engine knows it no more.
   outcome.stopped = clientGoing
     ? !run.running()
-    : stopped.succeeded() || stopped.output.find("No such container") != std::string::npos;
+    : stopped.succeeded() || unknown(stopped);
   if (!outcome.stopped)
   {
     outcome.report = pvFailedStepReport(pvText::tr("Stopping the Run"), stopped, QString(), {},

@@ -116,7 +116,14 @@ struct pvRunStopOutcome
 /// engine not answer, the client itself is stopped, which passes the signal
 /// on to its container. A run whose client has ended already (a signal
 /// ended it) is stopped through its container alone.
-pvRunStopOutcome pvStopRun(pvJob run, const std::string& container, const pvJobWaiter& waiter);
+///
+/// The engine creates the container a moment after its client asked for it:
+/// a stop right at the start may find no container of the name yet. With
+/// `containerPatienceMs`, the engine is asked again while the client runs,
+/// for up to that long, before the client is stopped instead (a client that
+/// a signal does not end would leave the container to run on).
+pvRunStopOutcome pvStopRun(
+  pvJob run, const std::string& container, const pvJobWaiter& waiter, int containerPatienceMs = 0);
 
 /// How a run that has ended went, from its job and what it appended to the
 /// log.

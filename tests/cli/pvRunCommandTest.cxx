@@ -50,9 +50,72 @@ QList<QStringList> runsOf(const Records& records)
   return runs;
 }
 
+/// Whether `text` holds the parts of `pattern` between its "…" in order: a
+/// message with a part that the test cannot know (a parser's words).
+bool containsInOrder(const QString& text, const QString& pattern)
+{
+  int from = 0;
+  for (const QString& part : pattern.split(QStringLiteral("…")))
+  {
+    from = text.indexOf(part, from);
+    if (from < 0)
+    {
+      return false;
+    }
+    from += part.size();
+  }
+  return true;
+}
+
 pvCaseState savedState(const CaseFolder& folder)
 {
   return pvReadCaseState(bytes(folder.path())).state;
+}
+}
+
+/// When a stop signal reaches the command at the start of a run.
+enum class Moment
+{
+  /// While the case is checked (the Docker probe): before any run.
+  DuringTheChecks,
+  /// As the run's job starts, in the launch's half-second check.
+  DuringTheLaunch,
+  /// The same, with an engine that makes the container only two seconds
+  /// after its client asked, and a client that a SIGTERM does not end (as
+  /// the real one, which passes it on).
+  DuringTheLaunchBeforeTheContainer,
+};
+Q_DECLARE_METATYPE(Moment)
+
+namespace
+{
+/// Puts first on PATH an engine that, at `moment`, sends `signal` to the
+/// program whose process id the file `pidFile` holds (waiting for the file),
+/// then passes the job to the stand-in engine.
+void useEngineSignalling(const CaseFolder& folder, const QString& pidFile, int signal, Moment moment)
+{
+  const QString bin = folder.scratch("signalling-docker");
+  QDir().mkpath(bin);
+  const QString send = QString("until [ -s '%1' ]; do sleep 0.01; done; kill -%2 \"$(cat '%1')\"")
+                         .arg(pidFile)
+                         .arg(signal);
+  QString when;
+  switch (moment)
+  {
+    case Moment::DuringTheChecks:
+      when = QString("if [ \"$*\" = -v ]; then %1; fi\n").arg(send);
+      break;
+    case Moment::DuringTheLaunch:
+      when = QString("case \"$*\" in *runScript.py*) %1;; esac\n").arg(send);
+      break;
+    case Moment::DuringTheLaunchBeforeTheContainer:
+      when = QString("case \"$*\" in *runScript.py*) %1; trap '' TERM; sleep 2;; esac\n").arg(send);
+      break;
+  }
+  QVERIFY(writeFile(bin + "/docker",
+    ("#!/bin/sh\n" + when + "exec " + standinBin() + "/docker \"$@\"\n").toUtf8()));
+  QVERIFY(QFile::setPermissions(bin + "/docker", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  usePath({ sourcePath("tests/run/host"), bin });
 }
 }
 
@@ -66,6 +129,9 @@ enum class Refusal
   CoresInWords,
   MoreCoresThanTheMachine,
   NoSettingsFile,
+  SettingsFileCutShort,
+  SettingsFileWithNanForMach,
+  NoCaseFolder,
   UnknownOption,
 };
 Q_DECLARE_METATYPE(Refusal)
@@ -87,6 +153,8 @@ private Q_SLOTS:
   void refusalsStartNoJob();
   void aScriptTakenAsItIsBecomesTheUsersOwn();
   void aStopSignalStopsTheContainer();
+  void aStopSignalAtTheStartMeansNoRun_data();
+  void aStopSignalAtTheStartMeansNoRun();
 
 private:
   QTemporaryDir Settings;
@@ -144,6 +212,12 @@ void pvRunCommandTest::withoutWaitTheRunGoesOn()
 
   // The run goes on by itself to its end; its output went to the log only.
   QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("Solution:"), 240000);
+  // Its container ends then, and its client, which nothing waits for, once
+  // it has taken the container's end from the engine's state, which goes
+  // with the test's folder.
+  QTRY_VERIFY_WITH_TIMEOUT(!processAlive(processIds(records.containers).last()), 240000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+    !QFile::exists(folder.scratch("docker-state/" + container + ".pid")), 240000);
   QVERIFY(!ran.out.contains("Korvex"));
   QCOMPARE(runsOf(records).last(), runJobWords(folder));
 }
@@ -196,8 +270,22 @@ void pvRunCommandTest::refusalsStartNoJob_data()
                "the same. No run was started.")
          .arg(pvMachineCores() + 1)
          .arg(pvMachineCores());
+  // A case that cannot be read: the run command writes nothing anyway, so
+  // what did not happen is the run.
   QTest::newRow("no settings file") << Refusal::NoSettingsFile << QStringList() << 1
-    << "pellunor run: The case folder \"%1\" holds no caseSettings.json";
+    << "pellunor run: The case folder \"%1\" holds no caseSettings.json: choose the folder in "
+       "the panel and write the case there once, or copy the file of another case. No run was "
+       "started.\n";
+  QTest::newRow("a settings file cut short") << Refusal::SettingsFileCutShort << QStringList() << 1
+    << "pellunor run: The case settings file \"%1/caseSettings.json\" is damaged or cut short: "
+       "it is not a complete JSON text (…). No run was started.\n";
+  QTest::newRow("a settings file with nan for the Mach number")
+    << Refusal::SettingsFileWithNanForMach << QStringList() << 1
+    << "pellunor run: The case settings file \"%1/caseSettings.json\" holds \"nan\" in the "
+       "entry \"fields/mach\", which is not a finite number. No run was started.\n";
+  QTest::newRow("no case folder") << Refusal::NoCaseFolder << QStringList() << 1
+    << "pellunor run: \"%1\" is no case folder: there is no folder of that name. No run was "
+       "started.\n";
   QTest::newRow("an unknown option") << Refusal::UnknownOption << QStringList{ "--fast" } << 2
     << "pellunor run: \"--fast\" is no option of pellunor run.";
 }
@@ -236,20 +324,33 @@ void pvRunCommandTest::refusalsStartNoJob()
     case Refusal::NoSettingsFile:
       QVERIFY(QFile::remove(folder.file("caseSettings.json")));
       break;
+    case Refusal::SettingsFileCutShort:
+      QVERIFY(writeFile(folder.file("caseSettings.json"),
+        readFile(folder.file("caseSettings.json")).left(300)));
+      break;
+    case Refusal::SettingsFileWithNanForMach:
+      QVERIFY(setSettingsEntry(folder.path(), "fields/mach", "nan"));
+      break;
+    case Refusal::NoCaseFolder:
+      QVERIFY(QDir(folder.path()).removeRecursively());
+      break;
     case Refusal::UnknownOption:
       break;
   }
   const int jobsBefore = runsOf(records).size();
-  const QByteArray settings = readFile(folder.file("caseSettings.json"));
+  const QMap<QString, QByteArray> before = filesBelow(folder.path());
 
   const Ran ran = pellunor(QStringList{ "run", folder.path() } + options);
   QVERIFY2(ran.finished && ran.status == status, told(ran));
-  QVERIFY2(ran.err.contains(QString(message).replace("%1", folder.path())), told(ran));
+  QVERIFY2(containsInOrder(ran.err, QString(message).replace("%1", folder.path())), told(ran));
+  // The words of the commands that write a case do not fit one that starts
+  // a run.
+  QVERIFY2(!ran.err.contains("Nothing was written"), told(ran));
   QVERIFY2(ran.out.isEmpty(), told(ran));
   QCOMPARE(runsOf(records).size(), jobsBefore);
   QVERIFY(!folder.exists("logOpt.txt"));
   QVERIFY(!folder.exists("processor0"));
-  QCOMPARE(readFile(folder.file("caseSettings.json")), settings);
+  QCOMPARE(filesBelow(folder.path()), before);
 }
 
 void pvRunCommandTest::aScriptTakenAsItIsBecomesTheUsersOwn()
@@ -298,6 +399,86 @@ void pvRunCommandTest::aStopSignalStopsTheContainer()
   QVERIFY(!processAlive(containers.last()));
   QVERIFY(!readFile(folder.file("logOpt.txt")).contains("Solution:"));
   Q_UNUSED(out);
+}
+
+void pvRunCommandTest::aStopSignalAtTheStartMeansNoRun_data()
+{
+  QTest::addColumn<Moment>("moment");
+  QTest::addColumn<int>("signal");
+  QTest::addColumn<QStringList>("options");
+  QTest::newRow("Ctrl-C during the checks") << Moment::DuringTheChecks << int(SIGINT) << QStringList();
+  QTest::newRow("Ctrl-C during the launch check")
+    << Moment::DuringTheLaunch << int(SIGINT) << QStringList();
+  QTest::newRow("SIGTERM during the launch check, before the engine made the container")
+    << Moment::DuringTheLaunchBeforeTheContainer << int(SIGTERM) << QStringList();
+  QTest::newRow("SIGHUP during the launch check of --wait")
+    << Moment::DuringTheLaunch << int(SIGHUP) << QStringList{ "--wait" };
+}
+
+void pvRunCommandTest::aStopSignalAtTheStartMeansNoRun()
+{
+  QFETCH(Moment, moment);
+  QFETCH(int, signal);
+  QFETCH(QStringList, options);
+  MeshedCase folder;
+  const Records records = useStandins(folder);
+  writeWithPanel(folder);
+  const QString pidFile = folder.scratch("pellunor-pid");
+  useEngineSignalling(folder, pidFile, signal, moment);
+  // A run of minutes, which would not end within the engine's grace time.
+  qputenv("PELLUNOR_STANDIN_DELAY", "0.3");
+  const int runsBefore = runsOf(records).size();
+  const int containersBefore = processIds(records.containers).size();
+  const QByteArray settings = readFile(folder.file("caseSettings.json"));
+
+  QProcess program;
+  program.start(QStringLiteral(PELLUNOR_PROGRAM), QStringList{ "run", folder.path() } + options);
+  QVERIFY(program.waitForStarted());
+  QVERIFY(writeFile(pidFile, QByteArray::number(program.processId())));
+  // The engine's grace time is ten seconds.
+  QVERIFY(program.waitForFinished(120000));
+  const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+  const QByteArray what = ("--- out\n" + out + "\n--- err\n" + err).toLocal8Bit();
+  QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1, what);
+  // Nothing says that a run goes on, nor how to follow it.
+  QVERIFY2(!out.contains("The run is going") && !out.contains("Solution:"), what);
+  QVERIFY(!readFile(folder.file("logOpt.txt")).contains("Solution:"));
+
+  const QString container = runContainerName(folder);
+  if (moment == Moment::DuringTheChecks)
+  {
+    QCOMPARE(err, QString("pellunor run: signal %1: no run was started.\n").arg(signal));
+    QCOMPARE(runsOf(records).size(), runsBefore);
+    QCOMPARE(processIds(records.containers).size(), containersBefore);
+    QVERIFY(!folder.exists("logOpt.txt"));
+    QCOMPARE(readFile(folder.file("caseSettings.json")), settings);
+    return;
+  }
+  // The run had started: its container is stopped by its name, as "Stop
+  // Run" stops it, and is gone when the command ends.
+  QCOMPARE(runsOf(records).size(), runsBefore + 1);
+  QCOMPARE(runsOf(records).last(), runJobWords(folder));
+  const QList<long> containers = processIds(records.containers);
+  QCOMPARE(containers.size(), containersBefore + 1);
+  QVERIFY(!processAlive(containers.last()));
+  QVERIFY(recordedDockerWords(records.docker).contains({ "docker", "stop", container }));
+  QVERIFY2(err.contains(QString("pellunor run: signal %1: stopping the run (docker stop %2) ...\n")
+                          .arg(signal)
+                          .arg(container)),
+    what);
+  QVERIFY2(err.endsWith(QString("pellunor run: Optimization Run Stopped: signal %1 came while the "
+                                "run was starting, so the run was stopped again: no run is going. "
+                                "Its log %2 keeps what the run wrote so far.\n")
+                          .arg(signal)
+                          .arg(folder.file("logOpt.txt"))),
+    what);
+  if (options.isEmpty())
+  {
+    QVERIFY2(out.isEmpty(), what);
+  }
+  // The case remembers the launch, as the panel's does after "Stop Run".
+  QVERIFY(savedState(folder).runLaunched);
 }
 
 QTEST_MAIN(pvRunCommandTest)
