@@ -3266,7 +3266,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         for row in range(12):
             self.panel.rowconfigure(row, weight=0 if self.narrow else 1)
         self.panel.columnconfigure(2, weight=1 if self.narrow else 0)
-        width = 8 if self.narrow else 20
+        # Narrow, as wide as the longest view name, "Optimization", needs.
+        width = 10 if self.narrow else 20
         for combo in (self.historyCombo, self.flowCombo, self.adjCombo):
             combo.configure(width=width)
         if self.valueFrame is not None:
