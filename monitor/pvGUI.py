@@ -1399,7 +1399,7 @@ class _NextMarker:
         places = self.every.get(marker)
         if places is not None:
             return places
-        if marker in _PREFILTERED and self._prefilter():
+        if marker in _PREFILTERED and self.searchAtOnce():
             return self.every[marker]
         shared = self.key is not None and marker in _SHARED_MARKERS
         if shared:
@@ -1422,7 +1422,7 @@ class _NextMarker:
             _sharedPlaces.clear()
         _sharedPlaces.setdefault(self.key, {})[marker] = places
 
-    def _prefilter(self):
+    def searchAtOnce(self):
         """Whether the places of all markers of _PREFILTERED are in `every`:
         in a long block they are found all at once (see _prefilterPlaces),
         or taken from the other pass over the same block."""
@@ -1444,7 +1444,7 @@ class _NextMarker:
     def search(self, marker, position):
         """Index of the marker at or after position, -1 when none."""
         every = self.every.get(marker)
-        if every is None and marker in _PREFILTERED and self._prefilter():
+        if every is None and marker in _PREFILTERED and self.searchAtOnce():
             every = self.every[marker]
         if every is not None:
             index = bisect.bisect_left(every, position)
@@ -1589,6 +1589,7 @@ _prefilterWords = []
 
 
 def _chooseWords(sample, numpy):
+    """The words of _prefilterWords that the bytes of `sample` hold least."""
     table = {}
     counts = {}
     for marker in _PREFILTERED:
@@ -1662,7 +1663,7 @@ def _wholeRuns(block, anchors, key=None):
         return None
     repeat = itertools.repeat
     markers = _NextMarker(block, anchors, key)
-    if markers._prefilter():
+    if markers.searchAtOnce():
         # Found with the markers few lines hold, as quickly where lines are long.
         heads = list(map(_HEADS.match, repeat(block), markers.all(_HEAD_MARKER)))
         runtimes = markers.all(_RUNTIME_MARKER)
