@@ -1428,7 +1428,7 @@ class _NextMarker:
         or taken from the other pass over the same block."""
         if self.prefiltered is None:
             self.prefiltered = False
-            if len(self.block) >= PREFILTER_BLOCK:
+            if PREFILTER_BLOCK <= len(self.block) <= PREFILTER_LARGEST:
                 places = None
                 if self.key is not None:
                     places = _sharedPlaces.get(self.key, {}).get(None)
@@ -1525,8 +1525,11 @@ _LINE_BREAK = re.compile(rb"[\r\n]")
 
 
 # A block this long is searched for the markers that lines seldom hold all
-# at once (a live frame's few new lines are not).
+# at once (a live frame's few new lines are not), up to a length whose
+# arrays of numbers take memory a pass may take (a block holds a line
+# longer than a read, whole).
 PREFILTER_BLOCK = 1 << 20
+PREFILTER_LARGEST = 1 << 26
 _HASH_BITS = 16
 _HASH_FACTOR = 0x9E3779B1
 
@@ -1744,7 +1747,7 @@ def _loneReturn(block):
     feed after it."""
     if b"\r" not in block:
         return False
-    if len(block) >= PREFILTER_BLOCK:
+    if PREFILTER_BLOCK <= len(block) <= PREFILTER_LARGEST:
         try:
             import numpy
         except ImportError:

@@ -983,6 +983,13 @@ class MarkerSearch(unittest.TestCase):
                             break
                         position = min(places) + rng.randrange(1, 3)
                     self.assertTrue(search.prefiltered)
+                    # A block longer than the arrays may take, one by one too.
+                    m.PREFILTER_LARGEST = len(block) - 1
+                    search = m._NextMarker(block)
+                    self.assertEqual({marker: search.all(marker) for marker in markers},
+                                     expected)
+                    self.assertFalse(search.prefiltered)
+                    m.PREFILTER_LARGEST = 1 << 26
                     # Without numpy the markers are searched one by one.
                     saved = sys.modules.get("numpy")
                     sys.modules["numpy"] = None
@@ -997,7 +1004,7 @@ class MarkerSearch(unittest.TestCase):
                         else:
                             sys.modules["numpy"] = saved
                 finally:
-                    m.PREFILTER_BLOCK = 1 << 20
+                    m.PREFILTER_BLOCK, m.PREFILTER_LARGEST = 1 << 20, 1 << 26
 
     def test_lone_carriage_returns(self):
         """A block is read in bulk as lines ended by line feeds only when no
