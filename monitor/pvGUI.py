@@ -1569,7 +1569,7 @@ def _prefilterPlaces(block, sample):
     found = words[candidates]
     candidates *= 4
     data = numpy.frombuffer(block, dtype=numpy.uint8)
-    places = {marker: [] for marker in _PREFILTERED}
+    parts = {marker: [] for marker in _PREFILTERED}
     for key, word in zip(keys.tolist(), table):
         at = candidates[found == key]
         if not len(at):
@@ -1579,9 +1579,14 @@ def _prefilterPlaces(block, sample):
             starts = starts[(starts >= 0) & (starts <= len(block) - len(marker))]
             whole = (data[starts[:, None] + numpy.arange(len(marker))]
                      == numpy.frombuffer(marker, dtype=numpy.uint8)).all(axis=1)
-            places[marker].extend(starts[whole].tolist())
-    for kept in places.values():
-        kept.sort()
+            parts[marker].append(starts[whole])
+    # As arrays: the places of the headers and runtime lines of every block
+    # are kept until the other pass has read the file.
+    places = {}
+    for marker, found in parts.items():
+        kept = places[marker] = array.array("q")
+        if found:
+            kept.frombytes(numpy.sort(numpy.concatenate(found)).astype(numpy.int64).tobytes())
     return places
 
 
@@ -1667,9 +1672,12 @@ def _wholeRuns(block, anchors, key=None):
     repeat = itertools.repeat
     markers = _NextMarker(block, anchors, key)
     if markers.searchAtOnce():
-        # Found with the markers few lines hold, as quickly where lines are long.
-        heads = list(map(_HEADS.match, repeat(block), markers.all(_HEAD_MARKER)))
-        runtimes = markers.all(_RUNTIME_MARKER)
+        # Found with the markers few lines hold; the headers matched where
+        # they stand when they are few, as where lines are long.
+        runtimes = list(markers.all(_RUNTIME_MARKER))
+        heads = markers.all(_HEAD_MARKER)
+        heads = list(map(_HEADS.match, repeat(block), heads) if len(heads) < len(block) >> 10
+                     else _HEADS.finditer(block))
     else:
         heads = list(_HEADS.finditer(block))
         runtimes = None

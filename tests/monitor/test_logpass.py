@@ -969,7 +969,9 @@ class MarkerSearch(unittest.TestCase):
                 # With words chosen on this block's sample, and on another's.
                 if trial % 2 == 0:
                     del m._prefilterWords[:]
-                self.assertEqual(m._prefilterPlaces(block, lambda: block[:512]), expected)
+                self.assertEqual({marker: list(places) for marker, places in
+                                  m._prefilterPlaces(block, lambda: block[:512]).items()},
+                                 expected)
                 m.PREFILTER_BLOCK = 0
                 try:
                     search = m._NextMarker(block)
@@ -986,7 +988,7 @@ class MarkerSearch(unittest.TestCase):
                     # A block longer than the arrays may take, one by one too.
                     m.PREFILTER_LARGEST = len(block) - 1
                     search = m._NextMarker(block)
-                    self.assertEqual({marker: search.all(marker) for marker in markers},
+                    self.assertEqual({marker: list(search.all(marker)) for marker in markers},
                                      expected)
                     self.assertFalse(search.prefiltered)
                     m.PREFILTER_LARGEST = 1 << 26
