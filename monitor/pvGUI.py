@@ -1365,14 +1365,24 @@ class _NextMarker:
         # Markers whose anchor is common in this block.
         self.common = set()
         self.counts = None
+        # Whether the places of the markers of _PREFILTERED are in `every`
+        # (None: not tried yet).
+        self.prefiltered = None
+
+    def _sample(self):
+        """How often the sample of the block holds each byte."""
+        if self.counts is None:
+            self.counts = collections.Counter(self._sampleBytes())
+        return self.counts
+
+    def _sampleBytes(self):
+        block = self.block
+        step = max(len(block) // self.SLICES, self.SAMPLE)
+        return b"\n".join(block[start:start + self.SAMPLE]
+                           for start in range(0, len(block), step))
 
     def _anchor(self, marker):
-        counts = self.counts
-        if counts is None:
-            block = self.block
-            step = max(len(block) // self.SLICES, self.SAMPLE)
-            counts = self.counts = collections.Counter(b"".join(
-                block[start:start + self.SAMPLE] for start in range(0, len(block), step)))
+        counts = self._sample()
         # Bytes the sample holds as rarely are told apart by how common they
         # are in logs: a sample misses most bytes that are merely rare.
         count, _, offset = min((counts[byte], _COMMONNESS[byte], offset)
@@ -1389,6 +1399,8 @@ class _NextMarker:
         places = self.every.get(marker)
         if places is not None:
             return places
+        if marker in _PREFILTERED and self._prefilter():
+            return self.every[marker]
         shared = self.key is not None and marker in _SHARED_MARKERS
         if shared:
             places = _sharedPlaces.get(self.key, {}).get(marker)
@@ -1399,16 +1411,41 @@ class _NextMarker:
                 places.append(place)
                 place = self.search(marker, place + 1)
             if shared:
-                if _sharedPlaces and next(iter(_sharedPlaces))[:-2] != self.key[:-2]:
-                    # Another file, or this one changed: what was kept is of no use.
-                    _sharedPlaces.clear()
-                _sharedPlaces.setdefault(self.key, {})[marker] = places
+                self._keep(marker, places)
         self.every[marker] = places
         return places
+
+    def _keep(self, marker, places):
+        """Keeps what was found in the block for the other pass (see all)."""
+        if _sharedPlaces and next(iter(_sharedPlaces))[:-2] != self.key[:-2]:
+            # Another file, or this one changed: what was kept is of no use.
+            _sharedPlaces.clear()
+        _sharedPlaces.setdefault(self.key, {})[marker] = places
+
+    def _prefilter(self):
+        """Whether the places of all markers of _PREFILTERED are in `every`:
+        in a long block they are found all at once (see _prefilterPlaces),
+        or taken from the other pass over the same block."""
+        if self.prefiltered is None:
+            self.prefiltered = False
+            if len(self.block) >= PREFILTER_BLOCK:
+                places = None
+                if self.key is not None:
+                    places = _sharedPlaces.get(self.key, {}).get(None)
+                if places is None:
+                    places = _prefilterPlaces(self.block, self._sampleBytes)
+                    if places is not None and self.key is not None:
+                        self._keep(None, places)
+                if places is not None:
+                    self.every.update(places)
+                    self.prefiltered = True
+        return self.prefiltered
 
     def search(self, marker, position):
         """Index of the marker at or after position, -1 when none."""
         every = self.every.get(marker)
+        if every is None and marker in _PREFILTERED and self._prefilter():
+            every = self.every[marker]
         if every is not None:
             index = bisect.bisect_left(every, position)
             return every[index] if index < len(every) else -1
@@ -1485,6 +1522,88 @@ def _stopPlaces(block, anchors=None):
     places.sort()
     return places
 _LINE_BREAK = re.compile(rb"[\r\n]")
+
+
+# A block this long is searched for the markers that lines seldom hold all
+# at once (a live frame's few new lines are not).
+PREFILTER_BLOCK = 1 << 20
+_HASH_BITS = 16
+_HASH_FACTOR = 0x9E3779B1
+
+
+def _prefilterPlaces(block, sample):
+    """Every place of each marker of _PREFILTERED in a block (a dict of
+    lists), found together; None without numpy.
+
+    Where the bytes of a marker are all common in a log (the words of the
+    solvers' lines), a search for the marker reads the block at about the
+    speed of python's own line loop, and there are a dozen markers. Here the
+    block is read once for all of them, as 4-byte words at the multiples of
+    4: each marker is looked for by its four words at four offsets in a row,
+    one of which every place of the marker holds at a multiple of 4, whatever
+    the place. The words of the block are hashed into a table of those
+    words; where one of them stands, the marker is compared whole. The words
+    are those that the sample of a block (`sample()` gives it) holds least,
+    chosen again when the block holds them often."""
+    try:
+        import numpy
+    except ImportError:
+        return None
+    chosen = not _prefilterWords
+    if chosen:
+        _prefilterWords[:] = _chooseWords(sample(), numpy) + (None,)
+    table, keys, hashed, most = _prefilterWords
+    words = numpy.frombuffer(block, dtype=numpy.uint32, count=len(block) // 4)
+    candidates = numpy.flatnonzero(hashed[(words * numpy.uint32(_HASH_FACTOR))
+                                          >> (32 - _HASH_BITS)])
+    if chosen:
+        # The words serve while blocks hold them about as often as this one.
+        _prefilterWords[3] = 4 * len(candidates) + (len(block) >> 10)
+    elif len(candidates) > most:
+        # Words that this part of the log holds often: the next block
+        # chooses others.
+        del _prefilterWords[:]
+    found = words[candidates]
+    candidates *= 4
+    data = numpy.frombuffer(block, dtype=numpy.uint8)
+    places = {marker: [] for marker in _PREFILTERED}
+    for key, word in zip(keys.tolist(), table):
+        at = candidates[found == key]
+        if not len(at):
+            continue
+        for marker, offset in table[word]:
+            starts = at - offset
+            starts = starts[(starts >= 0) & (starts <= len(block) - len(marker))]
+            whole = (data[starts[:, None] + numpy.arange(len(marker))]
+                     == numpy.frombuffer(marker, dtype=numpy.uint8)).all(axis=1)
+            places[marker].extend(starts[whole].tolist())
+    for kept in places.values():
+        kept.sort()
+    return places
+
+
+# The words that _prefilterPlaces looks for: for each word the markers and
+# offsets it stands at, the words as numbers, the table of their hashes, the
+# most places of them a block may hold before others are chosen.
+_prefilterWords = []
+
+
+def _chooseWords(sample, numpy):
+    table = {}
+    counts = {}
+    for marker in _PREFILTERED:
+        for offset in range(len(marker) - 3):
+            word = marker[offset:offset + 4]
+            if word not in counts:
+                counts[word] = sample.count(word)
+        first = min(range(len(marker) - 6), key=lambda j: (sum(
+            counts[marker[offset:offset + 4]] for offset in range(j, j + 4)), j))
+        for offset in range(first, first + 4):
+            table.setdefault(marker[offset:offset + 4], []).append((marker, offset))
+    keys = numpy.frombuffer(b"".join(table), dtype=numpy.uint32)
+    hashed = numpy.zeros(1 << _HASH_BITS, dtype=bool)
+    hashed[(keys * numpy.uint32(_HASH_FACTOR)) >> (32 - _HASH_BITS)] = True
+    return table, keys, hashed
 
 
 def _lineStart(data, low, index):
@@ -2119,6 +2238,12 @@ _INFO_MARKERS = (b"Selecting RAS turbulence model", b"Global Cells:", b"solverNa
                  b"normalizeStates", b"objFunc", b"Evaluating Objective Functions",
                  b"printInterval", b"Objective Function: calcObjFuncValues") \
     + FAILURE_MARKERS + (BANNER,)
+# The markers that a long block is searched for all at once: those of both
+# passes that few lines hold (a solution's header, a report or an iteration
+# is looked for as before), each of 7 bytes at least.
+_PREFILTERED = dict.fromkeys(marker for marker in _OTHER_STOPS + _INFO_MARKERS
+                             if marker not in (b"Evaluating Objective Functions", b"objFunc"))
+assert min(map(len, _PREFILTERED)) >= 7
 # Inside a block of the options print-out, lines with these markers count too.
 _BLOCK_MARKERS = ((), (b"U0", b"T0", b"nuTilda0", b"value"), (b"p_rgh",), (b"part1", b"designVar"))
 _BC_KEYS = re.compile(rb"U0|T0|nuTilda0")
@@ -2557,12 +2682,23 @@ MIN_WINDOW = (960, 640)
 # Narrower than this, a window beside the client's Properties panel goes over it.
 NARROWEST = 640
 # Narrower than MIN_WINDOW, the plots are stacked in one column above the
-# controls: readable down to this width, at this height or more, for up to
-# NARROW_OBJECTIVES stacked objectives. A free strip beside the client at
-# least this wide takes the window.
+# controls: readable down to this width. A free strip beside the client at
+# least this wide takes the window, on a screen of at least this height.
 NARROW_WINDOW = (440, 860)
-NARROW_OBJECTIVES = 2
 SCREEN_SHARE = 0.92
+# In one column each plot keeps the height its labels need, in pixels: each
+# residual plot; each axes of an objective stack (which holds its title and
+# x axis too), and at least two axes' height for a stack; the figure's
+# title. Where the window is lower than they need, the plots scroll: two
+# stacked objectives fit the strip beside the client as it opens.
+NARROW_RESIDUAL_HEIGHT = 155
+NARROW_AXES_HEIGHT = 98
+NARROW_TITLE_HEIGHT = 70
+# Of a narrow window's plot area, what a message with the end of a log
+# leaves the plots in view at least.
+NARROW_VIEW = 240
+# Pixels the plots scroll by for each step of the mouse wheel.
+SCROLL_STEP = 60
 # How much of the plot area a message may take before it scrolls; how much
 # the end of a log in it may take, at least how many of its lines.
 MESSAGE_SHARE = 0.6
@@ -2587,7 +2723,7 @@ raiseUntil = 0.0
 RAISE_WATCH_SECONDS = 3.0
 
 
-def windowGeometry(screen, beside=None, objectives=2, stacked=True):
+def windowGeometry(screen, beside=None):
     """(width, height, x, y) of the window on a screen (width, height).
 
     Beside the client's frame (x, y, width, height) it opens to its right
@@ -2596,8 +2732,9 @@ def windowGeometry(screen, beside=None, objectives=2, stacked=True):
     of the client as it can and never the left part of the client (its
     Properties panel). Not told where the client is, it takes most of the
     screen, at its right. A strip beside the client too narrow for the plots
-    side by side takes the window when `stacked`, for up to NARROW_OBJECTIVES
-    objectives: its plots are stacked in one column."""
+    side by side takes the window: its plots are stacked in one column,
+    scrolling where they need more height than the window has, whatever the
+    run shows (more objectives, the end of a failed run's log)."""
     screenWidth, screenHeight = screen
     minWidth, minHeight = min(MIN_WINDOW[0], screenWidth), min(MIN_WINDOW[1], screenHeight)
     height = max(minHeight, int(screenHeight * SCREEN_SHARE))
@@ -2612,8 +2749,7 @@ def windowGeometry(screen, beside=None, objectives=2, stacked=True):
         left, width = x + w, right
     elif x >= minWidth:
         left, width = 0, x
-    elif (stacked and objectives <= NARROW_OBJECTIVES and height >= narrowHeight
-          and max(right, x) >= narrowest):
+    elif height >= narrowHeight and max(right, x) >= narrowest:
         # A strip too narrow for the plots side by side, wide enough for
         # them stacked: the wider one of both sides.
         left, width = (x + w, right) if right >= x else (0, x)
@@ -2940,9 +3076,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         master.protocol("WM_DELETE_WINDOW", quit)
         self.screenWidth = master.winfo_screenwidth()
         self.screenHeight = master.winfo_screenheight()
-        # The end of a failed run's log, wrapped in a narrow window, leaves
-        # its stacked plots too little height for their labels.
-        self.place(numObj or 2, stacked=not runFailed)
+        self.place()
         self.panelFont = tkfont.Font(family="Helvetica Heavy", size=int(self.screenHeight / 96))
         self.pack(fill="both", expand=True)
         self.live = False
@@ -2969,13 +3103,30 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.frames = 0
         self.draws = 0
         self.stackCount = 0
+        self.figureSize = None
 
         self.fig = Figure(dpi=96, facecolor="white", layout="constrained")
         # The plot area: the figure, and below it, when there is one, a
-        # message; the figure gives the message its room.
+        # message; the figure gives the message its room. The figure lies in
+        # a view that scrolls it where it is taller than the view (plots in
+        # one column keep their height).
         self.plotArea = tk.Frame(self)
-        self.canvas = FigureCanvasTkAgg(self.fig, master=self.plotArea)
-        self.canvas.get_tk_widget().pack(side="top", fill="both", expand=True)
+        self.figureFrame = tk.Frame(self.plotArea)
+        self.figureView = tk.Canvas(self.figureFrame, borderwidth=0, highlightthickness=0,
+                                    background="white", yscrollincrement=SCROLL_STEP)
+        self.figureScroll = tk.Scrollbar(self.figureFrame, command=self.figureView.yview)
+        self.figureView.configure(yscrollcommand=self.figureScroll.set)
+        self.figureView.pack(side="left", fill="both", expand=True)
+        self.figureFrame.pack(side="top", fill="both", expand=True)
+        self.canvas = FigureCanvasTkAgg(self.fig, master=self.figureView)
+        self.figureItem = self.figureView.create_window(0, 0, anchor="nw",
+                                                        window=self.canvas.get_tk_widget())
+        self.figureView.bind("<Configure>", lambda event: self.fitFigure())
+        for widget in (self.figureView, self.canvas.get_tk_widget()):
+            widget.bind("<Button-4>", lambda event: self.scrollFigure(-1), add="+")
+            widget.bind("<Button-5>", lambda event: self.scrollFigure(1), add="+")
+            widget.bind("<MouseWheel>", lambda event: self.scrollFigure(
+                -1 if event.delta > 0 else 1), add="+")
         self.canvas.mpl_connect("resize_event", lambda event: self.relayout())
         self.canvas.mpl_connect("draw_event", self.afterDraw)
         self.toolbar = NavigationToolbar2Tk(self.canvas, self, pack_toolbar=False)
@@ -2987,6 +3138,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.messageScroll = tk.Scrollbar(self.messageFrame, command=self.message.yview)
         self.message.configure(yscrollcommand=self.messageScroll.set)
         self.message.pack(side="left", fill="both", expand=True)
+        # A line too long for the window wraps indented: where a line of the
+        # log goes on, and where the next begins, shows.
+        self.message.tag_configure("text", lmargin2=tkfont.nametofont("TkFixedFont").measure("   "))
         self.message.bind("<Configure>", lambda event: self.fitMessage())
         self.buildPanel()
         self.arrange()
@@ -2994,29 +3148,47 @@ class MonitorWindow(tk.Frame if tk is not None else object):
 
     # -- building ------------------------------------------------------------------
 
-    def place(self, objectives, stacked=True):
-        """Gives the window its place and size for this many objectives,
-        narrow with its plots stacked only when `stacked`."""
-        geometry = windowGeometry((self.screenWidth, self.screenHeight), besideFrame,
-                                  objectives, stacked)
+    def place(self):
+        """Gives the window its place and size, once: what the run shows
+        later never moves it. Narrower than MIN_WINDOW, the plots are stacked
+        in one column; a window may be made that narrow and as low as
+        MIN_WINDOW, its plots scrolling."""
+        geometry = windowGeometry((self.screenWidth, self.screenHeight), besideFrame)
         self.master.geometry("%dx%d+%d+%d" % geometry)
-        # Smaller, the plots and their legends no longer fit beside each other;
-        # a window opened narrow keeps the height its stacked plots need.
         self.narrow = geometry[0] < MIN_WINDOW[0]
-        lowest = MIN_WINDOW[1] if not self.narrow else max(MIN_WINDOW[1], NARROW_WINDOW[1])
-        self.master.minsize(min(MIN_WINDOW[0], geometry[0]), min(lowest, geometry[1]))
+        self.master.minsize(min(NARROW_WINDOW[0], geometry[0]), min(MIN_WINDOW[1], geometry[1]))
 
-    def showRunEnd(self, text, tail):
-        """The message of a run that failed or stopped, with the end of its
-        log. A narrow window wraps those lines and leaves its stacked plots
-        too little height for their labels: it takes the place, size and
-        layout of a wide one first."""
-        if self.narrow:
-            self.place(self.stackCount, stacked=False)
-            if not self.narrow:
-                self.arrange()
-                self.buildPlots(self.stackCount)
-        self.showMessage(text, tail)
+    def figureHeight(self):
+        """The height the plots need in one column, in pixels."""
+        stack = NARROW_AXES_HEIGHT * max(self.stackCount, 2)
+        return NARROW_TITLE_HEIGHT + 2 * NARROW_RESIDUAL_HEIGHT + 2 * stack
+
+    def fitFigure(self):
+        """Gives the figure the view's width and, in a narrow window lower
+        than its plots need, their height, scrolled in the view."""
+        view = self.figureView
+        width, height = view.winfo_width(), view.winfo_height()
+        if width < 2 or height < 2:
+            return
+        content = max(height, self.figureHeight()) if self.narrow else height
+        scrolls = content > height
+        if scrolls != bool(self.figureScroll.winfo_ismapped()):
+            # The bar takes its width from the view, which is fitted again.
+            if scrolls:
+                self.figureScroll.pack(side="right", fill="y", before=view)
+            else:
+                self.figureScroll.pack_forget()
+        if (width, content) != self.figureSize:
+            self.figureSize = (width, content)
+            view.itemconfigure(self.figureItem, width=width, height=content)
+            view.configure(scrollregion=(0, 0, width, content))
+        if not scrolls:
+            view.yview_moveto(0.0)
+
+    def scrollFigure(self, steps):
+        """The mouse wheel over the plots: they scroll where they do not fit."""
+        if self.figureScroll.winfo_ismapped():
+            self.figureView.yview_scroll(steps, "units")
 
     def arrange(self):
         """Places the plot area, the side panel and the toolbar: the panel
@@ -3030,8 +3202,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.rowconfigure(0, weight=1)
             self.plotArea.grid(column=0, row=0, columnspan=4, rowspan=1, sticky="nsew")
             self.panel.grid(column=0, row=1, columnspan=4, rowspan=1, sticky="nsew")
-            # The toolbar below the boxes, beside the objective values.
-            self.toolbar.grid(in_=self.panel, column=0, row=5, columnspan=2)
+            # The toolbar below the boxes and the objective values, across
+            # the window: beside them, the coordinates it shows of the point
+            # under the mouse would push the values out of the window.
+            self.toolbar.grid(in_=self.panel, column=0, row=20, columnspan=3, sticky="w")
             # Made before the panel: raised above it to be seen.
             self.toolbar.lift(self.panel)
         else:
@@ -3103,13 +3277,6 @@ class MonitorWindow(tk.Frame if tk is not None else object):
 
     def buildPlots(self, count):
         """The four plot areas with `count` axes in each stack, and their lines."""
-        if self.narrow and count > NARROW_OBJECTIVES:
-            # More objectives than a narrow window shows readably: the window
-            # takes the place a wide one has, and lays its plots out for it
-            # when it has that size.
-            self.place(count)
-            if not self.narrow:
-                self.arrange()
         self.stackCount = count
         self.legends = {}
         self.numbers = None
@@ -3121,10 +3288,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         # Three stacked objectives get more of the height than two.
         stacked = 1 if count < 3 else 1.5
         if self.narrow:
-            # One column: residuals, then each objective stack, which gets
-            # the height its axes need (each sub-figure's title and x axis
-            # take the same room whatever its height).
-            stacked = 1.2 if count < 3 else 0.7 * count
+            # One column: residuals, then each objective stack, in the
+            # shares of the heights they need (each sub-figure's title and x
+            # axis take the same room whatever its height).
+            stacked = NARROW_AXES_HEIGHT * max(count, 2) / NARROW_RESIDUAL_HEIGHT
             (self.flowFig, self.adjointFig, self.objFig, self.histFig) = self.fig.subfigures(
                 4, 1, facecolor="white", height_ratios=[1, 1, stacked, stacked])
         else:
@@ -3175,6 +3342,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.legendImages = {}
         # For each axes the legend found to fit, with the layout it fits.
         self.legendsFitting = {}
+        self.fitFigure()
 
     def allAxes(self):
         return [self.flowAxes, self.adjointAxes] + self.objAxes + self.histAxes
@@ -3447,7 +3615,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         """The figure title, fitted to the canvas as it is now."""
         self.titleText = text
         widget = self.canvas.get_tk_widget()
-        width, height = widget.winfo_width(), widget.winfo_height()
+        # Sized for what is in view of plots that scroll.
+        width, height = widget.winfo_width(), min(widget.winfo_height(),
+                                                  self.figureView.winfo_height())
         if width < 50 or height < 50:
             # Not shown yet: its geometry, as the window will give it.
             width, height = 720, 600
@@ -3472,7 +3642,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.messageParts = (text.replace("\t", "    "),
                              [line.replace("\t", "    ") for line in tail])
         if not self.messageShown:
-            self.messageFrame.pack(side="bottom", fill="x", before=self.canvas.get_tk_widget())
+            self.messageFrame.pack(side="bottom", fill="x", before=self.figureFrame)
             self.messageShown = True
         self.fitMessage()
 
@@ -3481,7 +3651,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.messageString = text
             self.message.configure(state="normal")
             self.message.delete("1.0", "end")
-            self.message.insert("1.0", text)
+            self.message.insert("1.0", text, "text")
             self.message.configure(state="disabled")
 
     def messageLines(self):
@@ -3500,13 +3670,18 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         room = max(3, int(area * MESSAGE_SHARE / lineHeight))
         if tail:
             # The most lines of the log's end that fit TAIL_SHARE of the
-            # area, and leave the plots their room.
-            figure = FIGURE_ROOM + STACK_ROOM * max(0, self.stackCount - 2)
-            # A narrow window wraps each line of the log: it gives them the
-            # height its plots can spare.
-            share = min(area * (NARROW_TAIL_SHARE if self.narrow else TAIL_SHARE), area - figure)
+            # area, and leave the plots their room. A narrow window wraps
+            # each line of the log: it gives them more of its height, its
+            # plots scrolling in what is left to them.
+            if self.narrow:
+                share = min(area * NARROW_TAIL_SHARE, area - NARROW_VIEW)
+            else:
+                share = min(area * TAIL_SHARE,
+                            area - FIGURE_ROOM - STACK_ROOM * max(0, self.stackCount - 2))
             fits = max(3, int(share / lineHeight) - 1)
-            fewest = MIN_TAIL if fits >= MIN_TAIL + 3 else FEWEST_TAIL
+            # Wrapped, a line of the log may take several: a narrow window
+            # shows as many as fit, down to FEWEST_TAIL.
+            fewest = MIN_TAIL if fits >= MIN_TAIL + 3 and not self.narrow else FEWEST_TAIL
             low, high = min(fewest, len(tail)), len(tail)
             while low < high:
                 count = (low + high + 1) // 2
@@ -3923,7 +4098,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
         if runFailed:
-            self.showRunEnd(*failedRunText())
+            self.showMessage(*failedRunText())
         else:
             self.hideMessage()
         # The view box names the view the run ended in, which is drawn, even
@@ -3942,7 +4117,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             settleObjectiveCount()
         if numObj and numObj != self.stackCount:
             self.buildPlots(numObj)
-        self.showRunEnd(*stoppedRunText())
+        self.showMessage(*stoppedRunText())
         self.redraw([-1, -1])
         self.watchStamp = self.logStamp
         self.watcher = self.after(self.TICK_MS, self.watchLog)
@@ -4206,7 +4381,7 @@ def open_log(path=None):
     if lastRunEnd() == "failure":
         # A log whose last run failed shows why, as when the monitor opens on it.
         runFailed = True
-        window.showRunEnd(*failedRunText())
+        window.showMessage(*failedRunText())
     redrawPlot([-1, -1])
 
 
@@ -4275,7 +4450,7 @@ def buildWindow():
     else:
         alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
         if runFailed:
-            window.showRunEnd(*failedRunText())
+            window.showMessage(*failedRunText())
         redrawPlot([-1, -1])
     checkRaise(root)
     return root

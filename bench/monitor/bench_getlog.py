@@ -8,7 +8,7 @@ then the optimization, two runs in one log) and each size, it prints side by
 side:
 
 - the time of a full pass (log and information passes together, from a fresh
-  start) and its floor, a bare python loop over the same file that tests one
+  start, as on the first opening of the file) and its floor, a bare python loop over the same file that tests one
   marker per line, measured in turns; the ratio is the median of adjacent
   pairs' (target: within 3 times the bare loop);
 - the peak memory of a full pass, in a process of its own (the high-water
@@ -107,6 +107,10 @@ def fullPass(monitor, path):
     monitor.readArguments(["pvGUI.py", path, "0"])
     monitor.numObj = 2
     monitor.resetLogReader()
+    # As the first pass over the file: nothing kept from the turn before
+    # (the places of the markers both passes look for, kept for the same
+    # unchanged file).
+    monitor._sharedPlaces.clear()
     started = time.perf_counter()
     monitor.findLogInfo()
     monitor.getLog()

@@ -11,6 +11,9 @@ issue names a peer, in one run:
   monitor catches up with the log and follows it growing
 - browsing: choosing a flow, adjoint or view entry; "Open File" on the log
 - the time from the program's start to its window, for a run that died
+- live frames and browsing again in the narrow window beside the client as
+  it opens on a 1600x1000 screen, on a log of three objectives: its plots
+  in one column, taller than the window, scrolled
 
     xvfb-run -a -s "-screen 0 1600x1000x24" /usr/bin/python3 bench/monitor/bench_window.py \\
         [--lines 1000000] [--seconds 10]
@@ -35,6 +38,10 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "monitor"))
 import logwriter  # noqa: E402
 from monitorsupport import (MONITOR, PYTHON, TRACEBACK, closeWindow, freshMonitor,  # noqa: E402
                             monitorWindows, waitForWindows)
+from windowsupport import threeObjectives  # noqa: E402
+
+# The client's frame as it opens on a 1600x1000 screen: a strip of 448 px beside it.
+BESIDE = "--beside=0,0,1152,762"
 
 TICKS = os.sysconf("SC_CLK_TCK")
 results = []
@@ -147,27 +154,38 @@ def windowAtStart(folder):
     report("window after the start, run died (median of 3)", statistics.median(times), "s", 2)
 
 
-def inProcess(folder, lines):
-    """Live frames, the event loop and browsing, measured inside the program."""
+def inProcess(folder, lines, narrow=False):
+    """Live frames, the event loop and browsing, measured inside the program;
+    `narrow`: in the strip beside the client, on a log of three objectives."""
     log = os.path.join(folder, "logOpt.txt")
-    text = writeLog(log, lines)
+    if narrow:
+        logLines = threeObjectives("\n".join(logwriter.optimizationLog(
+            lines=lines + 4000, end=False, reports=60))).split("\n")
+        text, more = logLines[:lines], logLines[lines:lines + 4000]
+        with open(log, "w") as stream:
+            stream.write("\n".join(text) + "\n")
+    else:
+        text = writeLog(log, lines)
+        more = logwriter.optimizationLog(lines=lines + 4000, end=False, reports=60)[lines:]
     m = freshMonitor()
     gaps = []
-    m.startUp(["pvGUI.py", log, "1", "CL Solution\nx", "Optimization\ny"],
-              m.MonitorWindow.READ_BUDGET)
+    m.startUp(["pvGUI.py", log, "1", "CL Solution\nx", "Optimization\ny"]
+              + ([BESIDE] if narrow else []), m.MonitorWindow.READ_BUDGET)
     m.buildWindow()
     w = m.window
+    where = ""
+    if narrow:
+        where = ", narrow beside the client, 3 objectives"
     last = [time.perf_counter()]
 
     def heartbeat():
         now = time.perf_counter()
         gaps.append(now - last[0])
         last[0] = now
-        m.root.after(5, heartbeat)
-    m.root.after(5, heartbeat)
+        beat[0] = m.root.after(5, heartbeat)
+    beat = [m.root.after(5, heartbeat)]
 
     # Catch up with the log, then follow it growing by a report every 50 ms.
-    more = logwriter.optimizationLog(lines=lines + 4000, end=False, reports=60)[lines:]
     drawTimes = []
     original = w.drawLive
 
@@ -192,11 +210,12 @@ def inProcess(folder, lines):
     following = gaps[len(catchUp):]
     every = sorted(gaps)
     p95 = every[int(0.95 * (len(every) - 1))]
-    report("event loop blocked while following, p95 (%d lines)" % lines, p95 * 1000, "ms", 100)
+    report("event loop blocked while following, p95 (%d lines%s)" % (lines, where), p95 * 1000,
+           "ms", 100)
     report("event loop blocked while following, max", max(every) * 1000, "ms", None,
            "while catching up %.0f ms, then %.0f ms" % (max(catchUp) * 1000,
                                                        max(following or [0]) * 1000))
-    report("live frame that draws, median (%d lines)" % lines,
+    report("live frame that draws, median (%d lines%s)" % (lines, where),
            statistics.median(drawTimes[1:] or drawTimes) * 1000, "ms", 60,
            "%d frames drawn, max %.0f ms" % (len(drawTimes), max(drawTimes) * 1000))
 
@@ -216,13 +235,19 @@ def inProcess(folder, lines):
             handler()
             m.root.update()
             selections.append(time.perf_counter() - started)
-    report("browsing: choosing an entry, median of %d" % len(selections),
+    report("browsing: choosing an entry, median of %d%s" % (len(selections), where),
            statistics.median(selections) * 1000, "ms", 150, "max %.0f ms" % (max(selections) * 1000))
     started = time.perf_counter()
     m.open_log(log)
     m.root.update()
-    report('"Open File" on the log (%d lines)' % lines, time.perf_counter() - started, "s", 1.5)
+    report('"Open File" on the log (%d lines%s)' % (lines, where), time.perf_counter() - started,
+           "s", 1.5)
+    if narrow:
+        # The plots were taller than the window: the figure scrolled.
+        report("narrow: plots' height beside the window's view", w.canvas.get_tk_widget(
+        ).winfo_height(), "px", None, "view %d px" % w.figureView.winfo_height())
     m.window.stopLive()
+    m.root.after_cancel(beat[0])
     m.root.destroy()
     return text
 
@@ -238,6 +263,7 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="monitor-bench-") as folder:
         windowAtStart(folder)
         inProcess(folder, args.lines)
+        inProcess(folder, args.lines, narrow=True)
         cpuFigures(folder, args.lines, args.seconds)
     return 0 if args.smoke or all(results) else 1
 

@@ -31,8 +31,9 @@ def dump():
     shown.update(live=window.live, messageShown=window.messageShown,
                  message=window.messageString, title=window.titleText)
     if window.messageShown:
-        # Whether all of its text is in view, and whether it lies over the figure.
-        canvas = window.canvas.get_tk_widget()
+        # Whether all of its text is in view, and whether it lies over the
+        # figure as far as that is in view.
+        canvas = window.figureView
         box = window.messageFrame
         shown.update(messageInView=window.messageInView(),
                      messageOverFigure=box.winfo_rooty() < canvas.winfo_rooty()

@@ -4,6 +4,7 @@
 import os
 import random
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -366,6 +367,20 @@ class EveryFormatAsTheRulesRead(Fixture):
                     self.assertAsRules(m, data, objectives, name + " in blocks",
                                        interval=interval)
                 finally:
+                    m.READ_CHUNK = 1 << 22
+                # The markers few lines hold searched all at once in every
+                # block, as in the blocks of a long log, by both passes.
+                info = vars(m.readLogInfo(self.log))
+                m.PREFILTER_BLOCK = 0
+                try:
+                    self.assertEqual(vars(m.readLogInfo(self.log)), info, name)
+                    self.assertAsRules(m, data, objectives, name + " searched at once",
+                                       afterInfo=True, interval=interval)
+                    m.READ_CHUNK = 5000
+                    self.assertAsRules(m, data, objectives,
+                                       name + " searched at once in blocks", interval=interval)
+                finally:
+                    m.PREFILTER_BLOCK = 1 << 20
                     m.READ_CHUNK = 1 << 22
 
     def test_a_log_changed_between_the_two_passes(self):
@@ -883,6 +898,78 @@ class MarkerSearch(unittest.TestCase):
                 anchored += sum(1 for anchor in search.anchors.values() if anchor)
         # The trials took both ways of searching, and gave up an anchor.
         self.assertTrue(fellBack and anchored, (fellBack, anchored))
+
+    def test_markers_searched_all_at_once(self):
+        """A long block is searched for the markers few lines hold all at
+        once: every place of each is found, at any offset from a multiple of
+        4, next to words that share all but a byte with it, overlapping,
+        at the block's ends; and as before where numpy is missing."""
+        m = freshMonitor()
+        rng = random.Random(11)
+        markers = sorted(m._PREFILTERED)
+        filler = [b"smoothSolver:  Solving for Ux, Initial residual = 0.3, No Iterations 2\n",
+                  b"ExecutionTime = 0.03 s  ClockTime = 0 s\n", b"Time = 10\n",
+                  b"GAMG:  p Initial residual: 0.6\n", b"Objective Functions: {'CD': 0.02}\n"]
+        lost = [marker[:-1] + b"#" + b"\n" for marker in markers] \
+            + [marker[1:] + b"\n" for marker in markers]
+        for trial in range(12):
+            with self.subTest(trial=trial):
+                pieces = [rng.choice(markers)] if trial % 3 == 0 else []
+                for _ in range(rng.randrange(200, 3000)):
+                    draw = rng.random()
+                    if draw < 0.01:
+                        # A marker inside a line, at any byte offset.
+                        pieces.append(b"x" * rng.randrange(0, 9) + rng.choice(markers) + b"\n")
+                    elif draw < 0.012:
+                        twice = rng.choice(markers)
+                        pieces.append(twice + twice + twice[:-1] + b"\n")
+                    elif draw < 0.03:
+                        pieces.append(rng.choice(lost))
+                    else:
+                        pieces.append(rng.choice(filler))
+                if trial % 4 == 1:
+                    pieces.append(rng.choice(markers))
+                block = b"".join(pieces)
+                expected = {}
+                for marker in markers:
+                    places, place = [], block.find(marker)
+                    while place >= 0:
+                        places.append(place)
+                        place = block.find(marker, place + 1)
+                    expected[marker] = places
+                self.assertTrue(any(expected.values()))
+                # With words chosen on this block's sample, and on another's.
+                if trial % 2 == 0:
+                    del m._prefilterWords[:]
+                self.assertEqual(m._prefilterPlaces(block, lambda: block[:512]), expected)
+                m.PREFILTER_BLOCK = 0
+                try:
+                    search = m._NextMarker(block)
+                    wanted = tuple(rng.sample(markers, 4))
+                    position = 0
+                    while True:
+                        places = [p for w in wanted for p in expected[w] if p >= position]
+                        self.assertEqual(search.find(wanted, position),
+                                         min(places) if places else None)
+                        if not places:
+                            break
+                        position = min(places) + rng.randrange(1, 3)
+                    self.assertTrue(search.prefiltered)
+                    # Without numpy the markers are searched one by one.
+                    saved = sys.modules.get("numpy")
+                    sys.modules["numpy"] = None
+                    try:
+                        search = m._NextMarker(block)
+                        self.assertEqual({marker: search.all(marker) for marker in markers},
+                                         expected)
+                        self.assertFalse(search.prefiltered)
+                    finally:
+                        if saved is None:
+                            del sys.modules["numpy"]
+                        else:
+                            sys.modules["numpy"] = saved
+                finally:
+                    m.PREFILTER_BLOCK = 1 << 20
 
     def test_a_marker_right_after_a_miss(self):
         m = freshMonitor()

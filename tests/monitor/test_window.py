@@ -92,15 +92,17 @@ class Window(WindowFixture):
         self.assertEqual(w.adjointAxes.get_title(), "Adjoint Solution # 2")
 
         # The title fits a small and a large window, in a size readable in
-        # both; the window gets no smaller than its plots need.
-        for geometry, low in [("560x420", 8), ("1500x950", 14)]:
+        # both; the window gets no smaller than its plots need (in one
+        # column, narrower than side by side).
+        for geometry, low in [("560x420", 8), ("400x420", 8), ("1500x950", 14)]:
             with self.subTest(geometry=geometry):
                 m.root.geometry(geometry)
                 self.pump(1.0)
                 self.assertTrue(self.titleFits())
                 self.assertGreaterEqual(w.fig._suptitle.get_fontsize(), low)
-                self.assertGreaterEqual(m.root.winfo_width(), m.MIN_WINDOW[0])
+                self.assertGreaterEqual(m.root.winfo_width(), m.NARROW_WINDOW[0])
                 self.assertGreaterEqual(m.root.winfo_height(), m.MIN_WINDOW[1])
+                self.assertEqual(w.narrow, m.root.winfo_width() < m.MIN_WINDOW[0])
                 self.assertReadable("monitor-browse-" + geometry)
 
     def test_axis_labels_keep_clear_of_wider_tick_labels(self):

@@ -13,7 +13,7 @@ import time
 import unittest
 
 from monitorsupport import PYTHON, TRACEBACK, age, freshMonitor, sample, writeBytes
-from windowsupport import SHOTS, WindowFixture, lineData, screenshot, threeObjectives
+from windowsupport import SHOTS, WindowFixture, lineData, screenshot
 import logwriter
 
 CL_TITLE = "CL Solution\nAlpha0: 3.000000, target CL: 0.4"
@@ -410,8 +410,6 @@ class Window(WindowFixture):
                 self.assertEqual(m.windowGeometry(screen, beside), expected)
         # A screen too low for stacked plots: no narrow strip beside the client.
         self.assertEqual(m.windowGeometry((1600, 800), (0, 0, 1152, 700)), (960, 736, 640, 0))
-        # Three stacked objectives: none either.
-        self.assertEqual(m.windowGeometry(screen, (0, 0, 1152, 762), 3), (960, 920, 640, 0))
         # Wherever the client is, the window is on the screen, never over the
         # left two fifths of the client (its Properties panel) unless it would
         # be narrower than NARROWEST, and as large as the plots need where
@@ -440,118 +438,6 @@ class Window(WindowFixture):
         root = self.m.root
         self.assertEqual((root.winfo_x(), root.winfo_width(), root.winfo_height()), (600, 1000, 920))
         self.assertReadable("monitor-beside-client")
-
-    def test_a_narrow_window_beside_the_client_is_readable(self):
-        # The client as it opens on a 1600x1000 screen leaves a strip of
-        # 448 px: the plots in one column, the controls below them, readable
-        # live, browsing, in the CL search and with three objectives; a
-        # window resized wide puts them side by side again, and back.
-        beside = ["--beside=0,0,1152,762"]
-        before = optimizationUpTo("Evaluating Objective Functions 006")
-        writeBytes(self.log, before.encode())
-        self.open(self.log, "1", TITLES, options=beside)
-        root, w = self.m.root, self.w
-        self.assertEqual((root.winfo_x(), root.winfo_width(), root.winfo_height()), (1152, 448, 920))
-        self.assertTrue(self.pump(20, lambda: w.live and lineData(w.flowAxes)))
-        self.assertTrue(w.narrow)
-        # One column: each sub-figure below the one before, as wide as the
-        # figure; the controls below the plots, all of them in the window.
-        boxes = [sub.bbox for sub in w.allSubfigures()]
-        for upper, lower in zip(boxes, boxes[1:]):
-            self.assertGreaterEqual(upper.y0, lower.y1 - 1)
-            self.assertGreater(lower.width, 0.95 * w.fig.bbox.width)
-        self.assertGreaterEqual(w.panel.winfo_y(), w.plotArea.winfo_y() + w.plotArea.winfo_height())
-        for widget in (w.historyCombo, w.flowCombo, w.adjCombo, w.openButton, w.valueFrame,
-                       w.toolbar):
-            # In view: not under another widget.
-            seen = root.winfo_containing(widget.winfo_rootx() + widget.winfo_width() // 2,
-                                         widget.winfo_rooty() + widget.winfo_height() // 2)
-            self.assertTrue(str(seen).startswith(str(widget)), (widget, seen))
-            self.assertLessEqual(widget.winfo_rootx() + widget.winfo_width(),
-                                 root.winfo_rootx() + root.winfo_width(), widget)
-        self.assertReadable("monitor-narrow-live")
-        with open(self.log, "ab") as log:
-            log.write(logwriter.text("optimization")[len(before):].encode())
-        self.assertTrue(self.pump(20, lambda: not w.live), "the run did not end")
-        self.assertReadable("monitor-narrow-browsing")
-        self.choose(w.historyCombo, "CL Solution", self.m.change_historyType)
-        self.assertReadable("monitor-narrow-cl-search")
-        writeBytes(self.log, threeObjectives(logwriter.text("optimization")).encode())
-        self.m.open_log(self.log)
-        # Three stacked objectives are not readable in the strip: the window
-        # takes the place and size of a wide one, over the client's right part.
-        self.pump(1.0)
-        self.assertEqual(self.m.numObj, 3)
-        self.assertEqual((root.winfo_x(), root.winfo_width(), root.winfo_height()), (640, 960, 920))
-        self.assertFalse(w.narrow)
-        renderer = w.canvas.get_renderer()
-        for ax in w.objAxes + w.histAxes:
-            self.assertGreaterEqual(ax.get_window_extent(renderer).height, 50)
-        self.assertReadable("monitor-narrow-three-objectives")
-        # Two objectives again: resized narrow and wide, the layout follows.
-        writeBytes(self.log, logwriter.text("optimization").encode())
-        self.m.open_log(self.log)
-        root.minsize(*self.m.NARROW_WINDOW)
-        for geometry, narrow in (("448x920", True), ("1440x920", False), ("448x920", True)):
-            with self.subTest(geometry=geometry):
-                root.geometry(geometry)
-                self.pump(1.0)
-                self.assertEqual((w.narrow, self.m.numObj), (narrow, 2))
-                self.assertTrue(lineData(w.histAxes[0]))
-                self.assertReadable("monitor-narrow-resized-" + geometry)
-
-    def test_a_failed_run_beside_the_client_takes_the_wide_window(self):
-        # The end of a failed or stopped run's log, wrapped in the strip
-        # beside the client, leaves stacked plots too little height for their
-        # labels: a run failed when the monitor opens takes the wide window
-        # over the client's right part, as does one that fails or whose job
-        # ends without a word while a narrow window follows it; all readable,
-        # the labels of the plots clear of each other.
-        beside = ["--beside=0,0,1152,762"]
-        running = optimizationUpTo("Evaluating Objective Functions 006")
-        # A run dead on an option: a traceback through the framework.
-        deep = TRACEBACK.replace("pellunor_standin.", (
-            '  File "/usr/lib/python3/dist-packages/korvex/pykorvex.py", line 99, in __init__\n'
-            '    require(not unknown, "not valid Korvex options: %s", ", ".join(unknown))\n'
-            '  File "/usr/lib/python3/dist-packages/korvex/pellunor_standin.py", line 20, in require\n'
-            '    raise StandinError(message % args if args else message)\n'
-            'pellunor_standin.'))
-        cases = [("failed-at-open", deep, None, [], "not valid Korvex options"),
-                 ("failing-live", running, TRACEBACK, [], "not valid Korvex options"),
-                 ("stopped-live", running, None, ["--job=%d" % endedProcess()],
-                  "The run stopped without a solution")]
-        for name, before, after, job, said in cases:
-            with self.subTest(name):
-                writeBytes(self.log, before.encode())
-                self.open(self.log, "1", TITLES, options=beside + job)
-                root, w = self.m.root, self.w
-                if after is not None:
-                    self.assertTrue(self.pump(20, lambda: w.live and lineData(w.flowAxes)))
-                    self.assertEqual((root.winfo_x(), root.winfo_width()), (1152, 448))
-                    writeBytes(self.log, after.encode(), mode="ab")
-                self.assertTrue(self.pump(30, lambda: not w.live and w.messageShown),
-                                "the failure is not shown")
-                self.pump(1.0)
-                self.assertEqual((root.winfo_x(), root.winfo_width(), root.winfo_height()),
-                                 (640, 960, 920))
-                self.assertFalse(w.narrow)
-                self.assertIn(said, w.messageString)
-                self.assertReadable("monitor-narrow-" + name)
-                self.tearDown()
-                self.setUp()
-        # "Open File" on a failed run's log in a narrow window: the same, its
-        # plots drawn in the wide layout.
-        writeBytes(self.log, logwriter.text("optimization").encode())
-        self.open(self.log, "0", TITLES, options=beside)
-        root, w = self.m.root, self.w
-        self.assertEqual((root.winfo_x(), root.winfo_width(), w.narrow), (1152, 448, True))
-        failed = os.path.join(self.dir.name, "failed.txt")
-        writeBytes(failed, (running + TRACEBACK).encode())
-        self.m.open_log(failed)
-        self.pump(1.0)
-        self.assertEqual((root.winfo_x(), root.winfo_width(), w.narrow), (640, 960, False))
-        self.assertTrue(w.messageShown and lineData(w.flowAxes) and lineData(w.histAxes[0]))
-        self.assertReadable("monitor-narrow-opened-failed")
 
 
 if __name__ == "__main__":

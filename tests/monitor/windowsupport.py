@@ -20,6 +20,32 @@ def screenshot(name):
     return path
 
 
+def wheel(x, y, steps):
+    """Turns the mouse wheel with the pointer at (x, y) on the screen, as a
+    person does: `steps` notches down (up when negative), real events
+    through the X server."""
+    import ctypes
+    import ctypes.util
+    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+    xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                          ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                          ctypes.c_ulong]
+    display = x11.XOpenDisplay(None)
+    xtst.XTestFakeMotionEvent(display, -1, int(x), int(y), 0)
+    button = 5 if steps > 0 else 4
+    for _ in range(abs(steps)):
+        xtst.XTestFakeButtonEvent(display, button, 1, 0)
+        xtst.XTestFakeButtonEvent(display, button, 0, 0)
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
 def lineData(ax):
     return [(line.get_label(), len(line.get_xdata())) for line in ax.lines
             if len(line.get_xdata()) and line.get_label() in ("CD", "CL", "CM", "Ux", "Uy", "Uz",
@@ -167,7 +193,8 @@ def messageFaults(w):
         return []
     w.update_idletasks()
     faults = []
-    canvas = w.canvas.get_tk_widget()
+    # The plots as far as they are in view: they may scroll under the message.
+    canvas = w.figureView
     box = w.messageFrame
     if not box.winfo_viewable():
         faults.append("message not shown")
@@ -203,8 +230,10 @@ def threeObjectives(text):
             out.append("CM-part1-force: %.8g" % (-0.25 * float(line.split()[1])))
         if line == "Total iterations 30":
             # The CL series of the adjoint solution, once more for CM.
-            start = max(k for k in range(i) if lines[k].startswith("Solving adjoint linear "
-                                                                   "equation for CL"))
+            # The nearest series before, looked for backwards: a long log
+            # holds many.
+            start = next(k for k in range(i - 1, -1, -1) if lines[k].startswith(
+                "Solving adjoint linear equation for CL"))
             out += [entry.replace("for CL", "for CM") for entry in lines[start:i + 1]]
         i += 1
     return "\n".join(out)
