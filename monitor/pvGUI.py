@@ -1623,7 +1623,8 @@ _HEAD_MARKER = b"Evaluating Objective Function"
 # never taken into the words after another).
 _HEADS = re.compile(re.escape(_HEAD_MARKER)
                     + rb"(?:(s| Sensitivities)[^-+.0-9\r\nE]*+([-+.0-9Ee]++))?")
-_RUNTIME = re.compile(rb"Runtime:")
+_RUNTIME_MARKER = b"Runtime:"
+_RUNTIME = re.compile(re.escape(_RUNTIME_MARKER))
 _FLOW_END = b"Flow Runtime:"
 _ADJOINT_END = b"Adjoint Runtime:"
 _OTHER_STOPS = tuple(marker for marker in _OUTSIDE_STOPS if marker != _HEAD_MARKER)
@@ -1653,43 +1654,72 @@ def _pick(values, indexes):
     return list(map(values.__getitem__, indexes))
 
 
-def _tagged(matches, kind):
-    """The places of matches, as place * 8 + kind."""
-    return map(operator.add, map(operator.mul, map(re.Match.start, matches), itertools.repeat(8)),
-               itertools.repeat(kind))
-
-
 def _wholeRuns(block, anchors, key=None):
     """The runs of whole solutions of a block: (first, last, high) indexes of
     their places and the end of the run's last line, with the places
     (positions, kinds, line starts) and the header numbers' tokens."""
-    if b"\r" in block and _LONE_RETURN.search(block):
-        return None
-    heads = list(_HEADS.finditer(block))
-    if not heads:
+    if _loneReturn(block):
         return None
     repeat = itertools.repeat
     markers = _NextMarker(block, anchors, key)
+    if markers._prefilter():
+        # Found with the markers few lines hold, as quickly where lines are long.
+        heads = list(map(_HEADS.match, repeat(block), markers.all(_HEAD_MARKER)))
+        runtimes = markers.all(_RUNTIME_MARKER)
+    else:
+        heads = list(_HEADS.finditer(block))
+        runtimes = None
+    if not heads:
+        return None
     others = []
     for marker in _OTHER_STOPS:
         others.extend(markers.all(marker))
-    others = map(operator.add, map(operator.mul, others, repeat(8)), repeat(_OTHER))
     group = re.Match.group
     headKinds = list(map(_HEAD_KINDS.get, map(group, heads, repeat(1)), repeat(_OTHER)))
     # The runtime lines, told apart by the words before "Runtime:".
-    runtimes = list(map(re.Match.start, _RUNTIME.finditer(block)))
-    flowEnds = itertools.compress(runtimes, map(block.startswith, repeat(_FLOW_END), map(
+    if runtimes is None:
+        runtimes = list(map(re.Match.start, _RUNTIME.finditer(block)))
+    flows = list(map(block.startswith, repeat(_FLOW_END), map(
         max, map(operator.sub, runtimes, repeat(5)), repeat(0))))
-    adjointEnds = itertools.compress(runtimes, map(block.startswith, repeat(_ADJOINT_END), map(
+    adjoints = list(map(block.startswith, repeat(_ADJOINT_END), map(
         max, map(operator.sub, runtimes, repeat(8)), repeat(0))))
-    eight = repeat(8)
-    places = sorted(itertools.chain(
-        map(operator.add, _tagged(heads, 0), headKinds),
-        map(operator.add, map(operator.mul, flowEnds, eight), repeat(_FLOW_RUNTIME)),
-        map(operator.add, map(operator.mul, adjointEnds, eight), repeat(_ADJOINT_RUNTIME)),
-        others))
-    positions = list(map(operator.rshift, places, itertools.repeat(3)))
-    kinds = bytes(map(operator.and_, places, itertools.repeat(7)))
+    starts = list(map(re.Match.start, heads))
+    # Most blocks of a long log hold nothing but solutions, each header
+    # followed by its runtime line before the next header (the block may
+    # begin with the runtime line of a solution begun before it and end in
+    # a solution): their places are the two in turn.
+    ends = list(map(operator.add, flows, map(operator.mul, adjoints, repeat(3))))
+    lead = 1 if runtimes[:1] and runtimes[0] < starts[0] else 0
+    paired = len(runtimes) - lead
+    positions = None
+    if not others and _OTHER not in headKinds and 0 <= len(starts) - paired <= 1 \
+            and ends[lead:] == list(map(operator.add, headKinds[:paired], repeat(1))) \
+            and ends[:lead] != [0]:
+        stop = lead + 2 * paired
+        positions = runtimes[:lead] + [0] * (2 * paired) + starts[paired:]
+        positions[lead:stop:2] = starts[:paired]
+        positions[lead + 1:stop:2] = runtimes[lead:]
+        if all(map(operator.lt, positions, positions[1:])):
+            kinds = bytearray(len(positions))
+            kinds[:lead] = ends[:lead]
+            kinds[lead:stop:2] = headKinds[:paired]
+            kinds[lead + 1:stop:2] = ends[lead:]
+            kinds[stop:] = headKinds[paired:]
+            kinds = bytes(kinds)
+            places = positions
+        else:
+            positions = None
+    if positions is None:
+        eight = repeat(8)
+        places = sorted(itertools.chain(
+            map(operator.add, map(operator.mul, starts, eight), headKinds),
+            map(operator.add, map(operator.mul, itertools.compress(runtimes, flows), eight),
+                repeat(_FLOW_RUNTIME)),
+            map(operator.add, map(operator.mul, itertools.compress(runtimes, adjoints), eight),
+                repeat(_ADJOINT_RUNTIME)),
+            map(operator.add, map(operator.mul, others, eight), repeat(_OTHER))))
+        positions = list(map(operator.rshift, places, itertools.repeat(3)))
+        kinds = bytes(map(operator.and_, places, itertools.repeat(7)))
     lineStarts = list(map(operator.add, map(block.rfind, itertools.repeat(b"\n"),
                                             itertools.repeat(0), positions),
                           itertools.repeat(1)))
@@ -1706,6 +1736,25 @@ def _wholeRuns(block, anchors, key=None):
         heads = kinds.count(_FLOW_HEAD, 0, first) + kinds.count(_ADJOINT_HEAD, 0, first)
         runs.append((first, last, high, heads))
     return positions, kinds, lineStarts, tokens, runs
+
+
+def _loneReturn(block):
+    """Whether a carriage return in the block ends a line without a line
+    feed after it."""
+    if b"\r" not in block:
+        return False
+    if len(block) >= PREFILTER_BLOCK:
+        try:
+            import numpy
+        except ImportError:
+            numpy = None
+        if numpy is not None:
+            # Looked for in a log with CRLF line ends at each return at
+            # once: the pattern below tries them one by one.
+            data = numpy.frombuffer(block, dtype=numpy.uint8)
+            returns = numpy.flatnonzero(data == 13)
+            return bool(returns[-1] == len(block) - 1 or (data[returns + 1] != 10).any())
+    return _LONE_RETURN.search(block) is not None
 
 
 class _Fallback(Exception):
@@ -2239,10 +2288,12 @@ _INFO_MARKERS = (b"Selecting RAS turbulence model", b"Global Cells:", b"solverNa
                  b"printInterval", b"Objective Function: calcObjFuncValues") \
     + FAILURE_MARKERS + (BANNER,)
 # The markers that a long block is searched for all at once: those of both
-# passes that few lines hold (a solution's header, a report or an iteration
-# is looked for as before), each of 7 bytes at least.
-_PREFILTERED = dict.fromkeys(marker for marker in _OTHER_STOPS + _INFO_MARKERS
-                             if marker not in (b"Evaluating Objective Functions", b"objFunc"))
+# passes that few lines hold, and the headers and runtime lines of solutions
+# (a report or an iteration is looked for as before), each of 7 bytes at least.
+_PREFILTERED = dict.fromkeys(
+    [marker for marker in _OTHER_STOPS + _INFO_MARKERS
+     if marker not in (b"Evaluating Objective Functions", b"objFunc")]
+    + [_HEAD_MARKER, _RUNTIME_MARKER])
 assert min(map(len, _PREFILTERED)) >= 7
 # Inside a block of the options print-out, lines with these markers count too.
 _BLOCK_MARKERS = ((), (b"U0", b"T0", b"nuTilda0", b"value"), (b"p_rgh",), (b"part1", b"designVar"))
@@ -3215,7 +3266,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         for row in range(12):
             self.panel.rowconfigure(row, weight=0 if self.narrow else 1)
         self.panel.columnconfigure(2, weight=1 if self.narrow else 0)
-        width = 8 if self.narrow else 20
+        # Narrow, as wide as the longest view name, "Optimization", needs.
+        width = 10 if self.narrow else 20
         for combo in (self.historyCombo, self.flowCombo, self.adjCombo):
             combo.configure(width=width)
         if self.valueFrame is not None:

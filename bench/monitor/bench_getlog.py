@@ -172,8 +172,11 @@ def main(argv):
 
     monitor = freshMonitor()
     missed = []
-    print("%-15s %9s %9s %9s %7s  %-11s %9s %9s  %-9s %8s  %s" % (
-        "format", "lines", "full s", "bare s", "ratio", "(target)", "peak MB", "no log",
+    # The worst figure of each kind at each size, beside its target.
+    worst = {}
+    width = max(map(len, args.formats + ["format"]))
+    print("%-*s %9s %9s %9s %7s  %-11s %9s %9s  %-9s %8s  %s" % (
+        width, "format", "lines", "full s", "bare s", "ratio", "(target)", "peak MB", "no log",
         "(target)", "open s", "(target)"))
     with tempfile.TemporaryDirectory(prefix="monitor-bench-") as folder:
         base = child(MEMORY_CHILD, "-")[1]
@@ -187,8 +190,11 @@ def main(argv):
                 if display and size == OPEN_TARGET_LINES:
                     opened = child(OPEN_CHILD, log)
                 memoryJudged = size >= MEMORY_TARGET_LINES
-                row = "%-15s %9d %9.3f %9.3f %7.2f  %-11s %9.1f %9.1f  %-9s " % (
-                    name, size, full, bare, ratio, "(<= %g)" % RATIO_TARGET, peak, base,
+                for kind, value in (("ratio", ratio), ("peak MB", peak), ("open s", opened)):
+                    if value is not None and value > worst.get((size, kind), (-1,))[0]:
+                        worst[size, kind] = (value, name)
+                row = "%-*s %9d %9.3f %9.3f %7.2f  %-11s %9.1f %9.1f  %-9s " % (
+                    width, name, size, full, bare, ratio, "(<= %g)" % RATIO_TARGET, peak, base,
                     "(<= %d)" % MEMORY_TARGET_MB if memoryJudged else "(none)")
                 row += "%8s  %s" % ("-" if opened is None else "%.3f" % opened,
                                     "(<= %g)" % OPEN_TARGET_S if opened is not None else "")
@@ -213,6 +219,11 @@ def main(argv):
                                     large, factor, "   MISSED" if factor > 2 else ""))
         if factor > 2:
             missed.append("frame factor %.2f" % factor)
+    for (size, kind), (value, name) in sorted(worst.items()):
+        target = {"ratio": RATIO_TARGET, "open s": OPEN_TARGET_S,
+                  "peak MB": MEMORY_TARGET_MB if size >= MEMORY_TARGET_LINES else None}[kind]
+        print("worst %-7s at %9d lines: %8.2f (%s)%s" % (
+            kind, size, value, name, "" if target is None else "  target <= %g" % target))
     if not display:
         print("Open File: no display (run under xvfb-run to measure it)")
     for line in missed:

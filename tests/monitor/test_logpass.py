@@ -368,6 +368,34 @@ class EveryFormatAsTheRulesRead(Fixture):
                                        interval=interval)
                 finally:
                     m.READ_CHUNK = 1 << 22
+                # Design cycles of the optimization on their own: a block
+                # that holds nothing but solutions.
+                cycles = []
+                for piece in logformats.pieces(name, 10 ** 6, seed=2):
+                    if "Evaluating Objective Functions" in piece[1]:
+                        cycles += piece
+                        if len(cycles) > 2000:
+                            break
+                middle = "".join(line + logformats.lineEnd(name) for line in cycles).encode()
+                used = []
+                m.sorted = lambda *args, **options: used.append(1) or sorted(*args, **options)
+                try:
+                    self.assertEqual(len(m._wholeRuns(middle, {})[4]), 1, name)
+                finally:
+                    del m.sorted
+                self.assertEqual(used, [], name)
+                whole = m.WHOLE_BLOCK
+                m.WHOLE_BLOCK = len(middle)
+                try:
+                    self.assertAsRules(m, middle, objectives, name + " solutions alone",
+                                       interval=interval)
+                    m.PREFILTER_BLOCK = 0
+                    self.assertAsRules(m, middle, objectives,
+                                       name + " solutions alone, searched at once",
+                                       interval=interval)
+                finally:
+                    m.WHOLE_BLOCK = whole
+                    m.PREFILTER_BLOCK = 1 << 20
                 # The markers few lines hold searched all at once in every
                 # block, as in the blocks of a long log, by both passes.
                 info = vars(m.readLogInfo(self.log))
@@ -970,6 +998,25 @@ class MarkerSearch(unittest.TestCase):
                             sys.modules["numpy"] = saved
                 finally:
                     m.PREFILTER_BLOCK = 1 << 20
+
+    def test_lone_carriage_returns(self):
+        """A block is read in bulk as lines ended by line feeds only when no
+        carriage return stands without one after it, however it is looked for."""
+        m = freshMonitor()
+        line = b"U Initial residual: (1 2 3)"
+        cases = [(line + b"\n", False), (line + b"\r\n", False), (line + b"\r", True),
+                 (b"\r" + line + b"\r\n", True), (line + b"\r\r\n", True),
+                 (line + b"\r\n" + line + b"\rx\r\n", True)]
+        for text, lone in cases:
+            for repeat in (1, 1000):
+                block = text * repeat if repeat == 1 or not lone else \
+                    (line + b"\r\n") * repeat + text
+                for prefilter in (1 << 20, 0):
+                    m.PREFILTER_BLOCK = prefilter
+                    try:
+                        self.assertEqual(m._loneReturn(block), lone, (text, repeat, prefilter))
+                    finally:
+                        m.PREFILTER_BLOCK = 1 << 20
 
     def test_a_marker_right_after_a_miss(self):
         m = freshMonitor()

@@ -48,6 +48,13 @@ def place(root):
     return (root.winfo_width(), root.winfo_height(), root.winfo_x(), root.winfo_y())
 
 
+def textRoom(combo):
+    """The width in pixels of the part of a combo box that shows its text."""
+    middle = combo.winfo_height() // 2
+    room = [x for x in range(combo.winfo_width()) if combo.identify(x, middle) == "textarea"]
+    return len(room)
+
+
 class NarrowWindow(WindowFixture):
     def openNarrow(self, flag, setting, options=()):
         """Opens the window on the log beside the client, or resizes it
@@ -98,6 +105,9 @@ class NarrowWindow(WindowFixture):
                                  root.winfo_rootx() + root.winfo_width(), widget)
             self.assertLessEqual(widget.winfo_rooty() + widget.winfo_height(),
                                  root.winfo_rooty() + root.winfo_height(), widget)
+        for combo in (w.historyCombo, w.flowCombo, w.adjCombo):
+            # What it shows, whole: not under its arrow.
+            self.assertLessEqual(w.panelFont.measure(combo.get()), textRoom(combo), combo.get())
         view, figure = w.figureView, w.canvas.get_tk_widget()
         if w.messageShown:
             # The message takes its share; the plots keep a view of theirs.
@@ -215,7 +225,10 @@ class NarrowWindow(WindowFixture):
         self.assertNarrowReadable(kept, "monitor-narrow-browsing")
         self.choose(w.historyCombo, "CL Solution", self.m.change_historyType)
         self.assertNarrowReadable(kept, "monitor-narrow-cl-search")
-        for geometry, narrow in (("1440x920", False), ("448x920", True), ("448x640", True)):
+        # The longest view name in the view box, down to the narrowest window.
+        self.choose(w.historyCombo, "Optimization", self.m.change_historyType)
+        for geometry, narrow in (("1440x920", False), ("448x920", True), ("448x640", True),
+                                 ("%dx640" % self.m.NARROW_WINDOW[0], True)):
             with self.subTest(geometry=geometry):
                 root.geometry(geometry)
                 self.pump(1.0)
@@ -226,6 +239,8 @@ class NarrowWindow(WindowFixture):
                     self.assertFalse(w.figureScroll.winfo_ismapped())
                     self.assertEqual(w.canvas.get_tk_widget().winfo_height(),
                                      w.figureView.winfo_height())
+                for combo in (w.historyCombo, w.flowCombo, w.adjCombo):
+                    self.assertLessEqual(w.panelFont.measure(combo.get()), textRoom(combo))
                 self.assertReadable("monitor-narrow-resized-" + geometry)
 
 
