@@ -2745,9 +2745,10 @@ MIN_WINDOW = (960, 640)
 # Narrower than this, a window beside the client's Properties panel goes over it.
 NARROWEST = 640
 # Narrower than MIN_WINDOW, the plots are stacked in one column above the
-# controls: readable down to this width. A free strip beside the client at
-# least this wide takes the window, on a screen of at least this height.
-NARROW_WINDOW = (440, 860)
+# controls, scrolling where the window is lower than they need: readable
+# down to this width and height. A free strip beside the client at least
+# this wide takes the window.
+NARROW_WINDOW = (440, MIN_WINDOW[1])
 SCREEN_SHARE = 0.92
 # In one column each plot keeps the height its labels need, in pixels: each
 # residual plot; each axes of an objective stack (which holds its title and
@@ -2807,16 +2808,14 @@ def windowGeometry(screen, beside=None):
     x, y, w, h = beside
     right = screenWidth - (x + w)
     narrowest = min(NARROW_WINDOW[0], screenWidth)
-    narrowHeight = min(NARROW_WINDOW[1], screenHeight)
     if right >= minWidth:
         left, width = x + w, right
     elif x >= minWidth:
         left, width = 0, x
-    elif height >= narrowHeight and max(right, x) >= narrowest:
+    elif max(right, x) >= narrowest:
         # A strip too narrow for the plots side by side, wide enough for
         # them stacked: the wider one of both sides.
         left, width = (x + w, right) if right >= x else (0, x)
-        minHeight = narrowHeight
     else:
         # No readable window fits beside the client: one of the smallest
         # readable width at the screen's right edge covers the least of it.

@@ -131,6 +131,14 @@ protected:
   /// A report box with the warning icon.
   void showWarning(const QString& text, const QString& informativeText);
 
+  /// The one builder of questions whose answer is to go on or not: a modal
+  /// box as a report's, with `goOnButton` (of `goOnRole`) and the safe
+  /// answer, `safeButton` or else Cancel, which is the default and what
+  /// Escape or closing the box gives. True only when `goOnButton` was clicked.
+  bool askToGoOn(QMessageBox::Icon icon, const QString& text, const QString& informativeText,
+    const QString& detailedText, const QString& goOnButton, QMessageBox::ButtonRole goOnRole,
+    const QString& safeButton = QString());
+
   /// The box of a report of the widget-free core (nothing for an empty one);
   /// true when `actionButton` was clicked.
   bool showReport(const pvReport& report, const QString& actionButton = QString());

@@ -133,6 +133,25 @@ bool pqPellunor::showReport(QMessageBox::Icon icon, const QString& text,
 }
 
 //-----------------------------------------------------------------------------
+bool pqPellunor::askToGoOn(QMessageBox::Icon icon, const QString& text,
+  const QString& informativeText, const QString& detailedText, const QString& goOnButton,
+  QMessageBox::ButtonRole goOnRole, const QString& safeButton)
+{
+  QMessageBox box;
+  box.setIcon(icon);
+  box.setText(text);
+  box.setInformativeText(informativeText);
+  box.setDetailedText(detailedText);
+  QPushButton* goOn = box.addButton(goOnButton, goOnRole);
+  QPushButton* safe = safeButton.isEmpty() ? box.addButton(QMessageBox::Cancel)
+                                           : box.addButton(safeButton, QMessageBox::RejectRole);
+  box.setDefaultButton(safe);
+  box.setEscapeButton(safe);
+  box.exec();
+  return box.clickedButton() == goOn;
+}
+
+//-----------------------------------------------------------------------------
 void pqPellunor::showWarning(const QString& text, const QString& informativeText)
 {
   this->showReport(QMessageBox::Warning, text, informativeText);

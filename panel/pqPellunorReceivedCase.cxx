@@ -30,23 +30,16 @@ void pqPellunor::confirmCustomOptions()
   {
     return;
   }
-  QMessageBox box;
-  box.setIcon(QMessageBox::Warning);
-  box.setText(tr("       Custom Options From the Case Settings       "));
-  box.setInformativeText(
+  // Escape, or a box closed by the window manager, clears them.
+  const bool kept = this->askToGoOn(QMessageBox::Warning,
+    tr("       Custom Options From the Case Settings       "),
     tr("The case settings file of this folder holds the custom options \"%1\". They are python "
        "code that runScript.py runs with the case, and nobody has confirmed them in this panel. "
        "Keep them only if you know what they do (the whole text is under \"Show Details...\"); "
        "cleared, the run script is written without them.")
-      .arg(pvExcerpt(options)));
-  box.setDetailedText(options);
-  QPushButton* keep = box.addButton(tr("Keep"), QMessageBox::AcceptRole);
-  QPushButton* clear = box.addButton(tr("Clear"), QMessageBox::RejectRole);
-  // Escape, or a box closed by the window manager, clears them.
-  box.setEscapeButton(clear);
-  box.setDefaultButton(clear);
-  box.exec();
-  if (box.clickedButton() != keep)
+      .arg(pvExcerpt(options)),
+    options, tr("Keep"), QMessageBox::AcceptRole, tr("Clear"));
+  if (!kept)
   {
     this->customOptionsEdit->setText(QString());
   }

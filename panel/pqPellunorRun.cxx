@@ -168,18 +168,12 @@ void pqPellunor::stopRun()
       tr("No run that this panel started is going: there is nothing to stop."));
     return;
   }
-  QMessageBox question;
-  question.setIcon(QMessageBox::Question);
-  question.setText(tr("       Stop the Run?       "));
-  question.setInformativeText(
+  const bool stop = this->askToGoOn(QMessageBox::Question, tr("       Stop the Run?       "),
     tr("The run in \"%1\" ends now, without its solution; its log keeps what the run has "
        "written so far.")
-      .arg(QString::fromUtf8(this->runCaseDir.c_str())));
-  QPushButton* stop = question.addButton(tr("Stop Run"), QMessageBox::DestructiveRole);
-  question.addButton(QMessageBox::Cancel);
-  question.setDefaultButton(QMessageBox::Cancel);
-  question.exec();
-  if (question.clickedButton() != stop || !this->runStoppable())
+      .arg(QString::fromUtf8(this->runCaseDir.c_str())),
+    QString(), tr("Stop Run"), QMessageBox::DestructiveRole);
+  if (!stop || !this->runStoppable())
   {
     this->showRunState();
     return;

@@ -2,6 +2,8 @@
 #ifndef pvCaseStateTestSupport_h
 #define pvCaseStateTestSupport_h
 
+#include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringList>
@@ -32,6 +34,13 @@ inline QJsonObject withEntry(QJsonObject root, const QString& path, const QJsonV
   put(group, keys[1]);
   root.insert(keys[0], group);
   return root;
+}
+
+/// A settings file's text `json` with the entry at `path` replaced, or
+/// removed when `value` is undefined.
+inline QByteArray withEntry(const QByteArray& json, const QString& path, const QJsonValue& value)
+{
+  return QJsonDocument(withEntry(QJsonDocument::fromJson(json).object(), path, value)).toJson();
 }
 }
 

@@ -110,10 +110,9 @@ void pvMeshCommandTest::meshesAsThePanelDoes()
     answerer.answerNextFileDialog(byPanel.path());
     answerer.clickInNextBox("OK");
     panel.click("selectFolderButton");
-    answerer.clickInNextBox("OK");
-    panel.click("generateMeshButton");
+    const pvShownBox meshed = generateMesh(panel, answerer);
     QVERIFY(jobsEnded());
-    QCOMPARE(answerer.boxes.last().text, QString("       Mesh Generation Complete       "));
+    QCOMPARE(meshed.text, QString("       Mesh Generation Complete       "));
   }
 
   const Ran ran = pellunor({ "mesh", byCommand.path() });

@@ -4,6 +4,8 @@
 #ifndef pvProgramRun_h
 #define pvProgramRun_h
 
+#include "../case/pvCaseStateTestSupport.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -82,14 +84,10 @@ inline bool setSettingsEntry(const QString& folder, const QString& entry, const 
   {
     return false;
   }
-  QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+  const QByteArray json = file.readAll();
   file.close();
-  const QStringList keys = entry.split(QLatin1Char('/'));
-  QJsonObject group = root.value(keys[0]).toObject();
-  group.insert(keys[1], value);
-  root.insert(keys[0], group);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-    file.write(QJsonDocument(root).toJson()) > 0;
+    file.write(pvCaseStateTest::withEntry(json, entry, value)) > 0;
 }
 }
 

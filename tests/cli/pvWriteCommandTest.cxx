@@ -42,18 +42,6 @@ void removeWrittenFiles(const QString& folder)
     QFile::remove(folder + "/" + written);
   }
 }
-
-/// The settings file of `folder` with `entry` ("fields/mach") set to `value`.
-void setEntry(const QString& folder, const QString& entry, const QJsonValue& value)
-{
-  const QString path = folder + "/caseSettings.json";
-  QJsonObject root = QJsonDocument::fromJson(readFile(path)).object();
-  const QStringList keys = entry.split('/');
-  QJsonObject group = root.value(keys[0]).toObject();
-  group.insert(keys[1], value);
-  root.insert(keys[0], group);
-  writeFile(path, QJsonDocument(root).toJson());
-}
 }
 
 /// How a refusal's case differs from a case the panel wrote.
@@ -237,20 +225,20 @@ void pvWriteCommandTest::refusalsWriteNothing()
       writeFile(folder + "/caseSettings.json", readFile(folder + "/caseSettings.json").left(200));
       break;
     case Damage::NotFiniteMach:
-      setEntry(folder, "fields/mach", "nan");
+      QVERIFY(setSettingsEntry(folder, "fields/mach", "nan"));
       break;
     case Damage::UnknownSolver:
-      setEntry(folder, "combos/solver", "KVPotentialFoam");
+      QVERIFY(setSettingsEntry(folder, "combos/solver", "KVPotentialFoam"));
       break;
     case Damage::UnsealedOptions:
       // Options whose seal is not this user's: written by someone else.
-      setEntry(folder, "fields/customOptions", "'evil': __import__('os')");
+      QVERIFY(setSettingsEntry(folder, "fields/customOptions", "'evil': __import__('os')"));
       break;
     case Damage::LinkedSystem:
       QVERIFY(QFile::link(outside, folder + "/system"));
       break;
     case Damage::WordsForFlowIterations:
-      setEntry(folder, "fields/maxFlowIter", "many");
+      QVERIFY(setSettingsEntry(folder, "fields/maxFlowIter", "many"));
       break;
     case Damage::NoFolder:
       QDir(folder).removeRecursively();
@@ -301,7 +289,7 @@ void pvWriteCommandTest::optionsOfSomeoneElseAreKeptOrCleared()
   const QString folder = scratch.filePath("case");
   QVERIFY(copyFolder(this->base->path(), folder));
   const QString options = "'printIntervalUnsteady': 7";
-  setEntry(folder, "fields/customOptions", options);
+  QVERIFY(setSettingsEntry(folder, "fields/customOptions", options));
 
   const Ran ran = pellunor({ "write", folder, choice });
   QVERIFY2(ran.finished && ran.status == 0, told(ran));

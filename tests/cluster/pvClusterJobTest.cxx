@@ -67,6 +67,21 @@ QString submittedId(const pvShownBox& box)
   return words.value(0) == "Job" ? words.value(1) : QString();
 }
 
+/// A request for the case folder `caseDir` (no folder of this machine: the
+/// script is only composed) with the given cores, limit, partition and runner.
+pvClusterJobRequest jobRequest(const QString& caseDir, int cores, const QString& timeLimit,
+  const QString& partition, const QString& runner)
+{
+  pvClusterJobRequest request;
+  request.caseDir = bytes(caseDir);
+  request.cores = cores;
+  request.timeLimit = timeLimit;
+  request.partition = partition;
+  request.runner = runner;
+  request.logFileName = "logOpt.txt";
+  return request;
+}
+
 int runBash(const QStringList& arguments, QByteArray* output = nullptr)
 {
   QProcess bash;
@@ -137,14 +152,8 @@ void pvClusterJobTest::scriptForEachRunner()
   QFETCH(QString, partition);
   QFETCH(QString, caseDir);
   QFETCH(QStringList, lines);
-  pvClusterJobRequest request;
-  request.caseDir = bytes(caseDir);
-  request.cores = 4;
-  request.timeLimit = " 1-12:00:00 ";
-  request.partition = partition;
-  request.runner = runner;
-  request.logFileName = "logOpt.txt";
-  const pvClusterJobScript script = pvComposeClusterJob(request);
+  const pvClusterJobScript script =
+    pvComposeClusterJob(jobRequest(caseDir, 4, " 1-12:00:00 ", partition, runner));
   QVERIFY2(script.valid, qPrintable(script.problem));
   const QStringList written = QString::fromStdString(script.text).split('\n');
   QCOMPARE(written.value(0), QString("#!/bin/bash"));
@@ -189,14 +198,8 @@ void pvClusterJobTest::whatNoScriptCanCarryIsRefused()
   QFETCH(QString, runner);
   QFETCH(QString, caseDir);
   QFETCH(QString, problem);
-  pvClusterJobRequest request;
-  request.caseDir = bytes(caseDir);
-  request.cores = 2;
-  request.timeLimit = timeLimit;
-  request.partition = partition;
-  request.runner = runner;
-  request.logFileName = "logOpt.txt";
-  const pvClusterJobScript script = pvComposeClusterJob(request);
+  const pvClusterJobScript script =
+    pvComposeClusterJob(jobRequest(caseDir, 2, timeLimit, partition, runner));
   QVERIFY(!script.valid);
   QVERIFY(script.text.empty());
   QVERIFY2(script.problem.contains(problem), qPrintable(script.problem));
@@ -236,17 +239,9 @@ void pvClusterJobTest::jobRecordsAndIds()
 
 void pvClusterJobTest::jobRunsTheCaseToItsEnd()
 {
-  CaseFolder folder("naca0012-cluster");
-  const Records records = useStandins(folder);
-  const QString containers = folder.scratch("containers");
-  qputenv("PELLUNOR_DOCKER_CONTAINERS", containers.toLocal8Bit());
-  qputenv("PELLUNOR_DOCKER_STATE", folder.scratch("docker-state").toLocal8Bit());
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  panel.chooseCase(answerer, folder);
-  answerer.clickInNextBox("OK");
-  panel.click("generateMeshButton");
-  QCOMPARE(answerer.boxes.value(1).text, QString("       Mesh Generation Complete       "));
+  PanelMeshedCase meshed("naca0012-cluster");
+  auto& [folder, records, panel, answerer, meshBox] = meshed;
+  QCOMPARE(meshBox.text, QString("       Mesh Generation Complete       "));
   panel.edit("machEdit")->setText("0.2");
 
   // Before the run script there is no case to run.
@@ -293,7 +288,7 @@ void pvClusterJobTest::jobRunsTheCaseToItsEnd()
     QString("set -o pipefail && mpirun -np %1 python runScript.py 2>&1 | tee -a 'logOpt.txt'")
       .arg(this->cores)));
   QVERIFY(jobs[jobs.size() - 2].last().endsWith("decomposePar > logDecomposePar.txt 2>&1"));
-  for (long pid : processIds(containers))
+  for (long pid : processIds(records.containers))
   {
     QVERIFY(!processAlive(pid));
   }
@@ -301,17 +296,11 @@ void pvClusterJobTest::jobRunsTheCaseToItsEnd()
 
 void pvClusterJobTest::cancelledJobLeavesNothingRunning()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
-  const QString containers = folder.scratch("containers");
-  qputenv("PELLUNOR_DOCKER_CONTAINERS", containers.toLocal8Bit());
-  qputenv("PELLUNOR_DOCKER_STATE", folder.scratch("docker-state").toLocal8Bit());
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
+  const QString& containers = records.containers;
   // A run that takes minutes, as a real one does.
   qputenv("PELLUNOR_STANDIN_DELAY", "0.5");
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
   writeRunScript(panel, answerer);
 
   // No job yet: nothing to cancel.
@@ -366,14 +355,9 @@ void pvClusterJobTest::cancelledJobLeavesNothingRunning()
 
 void pvClusterJobTest::failedJobAndFailedSubmissionAreReported()
 {
-  MeshedCase folder;
-  useStandins(folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   qunsetenv("PELLUNOR_DOCKER_CONTAINERS");
-  qputenv("PELLUNOR_DOCKER_STATE", folder.scratch("docker-state").toLocal8Bit());
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  panel.chooseCase(answerer, folder);
-  panel.edit("machEdit")->setText("0.2");
   writeRunScript(panel, answerer);
 
   // A partition the cluster does not have: sbatch refuses, and says why.

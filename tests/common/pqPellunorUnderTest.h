@@ -296,6 +296,20 @@ public:
     this->click("selectLowerSurfaceButton");
   }
 
+  /// Presses "Generate Mesh" before anything is chosen, as a user may: the
+  /// panel asks for the case folder (the Docker probe's box is answered with
+  /// OK) and the two profiles of `folder` itself; the mesh's box is answered
+  /// with OK.
+  void generateMeshChoosingTheCase(pvModalAnswerer& answerer, const pvTest::CaseFolder& folder)
+  {
+    answerer.answerNextFileDialog(folder.path());
+    answerer.clickInNextBox("OK");
+    answerer.answerNextFileDialog(folder.upperProfile());
+    answerer.answerNextFileDialog(folder.lowerProfile());
+    answerer.clickInNextBox("OK");
+    this->click("generateMeshButton");
+  }
+
   /// Sets a whole case as the dialogs would: the folder and its two profiles.
   void useCase(const pvTest::CaseFolder& folder)
   {

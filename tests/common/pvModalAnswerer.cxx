@@ -8,6 +8,8 @@
 #include <QFileSystemModel>
 #include <QListView>
 #include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -45,6 +47,11 @@ pvModalAnswerer::~pvModalAnswerer() = default;
 void pvModalAnswerer::clickInNextBox(const QString& buttonText)
 {
   this->Answers.enqueue({ false, false, buttonText });
+}
+
+void pvModalAnswerer::pressInNextBox(int key)
+{
+  this->Answers.enqueue({ false, false, QString(), key });
 }
 
 void pvModalAnswerer::answerNextFileDialog(const QString& path)
@@ -132,7 +139,12 @@ void pvModalAnswerer::poll()
       }
     }
     this->boxes.append(shown);
-    if (chosen)
+    if (answer.key != 0)
+    {
+      const int key = answer.key;
+      QTimer::singleShot(0, box, [box, key] { QTest::keyClick(box, Qt::Key(key)); });
+    }
+    else if (chosen)
     {
       QMetaObject::invokeMethod(chosen, "click", Qt::QueuedConnection);
     }

@@ -34,6 +34,10 @@ public:
   /// The next modal message box is answered by clicking the button with this text.
   void clickInNextBox(const QString& buttonText = QStringLiteral("OK"));
 
+  /// The next modal message box is answered by the key `key` (Qt::Key_Escape,
+  /// Qt::Key_Return) pressed in it, as a user answers without the mouse.
+  void pressInNextBox(int key);
+
   /// The next modal file dialog returns `path`; an empty path cancels it.
   void answerNextFileDialog(const QString& path);
 
@@ -64,6 +68,8 @@ private:
     bool fileDialog = false;
     bool cancelJob = false;
     QString value;
+    /// A key pressed in a message box rather than a button clicked.
+    int key = 0;
   };
   QQueue<Answer> Answers;
   QTimer Timer;

@@ -43,6 +43,22 @@ private:
   QString Path;
 };
 
+/// The FFD box file of a 2 x 1 x 2 lattice around a chord of 1 m, as the
+/// box job leaves it (without the writer's last line breaks).
+inline QByteArray unitChordBox()
+{
+  return "1\n2 1 2 \n-0.010000 1.010000 -0.010000 1.010000 \n"
+         "-0.070000 -0.070000 -0.070000 -0.070000 \n"
+         "0.000000 0.000000 0.100000 0.100000 ";
+}
+
+/// Puts unitChordBox() into the case as its FFD/wingFFD.xyz.
+inline bool writeUnitChordBox(const CaseFolder& folder)
+{
+  return QDir().mkpath(folder.file("FFD")) &&
+    writeFile(folder.file("FFD/wingFFD.xyz"), unitChordBox());
+}
+
 /// Field files of the initial conditions, per solver class, sorted by name.
 inline QStringList incompressibleFields()
 {

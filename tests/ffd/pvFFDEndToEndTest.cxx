@@ -129,9 +129,7 @@ void pvFFDEndToEndTest::boxAroundAShortChord()
   pvModalAnswerer answerer;
 
   panel.chooseCase(answerer, folder.path(), upper, lower);
-  answerer.clickInNextBox("OK");
-  panel.click("generateMeshButton");
-  QCOMPARE(answerer.boxes.value(1).text, QString("       Mesh Generation Complete       "));
+  QCOMPARE(generateMesh(panel, answerer).text, QString("       Mesh Generation Complete       "));
   panel.edit("machEdit")->setText("0.2");
 
   // The box around the 0.3 m airfoil: 1 % of the chord before and behind it,

@@ -178,11 +178,8 @@ void pvFFDPanelTest::unmeasuredChordLeavesTheBox()
   QFETCH(double, initialChord);
 
   CaseFolder folder;
-  QDir().mkpath(folder.file("FFD"));
-  const QByteArray box = "1\n2 1 2 \n-0.010000 1.010000 -0.010000 1.010000 \n"
-                         "-0.070000 -0.070000 -0.070000 -0.070000 \n"
-                         "0.000000 0.000000 0.100000 0.100000 ";
-  QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
+  QVERIFY(writeUnitChordBox(folder));
+  const QByteArray box = unitChordBox();
 
   pqPellunorUnderTest panel;
   panel.useCaseFolder(folder.path());

@@ -63,10 +63,10 @@ window_place() {
     sed -n 's/.*  \([0-9]*\)x\([0-9]*\)+\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\)  .*/\1 \2 \3 \4/p'
 }
 # The monitor opens beside the client where the screen has room for a
-# readable window (960x640), or for one with its plots stacked (440x860, on
-# its wider side), else at the screen's right edge at that width, which
-# covers the least of the client: never its left part, where the Properties
-# panel is.
+# readable window (960x640), or for one with its plots stacked (440 wide, on
+# its wider side, as tall as the screen leaves it: 920 here), else at the
+# screen's right edge at that width, which covers the least of the client:
+# never its left part, where the Properties panel is.
 check_monitor_place() {
   local client monitor
   read -r -a client <<< "$(window_place '"ParaView 5.11.0": ("paraview" "ParaView")')"

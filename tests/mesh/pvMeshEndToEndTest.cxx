@@ -99,12 +99,7 @@ void pvMeshEndToEndTest::generateCheckAndScale()
 
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
-  answerer.answerNextFileDialog(folder.path());
-  answerer.clickInNextBox("OK");
-  answerer.answerNextFileDialog(folder.upperProfile());
-  answerer.answerNextFileDialog(folder.lowerProfile());
-  answerer.clickInNextBox("OK");
-  panel.findChild<QPushButton*>("generateMeshButton")->click();
+  panel.generateMeshChoosingTheCase(answerer, folder);
   QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 300000);
   QCOMPARE(answerer.unexpected, 0);
   QCOMPARE(answerer.boxes.size(), 2);

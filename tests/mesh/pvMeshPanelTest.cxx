@@ -22,6 +22,33 @@ QStringList fileLines(const QString& path)
 }
 
 const QString viscosityBox = QStringLiteral("      Viscosity Scaled to 0.000017      ");
+
+/// Sets `panel` on `folder` (with its system dictionaries written when
+/// `withDictionaries`) as a case with a mesh and Docker, at Mach 0.5.
+void useMeshedCase(pqPellunorUnderTest& panel, const CaseFolder& folder, bool withDictionaries)
+{
+  panel.useCase(folder);
+  if (withDictionaries)
+  {
+    panel.writeSystem();
+  }
+  panel.dockerFound = true;
+  panel.meshGenerated = true;
+  panel.edit("machEdit")->setText("0.5");
+}
+
+/// Types the Reynolds number 2e7, which doubles that, answers "Geometry"
+/// (scale the mesh) and OK on the report; true when just these two boxes
+/// came, the report being the second box.
+bool doubleReynoldsByGeometry(pqPellunorUnderTest& panel, pvModalAnswerer& answerer)
+{
+  answerer.clickInNextBox("Geometry");
+  answerer.clickInNextBox("OK");
+  panel.type("reynoldsEdit", "2e7");
+  const bool answered = QTest::qWaitFor([&answerer] { return answerer.pending() == 0; });
+  QTest::qWait(50);
+  return answered && answerer.unexpected == 0 && answerer.boxes.size() == 2;
+}
 }
 
 class pvMeshPanelTest : public QObject
@@ -285,12 +312,7 @@ void pvMeshPanelTest::dockerNotInstalled()
   CaseFolder folder;
   pqPellunorUnderTest panel;
   pvModalAnswerer answerer;
-  answerer.answerNextFileDialog(folder.path());
-  answerer.clickInNextBox("OK");
-  answerer.answerNextFileDialog(folder.upperProfile());
-  answerer.answerNextFileDialog(folder.lowerProfile());
-  answerer.clickInNextBox("OK");
-  panel.findChild<QPushButton*>("generateMeshButton")->click();
+  panel.generateMeshChoosingTheCase(answerer, folder);
   QTRY_COMPARE(answerer.pending(), 0);
 
   QCOMPARE(answerer.fileDialogCaptions,
@@ -484,10 +506,7 @@ void pvMeshPanelTest::reynoldsQuestionViscosity()
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
   pqPellunorUnderTest panel;
-  panel.useCase(folder);
-  panel.dockerFound = true;
-  panel.meshGenerated = true;
-  panel.edit("machEdit")->setText("0.5");
+  useMeshedCase(panel, folder, false);
 
   pvModalAnswerer answerer;
   answerer.clickInNextBox("Viscosity");
@@ -515,10 +534,7 @@ void pvMeshPanelTest::reynoldsQuestionGuardFails()
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
   pqPellunorUnderTest panel;
-  panel.useCase(folder);
-  panel.dockerFound = true;
-  panel.meshGenerated = true;
-  panel.edit("machEdit")->setText("0.5");
+  useMeshedCase(panel, folder, false);
 
   pvModalAnswerer answerer;
   answerer.clickInNextBox("Geometry");
@@ -557,40 +573,18 @@ void pvMeshPanelTest::reynoldsGeometry()
   }
   const QString record = folder.scratch("record");
   qputenv("PELLUNOR_DOCKER_RECORD", record.toLocal8Bit());
-  QDir().mkpath(folder.file("FFD"));
-  const QByteArray box = "1\n2 1 2 \n-0.010000 1.010000 -0.010000 1.010000 \n"
-                         "-0.070000 -0.070000 -0.070000 -0.070000 \n"
-                         "0.000000 0.000000 0.100000 0.100000 ";
-  QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
-  if (withMesh)
-  {
-    // A one-cell mesh: transformPoints scales it in no time.
-    QDir().mkpath(folder.file("constant/polyMesh"));
-    for (const char* name : { "boundary", "faces", "neighbour", "owner", "points" })
-    {
-      QVERIFY(QFile::copy(pvTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
-        folder.file(QString("constant/polyMesh/") + name)));
-    }
-  }
+  QVERIFY(writeUnitChordBox(folder));
+  const QByteArray box = unitChordBox();
+  // A one-cell mesh: transformPoints scales it in no time.
+  QVERIFY(!withMesh || pvRunTest::copyFixtureMesh(folder));
 
   pqPellunorUnderTest panel;
-  panel.useCase(folder);
-  panel.writeSystem();
-  panel.dockerFound = true;
-  panel.meshGenerated = true;
+  useMeshedCase(panel, folder, true);
   panel.runScriptWritten = runScriptWritten;
-  panel.edit("machEdit")->setText("0.5");
   // Re = U c / viscosity = 1e7 at the current geometry: 2e7 doubles it.
   panel.edit("viscosityEdit")->setText("1.715e-5");
-
   pvModalAnswerer answerer;
-  answerer.clickInNextBox("Geometry");
-  answerer.clickInNextBox("OK");
-  panel.type("reynoldsEdit", "2e7");
-  QTRY_COMPARE(answerer.pending(), 0);
-  QTest::qWait(50);
-  QCOMPARE(answerer.unexpected, 0);
-  QCOMPARE(answerer.boxes.size(), 2);
+  QVERIFY2(doubleReynoldsByGeometry(panel, answerer), qPrintable(pvRunTest::boxTexts(answerer)));
   const pvShownBox& report = answerer.boxes[1];
   QVERIFY2(report.text == (scales ? QString("       Mesh Scaling Complete       ")
                                   : QString("       Mesh Scaling Failed       ")),
@@ -665,30 +659,16 @@ void pvMeshPanelTest::scalingIsJudgedByTheMeshItLeaves()
   pvRunTest::useEngineAnswering(folder, "transformPoints",
     answer.arg(pvTest::standinBin(), folder.path(),
       pvTest::sourcePath("tests/run/fixtures/polyMesh/points")));
-  QDir().mkpath(folder.file("FFD"));
-  const QByteArray box = "1\n2 1 2 \n-0.010000 1.010000 -0.010000 1.010000 \n"
-                         "-0.070000 -0.070000 -0.070000 -0.070000 \n"
-                         "0.000000 0.000000 0.100000 0.100000 ";
-  QVERIFY(writeFile(folder.file("FFD/wingFFD.xyz"), box));
+  QVERIFY(writeUnitChordBox(folder));
+  const QByteArray box = unitChordBox();
 
   pqPellunorUnderTest panel;
-  panel.useCase(folder);
-  panel.writeSystem();
+  useMeshedCase(panel, folder, true);
   QVERIFY(QFile::remove(folder.file("caseSettings.json")));
-  panel.dockerFound = true;
-  panel.meshGenerated = true;
   panel.runScriptWritten = true;
-  panel.edit("machEdit")->setText("0.5");
   panel.edit("viscosityEdit")->setText("1.715e-5");
-
   pvModalAnswerer answerer;
-  answerer.clickInNextBox("Geometry");
-  answerer.clickInNextBox("OK");
-  panel.type("reynoldsEdit", "2e7");
-  QTRY_COMPARE(answerer.pending(), 0);
-  QTest::qWait(50);
-  QCOMPARE(answerer.unexpected, 0);
-  QCOMPARE(answerer.boxes.size(), 2);
+  QVERIFY2(doubleReynoldsByGeometry(panel, answerer), qPrintable(pvRunTest::boxTexts(answerer)));
   const pvShownBox& report = answerer.boxes[1];
   QCOMPARE(report.text, QString("       Mesh Scaling Failed       "));
   QCOMPARE(report.informativeText,

@@ -408,8 +408,10 @@ class Window(WindowFixture):
         for beside, expected in cases:
             with self.subTest(beside=beside):
                 self.assertEqual(m.windowGeometry(screen, beside), expected)
-        # A screen too low for stacked plots: no narrow strip beside the client.
-        self.assertEqual(m.windowGeometry((1600, 800), (0, 0, 1152, 700)), (960, 736, 640, 0))
+        # A lower screen: the strip too, its stacked plots scrolling; on one
+        # as low as the smallest window, that low.
+        self.assertEqual(m.windowGeometry((1600, 800), (0, 0, 1152, 700)), (448, 736, 1152, 0))
+        self.assertEqual(m.windowGeometry((1366, 640), (0, 0, 900, 600)), (466, 640, 900, 0))
         # Wherever the client is, the window is on the screen, never over the
         # left two fifths of the client (its Properties panel) unless it would
         # be narrower than NARROWEST, and as large as the plots need where

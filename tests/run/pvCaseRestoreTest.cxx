@@ -17,20 +17,7 @@ using namespace pvTest;
 using namespace pvRunTest;
 using namespace pvRestartTest;
 
-namespace
-{
-QString settingsFile(const CaseFolder& folder)
-{
-  return folder.file("caseSettings.json");
-}
-
-/// The saved file with one entry ("group/key") replaced or removed.
-QByteArray withEntry(const QByteArray& json, const QString& path, const QJsonValue& value)
-{
-  return QJsonDocument(pvCaseStateTest::withEntry(QJsonDocument::fromJson(json).object(), path, value))
-    .toJson();
-}
-}
+using pvCaseStateTest::withEntry;
 
 class pvCaseRestoreTest : public QObject
 {

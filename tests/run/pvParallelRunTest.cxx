@@ -75,15 +75,9 @@ void pvParallelRunTest::initTestCase()
 
 void pvParallelRunTest::roadOnSeveralCores()
 {
-  // OpenFOAM's utilities take no blanks in the case path.
-  CaseFolder folder("naca0012-parallel");
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  panel.chooseCase(answerer, folder);
-  answerer.clickInNextBox("OK");
-  panel.click("generateMeshButton");
-  QCOMPARE(answerer.boxes.value(1).text, QString("       Mesh Generation Complete       "));
+  PanelMeshedCase meshed("naca0012-parallel");
+  auto& [folder, records, panel, answerer, meshBox] = meshed;
+  QCOMPARE(meshBox.text, QString("       Mesh Generation Complete       "));
   panel.edit("machEdit")->setText("0.2");
 
   QList<int> coreCounts = { 2 };
@@ -133,12 +127,7 @@ void pvParallelRunTest::roadOnSeveralCores()
 
     // The run: the job line asks for the cores, the framework ran on as many
     // ranks, and rank 0 alone wrote the log.
-    QStringList runWords =
-      containerWords("type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
-        QString("mpirun -np %1 python runScript.py 2>&1 | tee -a 'logOpt.txt'").arg(cores));
-    runWords.insert(4, "--name");
-    runWords.insert(5, runContainerName(folder));
-    QCOMPARE(recordedDockerWords(records.docker).last(), runWords);
+    QCOMPARE(recordedDockerWords(records.docker).last(), runJobWords(folder, cores));
     const QString log = QString::fromUtf8(readFile(folder.file("logOpt.txt")));
     QVERIFY2(!log.contains("Traceback") && !log.contains("StandinError"), qPrintable(log.right(3000)));
     QCOMPARE(countOf(log, "Korvex options"), runs);
@@ -214,12 +203,8 @@ void pvParallelRunTest::coresThatAreNoWholeNumberWriteNothing()
 {
   for (const char* text : { "", "0", "-2", "2.5", "four", " 3x", "99999999999" })
   {
-    MeshedCase folder;
-    useStandins(folder);
-    pqPellunorUnderTest panel;
-    pvModalAnswerer answerer;
-    panel.chooseCase(answerer, folder);
-    panel.edit("machEdit")->setText("0.2");
+    ChosenCase chosen;
+    auto& [folder, records, panel, answerer] = chosen;
     panel.edit("coresEdit")->setText(text);
     const pvShownBox box = writeRunScript(panel, answerer);
     QCOMPARE(box.text, QString("       Number of Cores is not a whole number       "));

@@ -16,21 +16,10 @@
 using namespace pvTest;
 using namespace pvRunTest;
 
+using pvCaseStateTest::withEntry;
+
 namespace
 {
-QString settingsFile(const CaseFolder& folder)
-{
-  return folder.file("caseSettings.json");
-}
-
-/// The case's settings file with one entry ("group/key") replaced.
-QByteArray withEntry(const QByteArray& json, const QString& path, const QJsonValue& value)
-{
-  return QJsonDocument(
-    pvCaseStateTest::withEntry(QJsonDocument::fromJson(json).object(), path, value))
-    .toJson();
-}
-
 /// Writes the whole case once from a panel, as its sender did, so that the
 /// folder holds a settings file of the panel's own.
 void writeAsSender(const CaseFolder& folder, const QString& customOptions = QString())
@@ -52,17 +41,6 @@ void writeAsSender(const CaseFolder& folder, const QString& customOptions = QStr
   {
     QVERIFY2(!box.text.contains("Custom Options"), qPrintable(box.text));
   }
-}
-
-/// The texts of the boxes shown, for messages.
-QString boxTexts(const pvModalAnswerer& answerer)
-{
-  QStringList texts;
-  for (const pvShownBox& box : answerer.boxes)
-  {
-    texts << box.text + " | " + box.informativeText.left(300);
-  }
-  return texts.join('\n');
 }
 
 /// A folder outside the case with one file in it, and what it held.
@@ -114,6 +92,9 @@ void pvReceivedCaseTest::receivedCustomOptionsAreConfirmedFirst_data()
   QTest::addColumn<QString>("answer");
   QTest::newRow("kept") << "Keep";
   QTest::newRow("cleared") << "Clear";
+  // Without a click: Escape, and Return on the default answer, clear them.
+  QTest::newRow("escaped") << "Escape";
+  QTest::newRow("the default answer") << "Return";
 }
 
 void pvReceivedCaseTest::receivedCustomOptionsAreConfirmedFirst()
@@ -143,7 +124,14 @@ void pvReceivedCaseTest::receivedCustomOptionsAreConfirmedFirst()
     QCOMPARE(panel.edit("customOptionsEdit")->text(), options);
 
     // Before the run script holds them, the receiver sees them.
-    answerer.clickInNextBox(answer);
+    if (answer == "Escape" || answer == "Return")
+    {
+      answerer.pressInNextBox(answer == "Escape" ? Qt::Key_Escape : Qt::Key_Return);
+    }
+    else
+    {
+      answerer.clickInNextBox(answer);
+    }
     writeRunScript(panel, answerer, "Run Case");
     QVERIFY(jobsEnded());
     QCOMPARE(answerer.unexpected, 0);

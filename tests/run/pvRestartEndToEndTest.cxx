@@ -46,9 +46,7 @@ void pvRestartEndToEndTest::scaledCaseGoesOnAfterARestart()
     pqPellunorUnderTest panel;
     pvModalAnswerer answerer;
     panel.chooseCase(answerer, folder);
-    answerer.clickInNextBox("OK");
-    panel.click("generateMeshButton");
-    QCOMPARE(answerer.boxes.last().text, QString("       Mesh Generation Complete       "));
+    QCOMPARE(generateMesh(panel, answerer).text, QString("       Mesh Generation Complete       "));
     QVERIFY(panel.meshGenerated);
 
     // Re = U c / viscosity = 1e7 at the chord of the profiles: 2e7 doubles it.

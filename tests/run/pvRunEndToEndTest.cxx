@@ -30,20 +30,12 @@ private Q_SLOTS:
 
 void pvRunEndToEndTest::roadOfACase()
 {
-  // OpenFOAM's utilities take no blanks in the case path.
-  CaseFolder folder("naca0012-road");
-  const Records records = useStandins(folder);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-
-  // The folder (with the Docker probe) and the two profiles.
-  panel.chooseCase(answerer, folder);
+  // The folder (with the Docker probe) and the two profiles, then "Generate
+  // Mesh".
+  PanelMeshedCase meshed("naca0012-road");
+  auto& [folder, records, panel, answerer, meshBox] = meshed;
   QCOMPARE(answerer.boxes.value(0).text, QString("       Docker Successfully Found       "));
-
-  // "Generate Mesh".
-  answerer.clickInNextBox("OK");
-  panel.click("generateMeshButton");
-  QCOMPARE(answerer.boxes.value(1).text, QString("       Mesh Generation Complete       "));
+  QCOMPARE(meshBox.text, QString("       Mesh Generation Complete       "));
   QVERIFY(panel.meshGenerated);
 
   // The Mach number: the panel advises the subsonic compressible solver.

@@ -13,20 +13,6 @@
 using namespace pvTest;
 using namespace pvRunTest;
 
-namespace
-{
-
-QString boxTexts(const pvModalAnswerer& answerer)
-{
-  QStringList texts;
-  for (const pvShownBox& box : answerer.boxes)
-  {
-    texts << box.text + " | " + box.informativeText.left(300);
-  }
-  return texts.join('\n');
-}
-}
-
 class pvRunLaunchChecksTest : public QObject
 {
   Q_OBJECT
@@ -160,16 +146,11 @@ void pvRunLaunchChecksTest::aNumberThatIsNoneStopsTheWrite()
 
 void pvRunLaunchChecksTest::anEngineThatEndsWellWithoutARunIsNoLaunch()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   useEngineAnswering(folder, "runScript.py", "exit 0");
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
 
-  answerer.clickInNextBox("Run Case");
-  answerer.clickInNextBox("OK");
-  panel.click("writeRunScriptButton");
+  chosen.writeAndRun({ "OK" });
   QVERIFY(jobsEnded());
   QVERIFY2(answerer.unexpected == 0, qPrintable(boxTexts(answerer)));
   QCOMPARE(answerer.boxes.size(), 3);
@@ -270,14 +251,11 @@ void pvRunLaunchChecksTest::aBoxFileWithoutItsWholeLatticeStopsTheWrite_data()
 void pvRunLaunchChecksTest::aBoxFileWithoutItsWholeLatticeStopsTheWrite()
 {
   QFETCH(QString, damage);
-  MeshedCase folder;
-  const Records records = useStandins(folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   useEngineAnswering(folder, "genFFD.py",
     QString("%1/docker \"$@\"; s=$?; cd %2 && %3 > cut && mv cut wingFFD.xyz; exit $s")
       .arg(pvTest::standinBin(), folder.file("FFD"), damage));
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
   panel.ffdBoxRatio = 1.5;
 
   answerer.clickInNextBox("OK");

@@ -246,13 +246,10 @@ void pvRunLaunchTest::runCaseButtonStartsTheWrittenCase()
 
 void pvRunLaunchTest::stopRunEndsTheContainer()
 {
-  MeshedCase folder;
-  const Records records = useStandins(folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   // A run of some minutes: every output line of the stand-in framework takes a while.
   qputenv("PELLUNOR_STANDIN_DELAY", "0.3");
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
   QCOMPARE(panel.runStateLabel->text(), QString("No run is going"));
   QVERIFY(!panel.buttonNamed("stopRunButton")->isEnabled());
 
@@ -270,11 +267,19 @@ void pvRunLaunchTest::stopRunEndsTheContainer()
   QCOMPARE(answerer.boxes.last().text, QString("       A Run Is Going       "));
   QCOMPARE(pvTest::processIds(records.containers).size(), 2);
 
-  // A stop that the user takes back stops nothing.
+  // A stop that the user takes back stops nothing: by Cancel, by Escape, or
+  // by Return, which takes the default answer.
   answerer.clickInNextBox("Cancel");
   panel.click("stopRunButton");
   QCOMPARE(answerer.boxes.last().text, QString("       Stop the Run?       "));
   QVERIFY(panel.runGoing());
+  for (const int key : { int(Qt::Key_Escape), int(Qt::Key_Return) })
+  {
+    answerer.pressInNextBox(key);
+    panel.click("stopRunButton");
+    QCOMPARE(answerer.boxes.last().text, QString("       Stop the Run?       "));
+    QVERIFY(panel.runGoing());
+  }
 
   answerer.clickInNextBox("Stop Run");
   panel.click("stopRunButton");
@@ -305,18 +310,13 @@ void pvRunLaunchTest::aRunOfAnotherClientKeepsTheCase()
 {
   // The container of a run that another client started in this case still
   // runs: the engine refuses a second one by its name, and the user is told.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   pvJob other = pvJob::start(pvContainerCommand(folder.path().toStdString(),
     "sleep 120 >> logOpt.txt", pvContainerName("run", folder.path().toStdString())));
   QTRY_COMPARE_WITH_TIMEOUT(pvTest::processIds(records.containers).size(), 1, 30000);
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
 
-  answerer.clickInNextBox("Run Case");
-  answerer.clickInNextBox("OK");
-  panel.click("writeRunScriptButton");
+  chosen.writeAndRun({ "OK" });
   QTRY_COMPARE(answerer.pending(), 0);
   const pvShownBox failure = answerer.boxes.last();
   QCOMPARE(failure.text, QString("       Optimization Run Failed       "));
@@ -337,14 +337,11 @@ void pvRunLaunchTest::aRunThatEndsWellAtOnceIsLaunched()
   // A small case can run to its end within the half second the slot waits:
   // it has run, and its monitor shows the log; nothing reports a failure.
   // Here the engine writes a whole run's log at once and ends well.
-  MeshedCase folder;
-  const Records records = useStandins(folder);
+  ChosenCase chosen;
+  auto& [folder, records, panel, answerer] = chosen;
   const QString sample = pvTest::sourcePath("tests/monitor/samples/optimization.log");
   useEngineAnswering(folder, "runScript.py",
     QString("cat '%1' >> '%2'; exit 0").arg(sample, folder.file("logOpt.txt")));
-  pqPellunorUnderTest panel;
-  pvModalAnswerer answerer;
-  chooseCase(panel, answerer, folder);
 
   writeRunScript(panel, answerer, "Run Case");
   QVERIFY(jobsEnded());

@@ -16,19 +16,24 @@
 
 namespace pvRunTest
 {
+/// Copies the one-cell fixture mesh into the case's constant/polyMesh.
+inline bool copyFixtureMesh(const pvTest::CaseFolder& folder)
+{
+  bool copied = QDir().mkpath(folder.file("constant/polyMesh"));
+  for (const char* name : { "points", "faces", "owner", "neighbour", "boundary" })
+  {
+    copied = QFile::copy(pvTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
+               folder.file(QString("constant/polyMesh/") + name)) &&
+      copied;
+  }
+  return copied;
+}
+
 /// A case folder with the profiles and the one-cell fixture mesh.
 class MeshedCase : public pvTest::CaseFolder
 {
 public:
-  MeshedCase()
-  {
-    QDir().mkpath(this->file("constant/polyMesh"));
-    for (const char* name : { "points", "faces", "owner", "neighbour", "boundary" })
-    {
-      QFile::copy(pvTest::sourcePath(QString("tests/run/fixtures/polyMesh/") + name),
-        this->file(QString("constant/polyMesh/") + name));
-    }
-  }
+  MeshedCase() { copyFixtureMesh(*this); }
 };
 
 /// The records the stand-ins keep for one test, in its scratch folder.
@@ -134,6 +139,31 @@ struct ChosenCase
   pvModalAnswerer answerer;
 };
 
+/// Presses "Generate Mesh" (its job runs under the progress dialog) and
+/// closes its box with OK; returns the box.
+inline pvShownBox generateMesh(pqPellunorUnderTest& panel, pvModalAnswerer& answerer);
+
+/// What the road tests start from: a case folder named `name` (OpenFOAM's
+/// utilities take no blanks in its path) with the stand-ins on PATH, chosen
+/// with its profiles in a panel, and meshed there by "Generate Mesh", whose
+/// box is `meshBox`.
+struct PanelMeshedCase
+{
+  explicit PanelMeshedCase(const QString& name)
+    : folder(name)
+    , records(useStandins(folder))
+  {
+    this->panel.chooseCase(this->answerer, this->folder);
+    this->meshBox = generateMesh(this->panel, this->answerer);
+  }
+
+  pvTest::CaseFolder folder;
+  Records records;
+  pqPellunorUnderTest panel;
+  pvModalAnswerer answerer;
+  pvShownBox meshBox;
+};
+
 /// Each line of a record file as JSON.
 inline QList<QJsonValue> jsonLines(const QString& path)
 {
@@ -176,19 +206,25 @@ inline QList<QJsonObject> monitorOutcomes(const Records& records)
   return outcomes;
 }
 
+/// The case's settings file.
+inline QString settingsFile(const pvTest::CaseFolder& folder)
+{
+  return folder.file("caseSettings.json");
+}
+
 /// The name of the run's container in the case folder.
 inline QString runContainerName(const pvTest::CaseFolder& folder)
 {
   return QString::fromStdString(pvContainerName("run", folder.path().toStdString()));
 }
 
-/// The job line of the run, and the container words that carry it: the
-/// container is named, so that it can be stopped.
-inline QStringList runJobWords(const pvTest::CaseFolder& folder)
+/// The job line of the run on `cores` cores, and the container words that
+/// carry it: the container is named, so that it can be stopped.
+inline QStringList runJobWords(const pvTest::CaseFolder& folder, int cores = 1)
 {
   QStringList words = pvTest::containerWords(
     "type=bind,src=" + folder.path() + ",target=/home/korvexuser/mount",
-    "mpirun -np 1 python runScript.py 2>&1 | tee -a 'logOpt.txt'");
+    QString("mpirun -np %1 python runScript.py 2>&1 | tee -a 'logOpt.txt'").arg(cores));
   words.insert(4, "--name");
   words.insert(5, runContainerName(folder));
   return words;
@@ -212,14 +248,38 @@ inline void chooseFolder(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
   panel.click("selectFolderButton");
 }
 
+/// Presses the button `buttonName` of the panel and closes the one box it
+/// shows with `button`; returns that box (none when it showed another number).
+inline pvShownBox pressForBox(pqPellunorUnderTest& panel, pvModalAnswerer& answerer,
+  const char* buttonName, const QString& button)
+{
+  const int before = answerer.boxes.size();
+  answerer.clickInNextBox(button);
+  panel.click(buttonName);
+  return answerer.boxes.size() == before + 1 ? answerer.boxes.last() : pvShownBox();
+}
+
 /// Presses "Write Run Script" and closes its box with `button`; returns the box.
 inline pvShownBox writeRunScript(
   pqPellunorUnderTest& panel, pvModalAnswerer& answerer, const QString& button = "OK")
 {
-  const int before = answerer.boxes.size();
-  answerer.clickInNextBox(button);
-  panel.click("writeRunScriptButton");
-  return answerer.boxes.size() == before + 1 ? answerer.boxes.last() : pvShownBox();
+  return pressForBox(panel, answerer, "writeRunScriptButton", button);
+}
+
+inline pvShownBox generateMesh(pqPellunorUnderTest& panel, pvModalAnswerer& answerer)
+{
+  return pressForBox(panel, answerer, "generateMeshButton", "OK");
+}
+
+/// The texts of the boxes shown, for messages.
+inline QString boxTexts(const pvModalAnswerer& answerer)
+{
+  QStringList texts;
+  for (const pvShownBox& box : answerer.boxes)
+  {
+    texts << box.text + " | " + box.informativeText.left(300);
+  }
+  return texts.join('\n');
 }
 
 /// The x extent of the FFD box file.
