@@ -93,6 +93,9 @@ startStale = False
 runFailed = False
 earlierRunEnded = False
 infoStart = None
+# The view (the CL search, 1, or the rest of the run, 0) that the last flow
+# solution of the log belongs to.
+logAlpha = 0
 # From the command line: the log's size before "Run Case" started the run to
 # follow, the run job's process id, the client window's frame on the screen.
 fromOffset = None
@@ -2206,7 +2209,7 @@ def getLog(budget=None):
     global flowVectors, aFlowVectors, adjointVectors, tempFlowVectors, tempAdjointVectors
     global iterationRelation, flowResShown, flowIt, adjIt, currentFlowVec, alpha
     global alphaFound, optimizationFound, solveAlphaFound, solvingFlow, optimizationRunning
-    global runFailed, earlierRunEnded, numObj, printInterval
+    global runFailed, earlierRunEnded, numObj, printInterval, logAlpha
 
     live = optimizationRunning == 1
     result = _logReader.read(optLog, printInterval, numObj, following, budget)
@@ -2222,6 +2225,7 @@ def getLog(budget=None):
         adjIt = result.adjIt
     if result.alpha is not None:
         alpha = result.alpha
+    logAlpha = 1 if result.alpha == 1 else 0
     alphaFound = alphaFound or result.alphaFound
     optimizationFound = optimizationFound or result.optimizationFound
     solveAlphaFound = solveAlphaFound or result.solveAlphaFound
@@ -2848,6 +2852,61 @@ def viewTitle():
         # of an optimization: the first, as its CL search begins it.
         return simTitle or alphaTitle or optTitle
     return optTitle
+
+
+class Choices:
+    """The solutions a box offers: the completed ones, and after them, when
+    there is one, the solution a run was reading when it ended."""
+
+    def __init__(self, completed, unfinished=None):
+        self.completed = completed
+        self.unfinished = unfinished
+
+    def __len__(self):
+        return len(self.completed) + (self.unfinished is not None)
+
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            # The history: completed solutions only.
+            return self.completed[index]
+        if self.unfinished is not None and index == len(self.completed):
+            return self.unfinished
+        return self.completed[index]
+
+
+def runEndedUnsolved():
+    """Whether the run shown has ended without a solution: failed, or its job
+    gone without a word."""
+    return optimizationRunning != 1 and (runFailed or bool(window and window.stopped))
+
+
+def isUnfinished(solution, completed):
+    """A solution being read that has a row and is none of the completed
+    ones it could be the copy of (of its own view or, after a CL search
+    ended, of the search)."""
+    if len(solution) < 2:
+        return False
+    return not any(len(solutions) and solutions[-1] == solution for solutions in completed)
+
+
+def flowChoices():
+    """The flow solutions of the view. A run that ended without a solution
+    shows the one it was reading as its last, as it showed it while it ran:
+    there the residuals tell why it ended."""
+    # Until a CL search has completed, its solutions are the flow history.
+    solutions = aFlowVectors if alpha == 1 and solveAlphaFound else flowVectors
+    if runEndedUnsolved() and alpha == logAlpha \
+            and isUnfinished(tempFlowVectors, (flowVectors, aFlowVectors)):
+        return Choices(solutions, tempFlowVectors)
+    return Choices(solutions)
+
+
+def adjointChoices():
+    """The adjoint solutions, with the one a run was reading when it ended
+    without a solution."""
+    if runEndedUnsolved() and alpha != 1 and isUnfinished(tempAdjointVectors, (adjointVectors,)):
+        return Choices(adjointVectors, tempAdjointVectors)
+    return Choices(adjointVectors)
 
 
 def resolveIndex(index, count):
@@ -4213,22 +4272,23 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.liveKeys = {}
         self.entriesKey = None
         self.setTitle(viewTitle())
-        flowIndex = resolveIndex(n[0], len(currentFlowVec))
-        adjointIndex = None if alpha == 1 else resolveIndex(n[1], len(adjointVectors))
+        flows, adjoints = flowChoices(), adjointChoices()
+        flowIndex = resolveIndex(n[0], len(flows))
+        adjointIndex = None if alpha == 1 else resolveIndex(n[1], len(adjoints))
         self.setNumbers("" if flowIndex is None else str(flowIndex),
                         "" if adjointIndex is None else str(adjointIndex))
-        solution = currentFlowVec[flowIndex] if flowIndex is not None else []
+        solution = flows[flowIndex] if flowIndex is not None else []
         data = np.asarray(solution, dtype=float) if len(solution) else None
         reported = [] if data is None else [
             i for i in range(len(flowResLabels)) if not hasInnerZero(data[:, i + 1])]
         self.drawFlowPlot(solution, reported, untilZero)
-        adjoint = adjointVectors[adjointIndex] if adjointIndex is not None else None
+        adjoint = adjoints[adjointIndex] if adjointIndex is not None else None
         self.drawAdjointPlot(adjoint if optimizationFound else None)
         objectives = [] if data is None else [
             i for i in range(self.shownObjectives())
             if not hasInnerZero(data[:, FIRST_OBJ_COLUMN + i])]
         self.drawObjectivePlot(solution, objectives, untilZero)
-        self.drawHistoryPlot(currentFlowVec[:flowIndex + 1] if flowIndex is not None else [],
+        self.drawHistoryPlot(flows[:flowIndex + 1] if flowIndex is not None else [],
                              searchEnded=alpha == 1 and solveAlphaFound)
         self.updateLabels(flowIndex, adjointIndex)
         self.drawCanvas()
@@ -4236,16 +4296,16 @@ class MonitorWindow(tk.Frame if tk is not None else object):
     def updateLabels(self, flowIndex=None, adjointIndex=None):
         """The combo boxes list exactly what the shown log holds and select
         what is drawn; the value labels show the drawn flow solution."""
-        shownFlows = aFlowVectors if alpha == 1 else flowVectors
+        shownFlows, adjoints = flowChoices(), adjointChoices()
         if flowIndex is None:
             flowIndex = resolveIndex(numFlow, len(shownFlows))
         if adjointIndex is None and alpha != 1:
-            adjointIndex = resolveIndex(numAdj, len(adjointVectors))
+            adjointIndex = resolveIndex(numAdj, len(adjoints))
         setEntries(self.flowCombo, len(shownFlows), flowIndex)
         if alpha == 1 or not optimizationFound:
             setEntries(self.adjCombo, 0, None)
         else:
-            setEntries(self.adjCombo, len(adjointVectors), adjointIndex)
+            setEntries(self.adjCombo, len(adjoints), adjointIndex)
         self.showViews()
         for label in self.valueLabels:
             label.config(text="")
@@ -4384,11 +4444,17 @@ def change_flowIteration(event=None):
     global numFlow, numAdj
     numFlow = comboNumber(window.flowCombo)
     if alpha == 0:
-        # The latest entry wins: the CL search's entry lists the same numbers.
-        for entry in reversed(iterationRelation):
-            if numFlow in entry[1:]:
-                numAdj = None if entry[0] == "" else entry[0]
-                break
+        flows = flowChoices()
+        if flows.unfinished is not None and numFlow == len(flows.completed):
+            # The solution a run was reading when it ended follows the
+            # latest adjoint solution.
+            numAdj = -1
+        else:
+            # The latest entry wins: the CL search's entry lists the same numbers.
+            for entry in reversed(iterationRelation):
+                if numFlow in entry[1:]:
+                    numAdj = None if entry[0] == "" else entry[0]
+                    break
     redrawPlot([numFlow, numAdj])
 
 
@@ -4396,11 +4462,17 @@ def change_adjIteration(event=None):
     """Adjoint selection; the flow solution that followed it comes along."""
     global numFlow, numAdj
     numAdj = comboNumber(window.adjCombo)
-    for entry in iterationRelation:
-        if entry and entry[0] != "" and entry[0] == numAdj:
-            if len(entry) > 1:
-                numFlow = entry[1]
-            break
+    adjoints = adjointChoices()
+    if adjoints.unfinished is not None and numAdj == len(adjoints.completed):
+        # The adjoint solution a run was reading when it ended follows the
+        # latest flow solution.
+        numFlow = -1
+    else:
+        for entry in iterationRelation:
+            if entry and entry[0] != "" and entry[0] == numAdj:
+                if len(entry) > 1:
+                    numFlow = entry[1]
+                break
     redrawPlot([numFlow, numAdj])
 
 

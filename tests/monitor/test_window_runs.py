@@ -216,6 +216,73 @@ class RunStates(WindowFixture):
         self.assertTrue(self.pump(20, lambda: w.live and m.flowIt == 2 and not w.messageShown),
                         "the log that grows again is not followed")
 
+    def test_a_run_ended_without_a_solution_shows_the_one_it_was_reading(self):
+        # Where the residuals tell why a run ended: the solution it was
+        # reading when it failed or its job went, in the CL search, in the
+        # optimization's flow solution or in an adjoint solution. Seen live,
+        # it stays drawn and chosen once the run has ended; a monitor opened
+        # on the dead run shows the same.
+        text = logwriter.text("optimization")
+        search = text.index("Evaluating Objective Functions 001")
+        flow = text.index("Evaluating Objective Functions 006")
+        adjoint = text.index("Evaluating Objective Function Sensitivities 003")
+        cuts = {"search": text.index("Time = 30", search), "flow": text.index("Time = 30", flow),
+                "adjoint": text.index("Main iteration 12", adjoint)}
+        for where, cut in cuts.items():
+            before = text[:cut]
+            died = {}
+            for how in ("failed", "stopped"):
+                with self.subTest(where=where, how=how):
+                    self.close()
+                    writeBytes(self.log, before.encode())
+                    options = []
+                    if how == "stopped":
+                        job = subprocess.Popen(["sleep", "600"], start_new_session=True)
+                        self.processes.append(job)
+                        options = ["--job=%d" % job.pid]
+                    self.open(self.log, "1", TITLES, options=options)
+                    w = self.w
+                    self.assertTrue(self.pump(30, lambda: w.frames and not w.messageShown))
+                    self.pump(0.5)
+                    live = self.shown()
+                    drawn = live["lines"][1 if where == "adjoint" else 0]
+                    self.assertTrue(drawn, "nothing drawn live")
+                    if how == "failed":
+                        writeBytes(self.log, TRACEBACK.encode(), mode="ab")
+                    else:
+                        job.kill()
+                        job.wait()
+                    self.assertTrue(self.pump(30, lambda: not w.live), "the run is still followed")
+                    self.pump(0.3)
+                    ended = self.shown()
+                    self.assertTrue(ended["message"])
+                    # What the run was reading, drawn and chosen as it was live,
+                    # listed after the completed solutions.
+                    self.assertEqual(ended["lines"][:2], live["lines"][:2])
+                    self.assertEqual(ended["boxes"][:3], live["boxes"][:3])
+                    box = 4 if where == "adjoint" else 3
+                    self.assertEqual(ended["boxes"][box][-1], ended["boxes"][box - 2])
+                    self.assertEqual(len(ended["boxes"][box]),
+                                     int(ended["boxes"][box - 2]) + 1)
+                    self.assertReadable("monitor-unfinished-%s-%s" % (where, how))
+                    died[how] = ended
+                    if how == "failed":
+                        # Another solution chosen, then the unfinished one again.
+                        combo = w.adjCombo if where == "adjoint" else w.flowCombo
+                        handler = self.m.change_adjIteration if where == "adjoint" \
+                            else self.m.change_flowIteration
+                        self.choose(combo, "0", handler)
+                        self.assertNotEqual(self.shown()["lines"][:2], ended["lines"][:2])
+                        self.choose(combo, ended["boxes"][box - 2], handler)
+                        self.assertEqual(self.shown()["lines"][:2], ended["lines"][:2])
+            with self.subTest(where=where, how="dead at the start"):
+                self.close()
+                writeBytes(self.log, (before + TRACEBACK).encode())
+                self.open(self.log, "0", TITLES)
+                dead = self.shown()
+                self.assertEqual({key: dead[key] for key in ("lines", "boxes", "values")},
+                                 {key: died["failed"][key] for key in ("lines", "boxes", "values")})
+
     def test_a_run_still_going_is_followed_with_the_flag_0(self):
         # A run started by an earlier client, or on a cluster: the panel
         # knows no job of its own, the log shows the run has not ended. The
