@@ -1402,7 +1402,7 @@ class _NextMarker:
         places = self.every.get(marker)
         if places is not None:
             return places
-        if marker in _PREFILTERED and self.searchAtOnce():
+        if marker in _PREFILTERED and self.searchAtOnce() and marker in self.every:
             return self.every[marker]
         shared = self.key is not None and marker in _SHARED_MARKERS
         if shared:
@@ -1426,9 +1426,10 @@ class _NextMarker:
         _sharedPlaces.setdefault(self.key, {})[marker] = places
 
     def searchAtOnce(self):
-        """Whether the places of all markers of _PREFILTERED are in `every`:
-        in a long block they are found all at once (see _prefilterPlaces),
-        or taken from the other pass over the same block."""
+        """Whether the places of the markers of _PREFILTERED are in `every`
+        (those of the headers and runtime lines where they are few): in a
+        long block they are found all at once (see _prefilterPlaces), or
+        taken from the other pass over the same block."""
         if self.prefiltered is None:
             self.prefiltered = False
             if PREFILTER_BLOCK <= len(self.block) <= PREFILTER_LARGEST:
@@ -1448,7 +1449,7 @@ class _NextMarker:
         """Index of the marker at or after position, -1 when none."""
         every = self.every.get(marker)
         if every is None and marker in _PREFILTERED and self.searchAtOnce():
-            every = self.every[marker]
+            every = self.every.get(marker)
         if every is not None:
             index = bisect.bisect_left(every, position)
             return every[index] if index < len(every) else -1
@@ -1535,11 +1536,15 @@ PREFILTER_BLOCK = 1 << 20
 PREFILTER_LARGEST = 1 << 26
 _HASH_BITS = 16
 _HASH_FACTOR = 0x9E3779B1
+# Solutions are few when their runtime lines stand this many bytes apart or
+# more.
+_SPARSE_SOLUTIONS = 4096
 
 
 def _prefilterPlaces(block, sample):
-    """Every place of each marker of _PREFILTERED in a block (a dict of
-    lists), found together; None without numpy.
+    """Every place of each marker of _PREFILTERED that it looks for (see
+    _chooseWords) in a block (a dict of arrays), found together; None
+    without numpy.
 
     Where the bytes of a marker are all common in a log (the words of the
     solvers' lines), a search for the marker reads the block at about the
@@ -1572,7 +1577,7 @@ def _prefilterPlaces(block, sample):
     found = words[candidates]
     candidates *= 4
     data = numpy.frombuffer(block, dtype=numpy.uint8)
-    parts = {marker: [] for marker in _PREFILTERED}
+    parts = {marker: [] for entries in table.values() for marker, _ in entries}
     for key, word in zip(keys.tolist(), table):
         at = candidates[found == key]
         if not len(at):
@@ -1600,10 +1605,16 @@ _prefilterWords = []
 
 
 def _chooseWords(sample, numpy):
-    """The words of _prefilterWords that the bytes of `sample` hold least."""
+    """The words of _prefilterWords that the bytes of `sample` hold least.
+    The headers and runtime lines of solutions are looked for with the
+    others where the sample shows them few (long lines): where solutions are
+    short, comparing each whole would cost more than the search for them."""
     table = {}
     counts = {}
+    few = sample.count(_RUNTIME_MARKER) * _SPARSE_SOLUTIONS < len(sample)
     for marker in _PREFILTERED:
+        if not few and marker in _SOLUTION_MARKERS:
+            continue
         for offset in range(len(marker) - 3):
             word = marker[offset:offset + 4]
             if word not in counts:
@@ -1674,13 +1685,10 @@ def _wholeRuns(block, anchors, key=None):
         return None
     repeat = itertools.repeat
     markers = _NextMarker(block, anchors, key)
-    if markers.searchAtOnce():
-        # Found with the markers few lines hold; the headers matched where
-        # they stand when they are few, as where lines are long.
+    if markers.searchAtOnce() and _RUNTIME_MARKER in markers.every:
+        # Few solutions (long lines): found with the markers few lines hold.
         runtimes = list(markers.all(_RUNTIME_MARKER))
-        heads = markers.all(_HEAD_MARKER)
-        heads = list(map(_HEADS.match, repeat(block), heads) if len(heads) < len(block) >> 10
-                     else _HEADS.finditer(block))
+        heads = list(map(_HEADS.match, repeat(block), markers.all(_HEAD_MARKER)))
     else:
         heads = list(_HEADS.finditer(block))
         runtimes = None
@@ -2310,6 +2318,7 @@ _PREFILTERED = dict.fromkeys(
     [marker for marker in _OTHER_STOPS + _INFO_MARKERS
      if marker not in (b"Evaluating Objective Functions", b"objFunc")]
     + [_HEAD_MARKER, _RUNTIME_MARKER])
+_SOLUTION_MARKERS = (_HEAD_MARKER, _RUNTIME_MARKER)
 assert min(map(len, _PREFILTERED)) >= 7
 # Inside a block of the options print-out, lines with these markers count too.
 _BLOCK_MARKERS = ((), (b"U0", b"T0", b"nuTilda0", b"value"), (b"p_rgh",), (b"part1", b"designVar"))

@@ -940,6 +940,7 @@ class MarkerSearch(unittest.TestCase):
                   b"GAMG:  p Initial residual: 0.6\n", b"Objective Functions: {'CD': 0.02}\n"]
         lost = [marker[:-1] + b"#" + b"\n" for marker in markers] \
             + [marker[1:] + b"\n" for marker in markers]
+        dense = 0
         for trial in range(12):
             with self.subTest(trial=trial):
                 pieces = [rng.choice(markers)] if trial % 3 == 0 else []
@@ -953,6 +954,11 @@ class MarkerSearch(unittest.TestCase):
                         pieces.append(twice + twice + twice[:-1] + b"\n")
                     elif draw < 0.03:
                         pieces.append(rng.choice(lost))
+                    elif trial % 2 and draw < 0.2:
+                        # Many short solutions: their headers and runtime
+                        # lines are searched on their own.
+                        pieces.append(rng.choice((b"Flow Runtime: 0.3 s\n",
+                                                  b"|  Evaluating Objective Functions 004  |\n")))
                     else:
                         pieces.append(rng.choice(filler))
                 if trial % 4 == 1:
@@ -967,11 +973,13 @@ class MarkerSearch(unittest.TestCase):
                     expected[marker] = places
                 self.assertTrue(any(expected.values()))
                 # With words chosen on this block's sample, and on another's.
-                if trial % 2 == 0:
+                if trial % 3 != 2:
                     del m._prefilterWords[:]
-                self.assertEqual({marker: list(places) for marker, places in
-                                  m._prefilterPlaces(block, lambda: block[:512]).items()},
-                                 expected)
+                found = m._prefilterPlaces(block, lambda: block[:512])
+                self.assertEqual({marker: list(places) for marker, places in found.items()},
+                                 {marker: expected[marker] for marker in found})
+                self.assertTrue(set(markers) - set(m._SOLUTION_MARKERS) <= set(found))
+                dense += m._RUNTIME_MARKER not in found
                 m.PREFILTER_BLOCK = 0
                 try:
                     search = m._NextMarker(block)
@@ -1007,6 +1015,8 @@ class MarkerSearch(unittest.TestCase):
                             sys.modules["numpy"] = saved
                 finally:
                     m.PREFILTER_BLOCK, m.PREFILTER_LARGEST = 1 << 20, 1 << 26
+        # Some blocks were searched for their solutions' lines on their own.
+        self.assertTrue(0 < dense < 12, dense)
 
     def test_lone_carriage_returns(self):
         """A block is read in bulk as lines ended by line feeds only when no
