@@ -1541,6 +1541,16 @@ _HASH_FACTOR = 0x9E3779B1
 _SPARSE_SOLUTIONS = 4096
 
 
+def _numpy():
+    """numpy where it is installed, else None: some searches of a long block
+    are quicker with it, and the log passes (text mode) run without it."""
+    try:
+        import numpy
+    except ImportError:
+        return None
+    return numpy
+
+
 def _prefilterPlaces(block, sample):
     """Every place of each marker of _PREFILTERED that it looks for (see
     _chooseWords) in a block (a dict of arrays), found together; None
@@ -1556,9 +1566,8 @@ def _prefilterPlaces(block, sample):
     words; where one of them stands, the marker is compared whole. The words
     are those that the sample of a block (`sample()` gives it) holds least,
     chosen again when the block holds them often."""
-    try:
-        import numpy
-    except ImportError:
+    numpy = _numpy()
+    if numpy is None:
         return None
     chosen = not _prefilterWords
     if chosen:
@@ -1766,17 +1775,13 @@ def _loneReturn(block):
     feed after it."""
     if b"\r" not in block:
         return False
-    if PREFILTER_BLOCK <= len(block) <= PREFILTER_LARGEST:
-        try:
-            import numpy
-        except ImportError:
-            numpy = None
-        if numpy is not None:
-            # Looked for in a log with CRLF line ends at each return at
-            # once: the pattern below tries them one by one.
-            data = numpy.frombuffer(block, dtype=numpy.uint8)
-            returns = numpy.flatnonzero(data == 13)
-            return bool(returns[-1] == len(block) - 1 or (data[returns + 1] != 10).any())
+    numpy = _numpy() if PREFILTER_BLOCK <= len(block) <= PREFILTER_LARGEST else None
+    if numpy is not None:
+        # Looked for in a log with CRLF line ends at each return at once:
+        # the pattern below tries them one by one.
+        data = numpy.frombuffer(block, dtype=numpy.uint8)
+        returns = numpy.flatnonzero(data == 13)
+        return bool(returns[-1] == len(block) - 1 or (data[returns + 1] != 10).any())
     return _LONE_RETURN.search(block) is not None
 
 
