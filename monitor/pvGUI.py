@@ -4304,13 +4304,14 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.drawObjectivePlot(solution, objectives, untilZero)
         self.drawHistoryPlot(flows[:flowIndex + 1] if flowIndex is not None else [],
                              searchEnded=alpha == 1 and solveAlphaFound)
-        self.updateLabels(flowIndex, adjointIndex)
+        self.updateLabels(flowIndex, adjointIndex, (flows, adjoints))
         self.drawCanvas()
 
-    def updateLabels(self, flowIndex=None, adjointIndex=None):
+    def updateLabels(self, flowIndex=None, adjointIndex=None, choices=None):
         """The combo boxes list exactly what the shown log holds and select
-        what is drawn; the value labels show the drawn flow solution."""
-        shownFlows, adjoints = flowChoices(), adjointChoices()
+        what is drawn; the value labels show the drawn flow solution.
+        `choices`: the flow and adjoint choices the caller drew from."""
+        shownFlows, adjoints = choices or (flowChoices(), adjointChoices())
         if flowIndex is None:
             flowIndex = resolveIndex(numFlow, len(shownFlows))
         if adjointIndex is None and alpha != 1:
