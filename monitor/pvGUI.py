@@ -193,23 +193,35 @@ def _readLines(stream, budget=None):
     (the last block yielded then ends at a line break, or is empty).
 
     A block is the chunk read up to its last line break: what follows it is
-    read again with the next chunk, rather than joined to it."""
+    read again with the next chunk, rather than joined to it. The last bytes
+    of a chunk are looked at first (see _chunkEnd), so that most blocks are
+    read as they are, rather than read whole and copied up to their end."""
     pieces = []
     read = 0
+    position = stream.tell()
     while budget is None or read < budget:
-        chunk = stream.read(READ_CHUNK if budget is None else min(READ_CHUNK, budget - read))
+        size = READ_CHUNK if budget is None else min(READ_CHUNK, budget - read)
+        wanted = _chunkEnd(stream, position, size)
+        chunk = stream.read(wanted or size)
         if not chunk:
             break
-        end = _lineEnd(chunk)
+        if wanted and len(chunk) == wanted and chunk[-1] in b"\r\n":
+            end = wanted
+        else:
+            # The chunk's last line break is further back (or the file
+            # changed since it was looked at).
+            end = _lineEnd(chunk)
         if end == 0:
             # A line longer than a chunk.
             read += len(chunk)
+            position += len(chunk)
             pieces.append(chunk)
             continue
         if end < len(chunk):
             stream.seek(end - len(chunk), os.SEEK_CUR)
             chunk = chunk[:end]
         read += end
+        position += end
         if pieces:
             pieces.append(chunk)
             chunk = b"".join(pieces)
@@ -220,6 +232,23 @@ def _readLines(stream, budget=None):
         yield b""
         return
     yield b"".join(pieces)
+
+
+def _chunkEnd(stream, position, size):
+    """The length up to the last line break of the `size` bytes at `position`
+    when the last 64th of them holds one; 0 when it does not, or when the
+    file ends before (the chunk is then read whole and cut)."""
+    probe = size >> 6
+    if not probe:
+        return 0
+    try:
+        tail = os.pread(stream.fileno(), probe, position + size - probe)
+    except OSError:
+        return 0
+    if len(tail) < probe:
+        return 0
+    end = _lineEnd(tail)
+    return end and size - probe + end
 
 
 class Table:
@@ -1565,20 +1594,27 @@ def _prefilterPlaces(block, sample):
     the place. The words of the block are hashed into a table of those
     words; where one of them stands, the marker is compared whole. The words
     are those that the sample of a block (`sample()` gives it) holds least,
-    chosen again when the block holds them often."""
+    chosen again when the block holds them often. In a block of long lines
+    the words are looked for only in the stretches that may hold them (see
+    _markedWords)."""
     numpy = _numpy()
     if numpy is None:
         return None
     chosen = not _prefilterWords
     if chosen:
         _prefilterWords[:] = _chooseWords(sample(), numpy) + (None,)
-    table, keys, hashed, most = _prefilterWords
+    table, keys, hashed, marked, most = _prefilterWords
     words = numpy.frombuffer(block, dtype=numpy.uint32, count=len(block) // 4)
-    candidates = numpy.flatnonzero(hashed[(words * numpy.uint32(_HASH_FACTOR))
-                                          >> (32 - _HASH_BITS)])
+    candidates = _markedWords(block, words, hashed, numpy) if marked else None
+    if candidates is None:
+        if marked:
+            # Stretches without marked bytes are few here: the blocks after
+            # this one are hashed whole, until other words are chosen.
+            _prefilterWords[3] = False
+        candidates = numpy.flatnonzero(hashed[_wordHashes(words, numpy)])
     if chosen:
         # The words serve while blocks hold them about as often as this one.
-        _prefilterWords[3] = 4 * len(candidates) + (len(block) >> 10)
+        _prefilterWords[4] = 4 * len(candidates) + (len(block) >> 10)
     elif len(candidates) > most:
         # Words that this part of the log holds often: the next block
         # chooses others.
@@ -1607,9 +1643,50 @@ def _prefilterPlaces(block, sample):
     return places
 
 
+def _wordHashes(words, numpy):
+    return (words * numpy.uint32(_HASH_FACTOR)) >> (32 - _HASH_BITS)
+
+
+# A word is marked when one of its bytes, with the 0x20 bit set (upper case
+# as lower), comes after "e": the letters but a to e, "_", "|", "~" and
+# anything beyond ASCII. Numbers are unmarked, whatever their form ("e" and
+# "E" are the only letters they hold): in a block of long lines of numbers
+# most stretches hold no marked word. Stretches are this long.
+_MARKED_ABOVE = ord("e")
+_STRETCH = 1 << 10
+# A block's sample is looked at in slices of this length for them.
+_SAMPLE_SLICE = 128
+
+
+def _isMarked(word):
+    return max(byte | 0x20 for byte in word) > _MARKED_ABOVE
+
+
+def _markedWords(block, words, hashed, numpy):
+    """Indexes of the words of a block whose hashes are in `hashed`, when
+    every word hashed there is marked: only the stretches of the block that
+    hold a marked byte are hashed (a word lies in one stretch, as stretches
+    begin at multiples of 4). None when most stretches hold one (all words
+    are hashed then)."""
+    stretches = len(block) // _STRETCH
+    data = numpy.frombuffer(block, dtype=numpy.uint8, count=stretches * _STRETCH)
+    data = data | numpy.uint8(0x20)
+    held = numpy.flatnonzero(data.reshape(stretches, _STRETCH).max(axis=1) > _MARKED_ABOVE)
+    if 3 * len(held) > 2 * stretches:
+        return None
+    width = _STRETCH // 4
+    picked = words[:stretches * width].reshape(stretches, width)[held].ravel()
+    found = numpy.flatnonzero(hashed[_wordHashes(picked, numpy)])
+    found = held[found // width] * width + found % width
+    # The words after the last whole stretch.
+    rest = numpy.flatnonzero(hashed[_wordHashes(words[stretches * width:], numpy)])
+    return numpy.concatenate((found, rest + stretches * width))
+
+
 # The words that _prefilterPlaces looks for: for each word the markers and
-# offsets it stands at, the words as numbers, the table of their hashes, the
-# most places of them a block may hold before others are chosen.
+# offsets it stands at, the words as numbers, the table of their hashes,
+# whether every word is marked, the most places of them a block may hold
+# before others are chosen.
 _prefilterWords = []
 
 
@@ -1617,10 +1694,18 @@ def _chooseWords(sample, numpy):
     """The words of _prefilterWords that the bytes of `sample` hold least.
     The headers and runtime lines of solutions are looked for with the
     others where the sample shows them few (long lines): where solutions are
-    short, comparing each whole would cost more than the search for them."""
+    short, comparing each whole would cost more than the search for them.
+    For long lines, marked words are chosen where a marker holds four in a
+    row (see _markedWords)."""
     table = {}
     counts = {}
     few = sample.count(_RUNTIME_MARKER) * _SPARSE_SOLUTIONS < len(sample)
+    # Where a third of the sample's slices or more hold no marked byte.
+    slices = len(sample) // _SAMPLE_SLICE
+    data = numpy.frombuffer(sample, dtype=numpy.uint8, count=slices * _SAMPLE_SLICE)
+    unmarked = numpy.count_nonzero((data | numpy.uint8(0x20)).reshape(
+        slices, _SAMPLE_SLICE).max(axis=1) <= _MARKED_ABOVE)
+    marked = few and 3 * unmarked >= slices > 0
     for marker in _PREFILTERED:
         if not few and marker in _SOLUTION_MARKERS:
             continue
@@ -1628,14 +1713,23 @@ def _chooseWords(sample, numpy):
             word = marker[offset:offset + 4]
             if word not in counts:
                 counts[word] = sample.count(word)
-        first = min(range(len(marker) - 6), key=lambda j: (sum(
+        runs = range(len(marker) - 6)
+        if few:
+            markedRuns = [j for j in runs
+                          if all(_isMarked(marker[offset:offset + 4])
+                                 for offset in range(j, j + 4))]
+            if markedRuns:
+                runs = markedRuns
+            else:
+                marked = False
+        first = min(runs, key=lambda j: (sum(
             counts[marker[offset:offset + 4]] for offset in range(j, j + 4)), j))
         for offset in range(first, first + 4):
             table.setdefault(marker[offset:offset + 4], []).append((marker, offset))
     keys = numpy.frombuffer(b"".join(table), dtype=numpy.uint32)
     hashed = numpy.zeros(1 << _HASH_BITS, dtype=bool)
-    hashed[(keys * numpy.uint32(_HASH_FACTOR)) >> (32 - _HASH_BITS)] = True
-    return table, keys, hashed
+    hashed[_wordHashes(keys, numpy)] = True
+    return table, keys, hashed, marked
 
 
 def _lineStart(data, low, index):
@@ -2175,9 +2269,10 @@ class LogReader:
                 state.readBlock(block, interval, objectives, follow, self.anchors,
                                 _blockKey(stream, state.byteOffset, block))
                 state.byteOffset += len(block)
+                # Only the bytes kept are copied, not the whole block.
                 if len(self.head) < self.KEEP:
-                    self.head = (self.head + block)[:self.KEEP]
-                self.tail = (self.tail + block)[-self.KEEP:]
+                    self.head += block[:self.KEEP - len(self.head)]
+                self.tail = (self.tail + block[-self.KEEP:])[-self.KEEP:]
             elif block:
                 partial = block
             elif budget is not None:
