@@ -31,7 +31,6 @@ error, an MPI abort).
 
 import array
 import bisect
-import collections
 import contextlib
 import gc
 import itertools
@@ -1350,6 +1349,19 @@ def _blockKey(stream, offset, block):
     return (info.st_dev, info.st_ino, info.st_size, info.st_mtime_ns, offset, len(block))
 
 
+class _ByteCounts(dict):
+    """How often a sample holds each byte, counted for the bytes asked for
+    (those of a few markers) rather than for every byte of the sample."""
+
+    def __init__(self, sample):
+        super().__init__()
+        self.sample = sample
+
+    def __missing__(self, byte):
+        count = self[byte] = self.sample.count(byte)
+        return count
+
+
 class _NextMarker:
     """Finds the next line of a block that holds one of a set of markers.
 
@@ -1404,7 +1416,7 @@ class _NextMarker:
     def _sample(self):
         """How often the sample of the block holds each byte."""
         if self.counts is None:
-            self.counts = collections.Counter(self._sampleBytes())
+            self.counts = _ByteCounts(self._sampleBytes())
         return self.counts
 
     def _sampleBytes(self):
@@ -1580,6 +1592,20 @@ def _numpy():
     return numpy
 
 
+def _scratch(numpy, size):
+    """A byte array of `size` for the results of a search of a block, kept
+    from one block to the next up to a read's length: a new one for each
+    block would be new memory, its pages mapped anew every time."""
+    if size > max(READ_CHUNK, len(_scratchArray[0])):
+        return numpy.empty(size, dtype=numpy.uint8)
+    if len(_scratchArray[0]) < size:
+        _scratchArray[0] = numpy.empty(size, dtype=numpy.uint8)
+    return _scratchArray[0][:size]
+
+
+_scratchArray = [b""]
+
+
 def _prefilterPlaces(block, sample):
     """Every place of each marker of _PREFILTERED that it looks for (see
     _chooseWords) in a block (a dict of arrays), found together; None
@@ -1605,12 +1631,16 @@ def _prefilterPlaces(block, sample):
         _prefilterWords[:] = _chooseWords(sample(), numpy) + (None,)
     table, keys, hashed, marked, most = _prefilterWords
     words = numpy.frombuffer(block, dtype=numpy.uint32, count=len(block) // 4)
-    candidates = _markedWords(block, words, hashed, numpy) if marked else None
+    candidates = None
+    if marked and _markedTries[0] <= 0:
+        candidates = _markedWords(block, words, hashed, numpy)
+        if candidates is None:
+            # Stretches without marked bytes are few in this part of the
+            # log: the next few blocks are hashed whole without a look.
+            _markedTries[0] = _MARKED_PAUSE
+    elif marked:
+        _markedTries[0] -= 1
     if candidates is None:
-        if marked:
-            # Stretches without marked bytes are few here: the blocks after
-            # this one are hashed whole, until other words are chosen.
-            _prefilterWords[3] = False
         candidates = numpy.flatnonzero(hashed[_wordHashes(words, numpy)])
     if chosen:
         # The words serve while blocks hold them about as often as this one.
@@ -1623,10 +1653,12 @@ def _prefilterPlaces(block, sample):
     candidates *= 4
     data = numpy.frombuffer(block, dtype=numpy.uint8)
     parts = {marker: [] for entries in table.values() for marker, _ in entries}
+    # Most words are in no block: only those found are picked out.
+    present = set(found.tolist())
     for key, word in zip(keys.tolist(), table):
-        at = candidates[found == key]
-        if not len(at):
+        if key not in present:
             continue
+        at = candidates[found == key]
         for marker, offset in table[word]:
             starts = at - offset
             starts = starts[(starts >= 0) & (starts <= len(block) - len(marker))]
@@ -1654,8 +1686,10 @@ def _wordHashes(words, numpy):
 # most stretches hold no marked word. Stretches are this long.
 _MARKED_ABOVE = ord("e")
 _STRETCH = 1 << 10
-# A block's sample is looked at in slices of this length for them.
-_SAMPLE_SLICE = 128
+# After a block whose stretches mostly hold marked bytes, this many blocks
+# are hashed whole before the next look.
+_MARKED_PAUSE = 8
+_markedTries = [0]
 
 
 def _isMarked(word):
@@ -1670,7 +1704,7 @@ def _markedWords(block, words, hashed, numpy):
     are hashed then)."""
     stretches = len(block) // _STRETCH
     data = numpy.frombuffer(block, dtype=numpy.uint8, count=stretches * _STRETCH)
-    data = data | numpy.uint8(0x20)
+    data = numpy.bitwise_or(data, 0x20, out=_scratch(numpy, len(data)))
     held = numpy.flatnonzero(data.reshape(stretches, _STRETCH).max(axis=1) > _MARKED_ABOVE)
     if 3 * len(held) > 2 * stretches:
         return None
@@ -1700,12 +1734,7 @@ def _chooseWords(sample, numpy):
     table = {}
     counts = {}
     few = sample.count(_RUNTIME_MARKER) * _SPARSE_SOLUTIONS < len(sample)
-    # Where a third of the sample's slices or more hold no marked byte.
-    slices = len(sample) // _SAMPLE_SLICE
-    data = numpy.frombuffer(sample, dtype=numpy.uint8, count=slices * _SAMPLE_SLICE)
-    unmarked = numpy.count_nonzero((data | numpy.uint8(0x20)).reshape(
-        slices, _SAMPLE_SLICE).max(axis=1) <= _MARKED_ABOVE)
-    marked = few and 3 * unmarked >= slices > 0
+    marked = few
     for marker in _PREFILTERED:
         if not few and marker in _SOLUTION_MARKERS:
             continue
@@ -1874,7 +1903,8 @@ def _loneReturn(block):
         # Looked for in a log with CRLF line ends at each return at once:
         # the pattern below tries them one by one.
         data = numpy.frombuffer(block, dtype=numpy.uint8)
-        returns = numpy.flatnonzero(data == 13)
+        returns = numpy.flatnonzero(numpy.equal(
+            data, 13, out=_scratch(numpy, len(block)).view(numpy.bool_)))
         return bool(returns[-1] == len(block) - 1 or (data[returns + 1] != 10).any())
     return _LONE_RETURN.search(block) is not None
 

@@ -1093,6 +1093,8 @@ class MarkerSearch(unittest.TestCase):
                     # Words chosen on this block's sample, or on the block before.
                     if trial % 2 == 0:
                         del m._prefilterWords[:]
+                    # As the first block after a pause in the looks.
+                    m._markedTries[0] = 0
                     sample = m._NextMarker(block)._sampleBytes
                     found = m._prefilterPlaces(block, sample)
                     self.assertEqual({marker: list(places) for marker, places in found.items()},
