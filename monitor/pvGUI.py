@@ -226,6 +226,7 @@ def _readLines(stream, budget=None):
             chunk = b"".join(pieces)
             pieces = []
         yield chunk
+        chunk = None
     if budget is not None and read >= budget:
         # Out of budget: what follows the last line break is read next time.
         yield b""
@@ -2307,6 +2308,7 @@ class LogReader:
                 partial = block
             elif budget is not None:
                 self.caughtUp = state.byteOffset >= os.fstat(stream.fileno()).st_size
+            block = None
         result = state.copy()
         if partial:
             result.readBlock(partial, interval, objectives, follow, self.anchors)
@@ -2599,6 +2601,8 @@ def _readInfo(blocks, info, stream=None, start=0):
                 if len(numbers) == 2:
                     info.targetCL = numbers[1]
                     seekTarget = False
+        # The block goes before the next is read, so that its memory serves again.
+        data = markers = None
 
 
 def machNumber(speed, temperature):
