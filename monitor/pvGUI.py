@@ -3878,8 +3878,6 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         labels again and lay the figure out anew."""
         renderer = self.canvas.get_renderer()
         points = 72.0 / self.fig.dpi
-        before = [axis.label.get_window_extent(renderer).bounds
-                  for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
         for ax in self.allAxes():
             if not self.labelsPinned:
                 label = ax.xaxis.label
@@ -3897,11 +3895,15 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.transAxes, fig=self.fig, x=(left - ax.bbox.x0) * points, y=0,
                 units="points"))
         self.labelsPinned = True
-        after = [axis.label.get_window_extent(renderer).bounds
-                 for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
-        # Whether a label moved by more than rounding.
-        return any(abs(a - b) > 0.25 for first, second in zip(before, after)
-                   for a, b in zip(first, second))
+
+    def placeAxisLabels(self, renderer):
+        """Places the tick labels and the axis labels of every axes where a
+        draw would, for the axes' places now: after a layout computed
+        without drawing, they are still where it found them before it moved
+        the axes."""
+        for ax in self.allAxes():
+            for axis in (ax.xaxis, ax.yaxis):
+                axis.get_tightbbox(renderer)
 
     def unpinAxisLabels(self):
         """Gives every axis label back to matplotlib's own placement."""
@@ -3966,22 +3968,30 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             # them: labels pinned for another size or other tick labels
             # would mislead it.
             self.unpinAxisLabels()
-            for _ in range(2):
+            if min(key[:2]) < 50:
+                # Not shown yet: drawn as laid out, the labels left unpinned.
                 self.fig.set_layout_engine("constrained")
                 self.canvas.draw()
                 self.fig.set_layout_engine("none")
                 self.layoutKey = key
-                if min(key[:2]) < 50:
-                    return
+                return
+            # The layout is computed without drawing, the labels pinned where
+            # it places them, and the figure drawn once, as it stays: drawing
+            # costs as much as the layout, and a draw with the labels still
+            # unpinned would be drawn over at once.
+            renderer = self.canvas.get_renderer()
+            for _ in range(2):
+                self.fig.set_layout_engine("constrained")
+                self.fig.get_layout_engine().execute(self.fig)
+                self.fig.set_layout_engine("none")
+                self.layoutKey = key
+                self.placeAxisLabels(renderer)
+                self.pinAxisLabels()
                 # Labels pinned further out than the layout gave them room:
                 # once more, with the labels where they are now.
-                moved = self.pinAxisLabels()
-                if not self.outgrown(self.allSubfigures(), self.canvas.get_renderer()):
+                if not self.outgrown(self.allSubfigures(), renderer):
                     break
-            if moved:
-                # Drawn where they are pinned: a later frame that draws only
-                # some sub-figures leaves the others' labels as drawn here.
-                self.canvas.draw()
+            self.canvas.draw()
             return
         renderer = self.canvas.get_renderer()
         if changed is None:
