@@ -3418,6 +3418,11 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.numbers = None
         self.liveKeys = {}
         self.entriesKey = None
+        # The old axes are taken out before the figure is cleared, which
+        # would clear each of them first: that costs as much as making them,
+        # and they are dropped.
+        for ax in self.fig.axes:
+            ax.remove()
         self.fig.clear()
         self.fig.set_layout_engine("constrained")
         # Opaque sub-figures: a live frame draws some of them again on their own.
@@ -4361,7 +4366,7 @@ def setLiveEntries(combo, count, current):
     if not values:
         setEntries(combo, 0, None)
         return
-    combo["values"] = values
+    setValues(combo, values)
     if current is None:
         combo.set("")
     else:
@@ -4371,14 +4376,24 @@ def setLiveEntries(combo, count, current):
 def setEntries(combo, count, selected):
     """Entries 0 to count - 1 with `selected` chosen; one empty entry when none."""
     if count == 0:
-        combo["values"] = [""]
+        setValues(combo, [""])
         combo.current(0)
         return
-    combo["values"] = list(range(count))
+    setValues(combo, range(count))
     if selected is None:
         combo.set("")
     else:
         combo.current(selected)
+
+
+def setValues(combo, values):
+    """A box's entries, given to it only when they changed: a box of a long
+    run's tens of thousands of solutions takes a good part of a redraw to be
+    given them, and every choice in it redraws."""
+    values = tuple(values)
+    if getattr(combo, "shownValues", None) != values:
+        combo["values"] = values
+        combo.shownValues = values
 
 
 def runEndLines():
