@@ -2796,6 +2796,8 @@ FEWEST_TAIL = 3
 STACK_ROOM = 80
 # A window looks for a raise request (SIGUSR1) this often.
 RAISE_CHECK_MS = 200
+# How long a draw waits for the canvas to get the size it was given.
+SIZE_WAIT_MS = 500
 
 root = None
 window = None
@@ -3191,6 +3193,25 @@ if tk is not None:
             return residualLabels(values)
 
 
+class MonitorCanvas(FigureCanvasTkAgg if tk is not None else object):
+    """The figure's canvas. A new size is laid out and drawn by the window
+    (MonitorWindow.relayout): the draw matplotlib adds after it would draw
+    the whole figure once more for nothing."""
+
+    resizing = False
+
+    def resize(self, event):
+        self.resizing = True
+        try:
+            super().resize(event)
+        finally:
+            self.resizing = False
+
+    def draw_idle(self):
+        if not self.resizing:
+            super().draw_idle()
+
+
 class MonitorWindow(tk.Frame if tk is not None else object):
     """The monitor's window: one figure of four plot areas and a side panel.
 
@@ -3239,6 +3260,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.draws = 0
         self.stackCount = 0
         self.figureSize = None
+        # The timer that draws a figure whose canvas did not get its new size.
+        self.sizeWaiter = None
 
         self.fig = Figure(dpi=96, facecolor="white", layout="constrained")
         # The plot area: the figure, and below it, when there is one, a
@@ -3253,7 +3276,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.figureView.configure(yscrollcommand=self.figureScroll.set)
         self.figureView.pack(side="left", fill="both", expand=True)
         self.figureFrame.pack(side="top", fill="both", expand=True)
-        self.canvas = FigureCanvasTkAgg(self.fig, master=self.figureView)
+        self.canvas = MonitorCanvas(self.fig, master=self.figureView)
         self.figureItem = self.figureView.create_window(0, 0, anchor="nw",
                                                         window=self.canvas.get_tk_widget())
         self.figureView.bind("<Configure>", lambda event: self.fitFigure())
@@ -3864,6 +3887,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if width > 1 and narrow != self.narrow and not self.drawing:
             self.narrow = narrow
             self.arrange()
+            # The plot area at its new size before the plots are fitted to
+            # it: the figure is drawn when the canvas has its size, once.
+            self.update_idletasks()
             shown = [int(n) if n.isdigit() else -1 for n in (self.numbers or ("", ""))]
             self.buildPlots(self.stackCount)
             self.redraw(shown)
@@ -3957,7 +3983,33 @@ class MonitorWindow(tk.Frame if tk is not None else object):
     def drawCanvas(self, changed=None):
         """Draws the figure; the layout is computed once per window size and
         title. With `changed` (sub-figures) and a layout in place, only those
-        are drawn again."""
+        are drawn again.
+
+        While the canvas is being given another size (plots rebuilt for
+        another count of objectives in a scrolling column, the scroll bar
+        shown or hidden), nothing is drawn: the layout for the new size
+        draws the whole figure once the canvas has it (see relayout). Should
+        the canvas not get it, the figure is drawn as it is after a while."""
+        if self.resizePending():
+            if self.sizeWaiter is None:
+                self.sizeWaiter = self.after(SIZE_WAIT_MS, self.drawUnresized)
+            return
+        self.paint(changed)
+
+    def resizePending(self):
+        """Whether the canvas has been given a size its figure has not yet."""
+        if self.figureSize is None:
+            return False
+        return tuple(round(size) for size in self.fig.bbox.size) != self.figureSize
+
+    def drawUnresized(self):
+        self.sizeWaiter = None
+        self.paint(None)
+
+    def paint(self, changed):
+        if self.sizeWaiter is not None:
+            self.after_cancel(self.sizeWaiter)
+            self.sizeWaiter = None
         widget = self.canvas.get_tk_widget()
         key = (widget.winfo_width(), widget.winfo_height(), self.title, self.stackCount)
         self.draws += 1
