@@ -31,7 +31,6 @@ error, an MPI abort).
 
 import array
 import bisect
-import collections
 import contextlib
 import gc
 import itertools
@@ -193,23 +192,35 @@ def _readLines(stream, budget=None):
     (the last block yielded then ends at a line break, or is empty).
 
     A block is the chunk read up to its last line break: what follows it is
-    read again with the next chunk, rather than joined to it."""
+    read again with the next chunk, rather than joined to it. The last bytes
+    of a chunk are looked at first (see _chunkEnd), so that most blocks are
+    read as they are, rather than read whole and copied up to their end."""
     pieces = []
     read = 0
+    position = stream.tell()
     while budget is None or read < budget:
-        chunk = stream.read(READ_CHUNK if budget is None else min(READ_CHUNK, budget - read))
+        size = READ_CHUNK if budget is None else min(READ_CHUNK, budget - read)
+        wanted = _chunkEnd(stream, position, size)
+        chunk = stream.read(wanted or size)
         if not chunk:
             break
-        end = _lineEnd(chunk)
+        if wanted and len(chunk) == wanted and chunk[-1] in b"\r\n":
+            end = wanted
+        else:
+            # The chunk's last line break is further back (or the file
+            # changed since it was looked at).
+            end = _lineEnd(chunk)
         if end == 0:
             # A line longer than a chunk.
             read += len(chunk)
+            position += len(chunk)
             pieces.append(chunk)
             continue
         if end < len(chunk):
             stream.seek(end - len(chunk), os.SEEK_CUR)
             chunk = chunk[:end]
         read += end
+        position += end
         if pieces:
             pieces.append(chunk)
             chunk = b"".join(pieces)
@@ -220,6 +231,23 @@ def _readLines(stream, budget=None):
         yield b""
         return
     yield b"".join(pieces)
+
+
+def _chunkEnd(stream, position, size):
+    """The length up to the last line break of the `size` bytes at `position`
+    when the last 64th of them holds one; 0 when it does not, or when the
+    file ends before (the chunk is then read whole and cut)."""
+    probe = size >> 6
+    if not probe:
+        return 0
+    try:
+        tail = os.pread(stream.fileno(), probe, position + size - probe)
+    except OSError:
+        return 0
+    if len(tail) < probe:
+        return 0
+    end = _lineEnd(tail)
+    return end and size - probe + end
 
 
 class Table:
@@ -1321,6 +1349,19 @@ def _blockKey(stream, offset, block):
     return (info.st_dev, info.st_ino, info.st_size, info.st_mtime_ns, offset, len(block))
 
 
+class _ByteCounts(dict):
+    """How often a sample holds each byte, counted for the bytes asked for
+    (those of a few markers) rather than for every byte of the sample."""
+
+    def __init__(self, sample):
+        super().__init__()
+        self.sample = sample
+
+    def __missing__(self, byte):
+        count = self[byte] = self.sample.count(byte)
+        return count
+
+
 class _NextMarker:
     """Finds the next line of a block that holds one of a set of markers.
 
@@ -1375,7 +1416,7 @@ class _NextMarker:
     def _sample(self):
         """How often the sample of the block holds each byte."""
         if self.counts is None:
-            self.counts = collections.Counter(self._sampleBytes())
+            self.counts = _ByteCounts(self._sampleBytes())
         return self.counts
 
     def _sampleBytes(self):
@@ -1551,6 +1592,20 @@ def _numpy():
     return numpy
 
 
+def _scratch(numpy, size):
+    """A byte array of `size` for the results of a search of a block, kept
+    from one block to the next up to a read's length: a new one for each
+    block would be new memory, its pages mapped anew every time."""
+    if size > max(READ_CHUNK, len(_scratchArray[0])):
+        return numpy.empty(size, dtype=numpy.uint8)
+    if len(_scratchArray[0]) < size:
+        _scratchArray[0] = numpy.empty(size, dtype=numpy.uint8)
+    return _scratchArray[0][:size]
+
+
+_scratchArray = [b""]
+
+
 def _prefilterPlaces(block, sample):
     """Every place of each marker of _PREFILTERED that it looks for (see
     _chooseWords) in a block (a dict of arrays), found together; None
@@ -1565,20 +1620,31 @@ def _prefilterPlaces(block, sample):
     the place. The words of the block are hashed into a table of those
     words; where one of them stands, the marker is compared whole. The words
     are those that the sample of a block (`sample()` gives it) holds least,
-    chosen again when the block holds them often."""
+    chosen again when the block holds them often. In a block of long lines
+    the words are looked for only in the stretches that may hold them (see
+    _markedWords)."""
     numpy = _numpy()
     if numpy is None:
         return None
     chosen = not _prefilterWords
     if chosen:
         _prefilterWords[:] = _chooseWords(sample(), numpy) + (None,)
-    table, keys, hashed, most = _prefilterWords
+    table, keys, hashed, marked, most = _prefilterWords
     words = numpy.frombuffer(block, dtype=numpy.uint32, count=len(block) // 4)
-    candidates = numpy.flatnonzero(hashed[(words * numpy.uint32(_HASH_FACTOR))
-                                          >> (32 - _HASH_BITS)])
+    candidates = None
+    if marked and _markedTries[0] <= 0:
+        candidates = _markedWords(block, words, hashed, numpy)
+        if candidates is None:
+            # Stretches without marked bytes are few in this part of the
+            # log: the next few blocks are hashed whole without a look.
+            _markedTries[0] = _MARKED_PAUSE
+    elif marked:
+        _markedTries[0] -= 1
+    if candidates is None:
+        candidates = numpy.flatnonzero(hashed[_wordHashes(words, numpy)])
     if chosen:
         # The words serve while blocks hold them about as often as this one.
-        _prefilterWords[3] = 4 * len(candidates) + (len(block) >> 10)
+        _prefilterWords[4] = 4 * len(candidates) + (len(block) >> 10)
     elif len(candidates) > most:
         # Words that this part of the log holds often: the next block
         # chooses others.
@@ -1587,10 +1653,12 @@ def _prefilterPlaces(block, sample):
     candidates *= 4
     data = numpy.frombuffer(block, dtype=numpy.uint8)
     parts = {marker: [] for entries in table.values() for marker, _ in entries}
+    # Most words are in no block: only those found are picked out.
+    present = set(found.tolist())
     for key, word in zip(keys.tolist(), table):
-        at = candidates[found == key]
-        if not len(at):
+        if key not in present:
             continue
+        at = candidates[found == key]
         for marker, offset in table[word]:
             starts = at - offset
             starts = starts[(starts >= 0) & (starts <= len(block) - len(marker))]
@@ -1607,9 +1675,52 @@ def _prefilterPlaces(block, sample):
     return places
 
 
+def _wordHashes(words, numpy):
+    return (words * numpy.uint32(_HASH_FACTOR)) >> (32 - _HASH_BITS)
+
+
+# A word is marked when one of its bytes, with the 0x20 bit set (upper case
+# as lower), comes after "e": the letters but a to e, "_", "|", "~" and
+# anything beyond ASCII. Numbers are unmarked, whatever their form ("e" and
+# "E" are the only letters they hold): in a block of long lines of numbers
+# most stretches hold no marked word. Stretches are this long.
+_MARKED_ABOVE = ord("e")
+_STRETCH = 1 << 10
+# After a block whose stretches mostly hold marked bytes, this many blocks
+# are hashed whole before the next look.
+_MARKED_PAUSE = 8
+_markedTries = [0]
+
+
+def _isMarked(word):
+    return max(byte | 0x20 for byte in word) > _MARKED_ABOVE
+
+
+def _markedWords(block, words, hashed, numpy):
+    """Indexes of the words of a block whose hashes are in `hashed`, when
+    every word hashed there is marked: only the stretches of the block that
+    hold a marked byte are hashed (a word lies in one stretch, as stretches
+    begin at multiples of 4). None when most stretches hold one (all words
+    are hashed then)."""
+    stretches = len(block) // _STRETCH
+    data = numpy.frombuffer(block, dtype=numpy.uint8, count=stretches * _STRETCH)
+    data = numpy.bitwise_or(data, 0x20, out=_scratch(numpy, len(data)))
+    held = numpy.flatnonzero(data.reshape(stretches, _STRETCH).max(axis=1) > _MARKED_ABOVE)
+    if 3 * len(held) > 2 * stretches:
+        return None
+    width = _STRETCH // 4
+    picked = words[:stretches * width].reshape(stretches, width)[held].ravel()
+    found = numpy.flatnonzero(hashed[_wordHashes(picked, numpy)])
+    found = held[found // width] * width + found % width
+    # The words after the last whole stretch.
+    rest = numpy.flatnonzero(hashed[_wordHashes(words[stretches * width:], numpy)])
+    return numpy.concatenate((found, rest + stretches * width))
+
+
 # The words that _prefilterPlaces looks for: for each word the markers and
-# offsets it stands at, the words as numbers, the table of their hashes, the
-# most places of them a block may hold before others are chosen.
+# offsets it stands at, the words as numbers, the table of their hashes,
+# whether every word is marked, the most places of them a block may hold
+# before others are chosen.
 _prefilterWords = []
 
 
@@ -1617,10 +1728,13 @@ def _chooseWords(sample, numpy):
     """The words of _prefilterWords that the bytes of `sample` hold least.
     The headers and runtime lines of solutions are looked for with the
     others where the sample shows them few (long lines): where solutions are
-    short, comparing each whole would cost more than the search for them."""
+    short, comparing each whole would cost more than the search for them.
+    For long lines, marked words are chosen where a marker holds four in a
+    row (see _markedWords)."""
     table = {}
     counts = {}
     few = sample.count(_RUNTIME_MARKER) * _SPARSE_SOLUTIONS < len(sample)
+    marked = few
     for marker in _PREFILTERED:
         if not few and marker in _SOLUTION_MARKERS:
             continue
@@ -1628,14 +1742,23 @@ def _chooseWords(sample, numpy):
             word = marker[offset:offset + 4]
             if word not in counts:
                 counts[word] = sample.count(word)
-        first = min(range(len(marker) - 6), key=lambda j: (sum(
+        runs = range(len(marker) - 6)
+        if few:
+            markedRuns = [j for j in runs
+                          if all(_isMarked(marker[offset:offset + 4])
+                                 for offset in range(j, j + 4))]
+            if markedRuns:
+                runs = markedRuns
+            else:
+                marked = False
+        first = min(runs, key=lambda j: (sum(
             counts[marker[offset:offset + 4]] for offset in range(j, j + 4)), j))
         for offset in range(first, first + 4):
             table.setdefault(marker[offset:offset + 4], []).append((marker, offset))
     keys = numpy.frombuffer(b"".join(table), dtype=numpy.uint32)
     hashed = numpy.zeros(1 << _HASH_BITS, dtype=bool)
-    hashed[(keys * numpy.uint32(_HASH_FACTOR)) >> (32 - _HASH_BITS)] = True
-    return table, keys, hashed
+    hashed[_wordHashes(keys, numpy)] = True
+    return table, keys, hashed, marked
 
 
 def _lineStart(data, low, index):
@@ -1780,7 +1903,8 @@ def _loneReturn(block):
         # Looked for in a log with CRLF line ends at each return at once:
         # the pattern below tries them one by one.
         data = numpy.frombuffer(block, dtype=numpy.uint8)
-        returns = numpy.flatnonzero(data == 13)
+        returns = numpy.flatnonzero(numpy.equal(
+            data, 13, out=_scratch(numpy, len(block)).view(numpy.bool_)))
         return bool(returns[-1] == len(block) - 1 or (data[returns + 1] != 10).any())
     return _LONE_RETURN.search(block) is not None
 
@@ -2175,9 +2299,10 @@ class LogReader:
                 state.readBlock(block, interval, objectives, follow, self.anchors,
                                 _blockKey(stream, state.byteOffset, block))
                 state.byteOffset += len(block)
+                # Only the bytes kept are copied, not the whole block.
                 if len(self.head) < self.KEEP:
-                    self.head = (self.head + block)[:self.KEEP]
-                self.tail = (self.tail + block)[-self.KEEP:]
+                    self.head += block[:self.KEEP - len(self.head)]
+                self.tail = (self.tail + block[-self.KEEP:])[-self.KEEP:]
             elif block:
                 partial = block
             elif budget is not None:
