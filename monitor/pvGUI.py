@@ -2925,6 +2925,8 @@ FEWEST_TAIL = 3
 STACK_ROOM = 80
 # A window looks for a raise request (SIGUSR1) this often.
 RAISE_CHECK_MS = 200
+# How long a draw waits for the canvas to get the size it was given.
+SIZE_WAIT_MS = 500
 
 root = None
 window = None
@@ -3320,6 +3322,25 @@ if tk is not None:
             return residualLabels(values)
 
 
+class MonitorCanvas(FigureCanvasTkAgg if tk is not None else object):
+    """The figure's canvas. A new size is laid out and drawn by the window
+    (MonitorWindow.relayout): the draw matplotlib adds after it would draw
+    the whole figure once more for nothing."""
+
+    resizing = False
+
+    def resize(self, event):
+        self.resizing = True
+        try:
+            super().resize(event)
+        finally:
+            self.resizing = False
+
+    def draw_idle(self):
+        if not self.resizing:
+            super().draw_idle()
+
+
 class MonitorWindow(tk.Frame if tk is not None else object):
     """The monitor's window: one figure of four plot areas and a side panel.
 
@@ -3368,6 +3389,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.draws = 0
         self.stackCount = 0
         self.figureSize = None
+        # The timer that draws a figure whose canvas did not get its new size.
+        self.sizeWaiter = None
 
         self.fig = Figure(dpi=96, facecolor="white", layout="constrained")
         # The plot area: the figure, and below it, when there is one, a
@@ -3382,7 +3405,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.figureView.configure(yscrollcommand=self.figureScroll.set)
         self.figureView.pack(side="left", fill="both", expand=True)
         self.figureFrame.pack(side="top", fill="both", expand=True)
-        self.canvas = FigureCanvasTkAgg(self.fig, master=self.figureView)
+        self.canvas = MonitorCanvas(self.fig, master=self.figureView)
         self.figureItem = self.figureView.create_window(0, 0, anchor="nw",
                                                         window=self.canvas.get_tk_widget())
         self.figureView.bind("<Configure>", lambda event: self.fitFigure())
@@ -3547,6 +3570,11 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.numbers = None
         self.liveKeys = {}
         self.entriesKey = None
+        # The old axes are taken out before the figure is cleared, which
+        # would clear each of them first: that costs as much as making them,
+        # and they are dropped.
+        for ax in self.fig.axes:
+            ax.remove()
         self.fig.clear()
         self.fig.set_layout_engine("constrained")
         # Opaque sub-figures: a live frame draws some of them again on their own.
@@ -3988,6 +4016,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if width > 1 and narrow != self.narrow and not self.drawing:
             self.narrow = narrow
             self.arrange()
+            # The plot area at its new size before the plots are fitted to
+            # it: the figure is drawn when the canvas has its size, once.
+            self.update_idletasks()
             shown = [int(n) if n.isdigit() else -1 for n in (self.numbers or ("", ""))]
             self.buildPlots(self.stackCount)
             self.redraw(shown)
@@ -4007,8 +4038,6 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         labels again and lay the figure out anew."""
         renderer = self.canvas.get_renderer()
         points = 72.0 / self.fig.dpi
-        before = [axis.label.get_window_extent(renderer).bounds
-                  for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
         for ax in self.allAxes():
             if not self.labelsPinned:
                 label = ax.xaxis.label
@@ -4026,11 +4055,15 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.transAxes, fig=self.fig, x=(left - ax.bbox.x0) * points, y=0,
                 units="points"))
         self.labelsPinned = True
-        after = [axis.label.get_window_extent(renderer).bounds
-                 for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
-        # Whether a label moved by more than rounding.
-        return any(abs(a - b) > 0.25 for first, second in zip(before, after)
-                   for a, b in zip(first, second))
+
+    def placeAxisLabels(self, renderer):
+        """Places the tick labels and the axis labels of every axes where a
+        draw would, for the axes' places now: after a layout computed
+        without drawing, they are still where it found them before it moved
+        the axes."""
+        for ax in self.allAxes():
+            for axis in (ax.xaxis, ax.yaxis):
+                axis.get_tightbbox(renderer)
 
     def unpinAxisLabels(self):
         """Gives every axis label back to matplotlib's own placement."""
@@ -4079,7 +4112,33 @@ class MonitorWindow(tk.Frame if tk is not None else object):
     def drawCanvas(self, changed=None):
         """Draws the figure; the layout is computed once per window size and
         title. With `changed` (sub-figures) and a layout in place, only those
-        are drawn again."""
+        are drawn again.
+
+        While the canvas is being given another size (plots rebuilt for
+        another count of objectives in a scrolling column, the scroll bar
+        shown or hidden), nothing is drawn: the layout for the new size
+        draws the whole figure once the canvas has it (see relayout). Should
+        the canvas not get it, the figure is drawn as it is after a while."""
+        if self.resizePending():
+            if self.sizeWaiter is None:
+                self.sizeWaiter = self.after(SIZE_WAIT_MS, self.drawUnresized)
+            return
+        self.paint(changed)
+
+    def resizePending(self):
+        """Whether the canvas has been given a size its figure has not yet."""
+        if self.figureSize is None:
+            return False
+        return tuple(round(size) for size in self.fig.bbox.size) != self.figureSize
+
+    def drawUnresized(self):
+        self.sizeWaiter = None
+        self.paint(None)
+
+    def paint(self, changed):
+        if self.sizeWaiter is not None:
+            self.after_cancel(self.sizeWaiter)
+            self.sizeWaiter = None
         widget = self.canvas.get_tk_widget()
         key = (widget.winfo_width(), widget.winfo_height(), self.title, self.stackCount)
         self.draws += 1
@@ -4095,22 +4154,30 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             # them: labels pinned for another size or other tick labels
             # would mislead it.
             self.unpinAxisLabels()
-            for _ in range(2):
+            if min(key[:2]) < 50:
+                # Not shown yet: drawn as laid out, the labels left unpinned.
                 self.fig.set_layout_engine("constrained")
                 self.canvas.draw()
                 self.fig.set_layout_engine("none")
                 self.layoutKey = key
-                if min(key[:2]) < 50:
-                    return
+                return
+            # The layout is computed without drawing, the labels pinned where
+            # it places them, and the figure drawn once, as it stays: drawing
+            # costs as much as the layout, and a draw with the labels still
+            # unpinned would be drawn over at once.
+            renderer = self.canvas.get_renderer()
+            for _ in range(2):
+                self.fig.set_layout_engine("constrained")
+                self.fig.get_layout_engine().execute(self.fig)
+                self.fig.set_layout_engine("none")
+                self.layoutKey = key
+                self.placeAxisLabels(renderer)
+                self.pinAxisLabels()
                 # Labels pinned further out than the layout gave them room:
                 # once more, with the labels where they are now.
-                moved = self.pinAxisLabels()
-                if not self.outgrown(self.allSubfigures(), self.canvas.get_renderer()):
+                if not self.outgrown(self.allSubfigures(), renderer):
                     break
-            if moved:
-                # Drawn where they are pinned: a later frame that draws only
-                # some sub-figures leaves the others' labels as drawn here.
-                self.canvas.draw()
+            self.canvas.draw()
             return
         renderer = self.canvas.get_renderer()
         if changed is None:
@@ -4480,7 +4547,7 @@ def setLiveEntries(combo, count, current):
     if not values:
         setEntries(combo, 0, None)
         return
-    combo["values"] = values
+    setValues(combo, values)
     if current is None:
         combo.set("")
     else:
@@ -4490,14 +4557,24 @@ def setLiveEntries(combo, count, current):
 def setEntries(combo, count, selected):
     """Entries 0 to count - 1 with `selected` chosen; one empty entry when none."""
     if count == 0:
-        combo["values"] = [""]
+        setValues(combo, [""])
         combo.current(0)
         return
-    combo["values"] = list(range(count))
+    setValues(combo, range(count))
     if selected is None:
         combo.set("")
     else:
         combo.current(selected)
+
+
+def setValues(combo, values):
+    """A box's entries, given to it only when they changed: a box of a long
+    run's tens of thousands of solutions takes a good part of a redraw to be
+    given them, and every choice in it redraws."""
+    values = tuple(values)
+    if getattr(combo, "shownValues", None) != values:
+        combo["values"] = values
+        combo.shownValues = values
 
 
 def runEndLines():
