@@ -175,7 +175,17 @@ def isRunStart(line):
 # Reading the log
 # ---------------------------------------------------------------------------
 
-READ_CHUNK = 1 << 22
+# A log is read in blocks of about READ_CHUNK bytes: a block's searches then
+# run over bytes the processor keeps at hand, which a larger block of short
+# lines (many solutions) would have to fetch from memory again for each. A
+# block of long lines holds few of them and few solutions: there the cost of
+# each block weighs, and the blocks are read LONG_CHUNK_FACTOR times as large.
+READ_CHUNK = 1 << 20
+LONG_CHUNK_FACTOR = 4
+# Lines are long when the first LONG_LINES_SAMPLE bytes of a block hold fewer
+# than one line feed in LONG_LINES.
+LONG_LINES = 128
+LONG_LINES_SAMPLE = 1 << 16
 
 
 def _lineEnd(data):
@@ -196,11 +206,17 @@ def _readLines(stream, budget=None):
     read again with the next chunk, rather than joined to it."""
     pieces = []
     read = 0
+    size = READ_CHUNK
     while budget is None or read < budget:
-        chunk = stream.read(READ_CHUNK if budget is None else min(READ_CHUNK, budget - read))
+        chunk = stream.read(size if budget is None else min(size, budget - read))
         if not chunk:
             break
         end = _lineEnd(chunk)
+        # Judged by a piece of the chunk: a count of them all would cost
+        # about as much as a search of the chunk.
+        sample = min(end, LONG_LINES_SAMPLE)
+        longLines = not end or chunk.count(b"\n", 0, sample) * LONG_LINES < sample
+        size = READ_CHUNK * LONG_CHUNK_FACTOR if longLines else READ_CHUNK
         if end == 0:
             # A line longer than a chunk.
             read += len(chunk)
@@ -1532,7 +1548,7 @@ _LINE_BREAK = re.compile(rb"[\r\n]")
 # at once (a live frame's few new lines are not), up to a length whose
 # arrays of numbers take memory a pass may take (a block holds a line
 # longer than a read, whole).
-PREFILTER_BLOCK = 1 << 20
+PREFILTER_BLOCK = 1 << 18
 PREFILTER_LARGEST = 1 << 26
 _HASH_BITS = 16
 _HASH_FACTOR = 0x9E3779B1
@@ -1843,13 +1859,15 @@ def _readWhole(state, block, found, run, interval, objectives):
         relation.extend(map(list, zip(numbers[1::2], numbers[2::2])))
         relation.append([numbers[-1]])
     else:
-        for kind, number in zip(unitKinds, numbers):
-            if kind == _FLOW_HEAD:
-                if not relation[-1]:
-                    relation[-1].append("")
-                relation[-1].append(number)
-            else:
-                relation.append([number])
+        # The flow solutions before the run's first adjoint one go to the
+        # entry being read; each adjoint solution begins an entry that holds
+        # the flow solutions after it.
+        lead = adjoints[0] if adjoints else units
+        if lead:
+            if not relation[-1]:
+                relation[-1].append("")
+            relation[-1].extend(numbers[:lead])
+        relation.extend(map(numbers.__getitem__, map(slice, adjoints, adjoints[1:] + [units])))
     state.begun = True
     state.inside = LogPass.FLOW if unitKinds[-1] == _FLOW_HEAD else LogPass.ADJOINT
     if flows:
