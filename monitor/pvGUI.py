@@ -31,7 +31,6 @@ error, an MPI abort).
 
 import array
 import bisect
-import collections
 import contextlib
 import gc
 import itertools
@@ -203,29 +202,42 @@ def _readLines(stream, budget=None):
     (the last block yielded then ends at a line break, or is empty).
 
     A block is the chunk read up to its last line break: what follows it is
-    read again with the next chunk, rather than joined to it."""
+    read again with the next chunk, rather than joined to it. The last bytes
+    of a chunk are looked at first (see _chunkEnd), so that most blocks are
+    read as they are, rather than read whole and copied up to their end."""
     pieces = []
     read = 0
+    position = stream.tell()
     size = READ_CHUNK
     while budget is None or read < budget:
-        chunk = stream.read(size if budget is None else min(size, budget - read))
+        if budget is not None:
+            size = min(size, budget - read)
+        wanted = _chunkEnd(stream, position, size)
+        chunk = stream.read(wanted or size)
         if not chunk:
             break
-        end = _lineEnd(chunk)
-        # Judged by a piece of the chunk: a count of them all would cost
-        # about as much as a search of the chunk.
+        if wanted and len(chunk) == wanted and chunk[-1] in b"\r\n":
+            end = wanted
+        else:
+            # The chunk's last line break is further back (or the file
+            # changed since it was looked at).
+            end = _lineEnd(chunk)
+        # The next chunk's size, judged by a piece of this one: a count of
+        # all its line feeds would cost about as much as a search of it.
         sample = min(end, LONG_LINES_SAMPLE)
         longLines = not end or chunk.count(b"\n", 0, sample) * LONG_LINES < sample
         size = READ_CHUNK * LONG_CHUNK_FACTOR if longLines else READ_CHUNK
         if end == 0:
             # A line longer than a chunk.
             read += len(chunk)
+            position += len(chunk)
             pieces.append(chunk)
             continue
         if end < len(chunk):
             stream.seek(end - len(chunk), os.SEEK_CUR)
             chunk = chunk[:end]
         read += end
+        position += end
         if pieces:
             pieces.append(chunk)
             chunk = b"".join(pieces)
@@ -236,6 +248,23 @@ def _readLines(stream, budget=None):
         yield b""
         return
     yield b"".join(pieces)
+
+
+def _chunkEnd(stream, position, size):
+    """The length up to the last line break of the `size` bytes at `position`
+    when the last 64th of them holds one; 0 when it does not, or when the
+    file ends before (the chunk is then read whole and cut)."""
+    probe = size >> 6
+    if not probe:
+        return 0
+    try:
+        tail = os.pread(stream.fileno(), probe, position + size - probe)
+    except OSError:
+        return 0
+    if len(tail) < probe:
+        return 0
+    end = _lineEnd(tail)
+    return end and size - probe + end
 
 
 class Table:
@@ -1337,6 +1366,19 @@ def _blockKey(stream, offset, block):
     return (info.st_dev, info.st_ino, info.st_size, info.st_mtime_ns, offset, len(block))
 
 
+class _ByteCounts(dict):
+    """How often a sample holds each byte, counted for the bytes asked for
+    (those of a few markers) rather than for every byte of the sample."""
+
+    def __init__(self, sample):
+        super().__init__()
+        self.sample = sample
+
+    def __missing__(self, byte):
+        count = self[byte] = self.sample.count(byte)
+        return count
+
+
 class _NextMarker:
     """Finds the next line of a block that holds one of a set of markers.
 
@@ -1391,7 +1433,7 @@ class _NextMarker:
     def _sample(self):
         """How often the sample of the block holds each byte."""
         if self.counts is None:
-            self.counts = collections.Counter(self._sampleBytes())
+            self.counts = _ByteCounts(self._sampleBytes())
         return self.counts
 
     def _sampleBytes(self):
@@ -1567,6 +1609,20 @@ def _numpy():
     return numpy
 
 
+def _scratch(numpy, size):
+    """A byte array of `size` for the results of a search of a block, kept
+    from one block to the next up to a read's length: a new one for each
+    block would be new memory, its pages mapped anew every time."""
+    if size > max(READ_CHUNK, len(_scratchArray[0])):
+        return numpy.empty(size, dtype=numpy.uint8)
+    if len(_scratchArray[0]) < size:
+        _scratchArray[0] = numpy.empty(size, dtype=numpy.uint8)
+    return _scratchArray[0][:size]
+
+
+_scratchArray = [b""]
+
+
 def _prefilterPlaces(block, sample):
     """Every place of each marker of _PREFILTERED that it looks for (see
     _chooseWords) in a block (a dict of arrays), found together; None
@@ -1581,20 +1637,31 @@ def _prefilterPlaces(block, sample):
     the place. The words of the block are hashed into a table of those
     words; where one of them stands, the marker is compared whole. The words
     are those that the sample of a block (`sample()` gives it) holds least,
-    chosen again when the block holds them often."""
+    chosen again when the block holds them often. In a block of long lines
+    the words are looked for only in the stretches that may hold them (see
+    _markedWords)."""
     numpy = _numpy()
     if numpy is None:
         return None
     chosen = not _prefilterWords
     if chosen:
         _prefilterWords[:] = _chooseWords(sample(), numpy) + (None,)
-    table, keys, hashed, most = _prefilterWords
+    table, keys, hashed, marked, most = _prefilterWords
     words = numpy.frombuffer(block, dtype=numpy.uint32, count=len(block) // 4)
-    candidates = numpy.flatnonzero(hashed[(words * numpy.uint32(_HASH_FACTOR))
-                                          >> (32 - _HASH_BITS)])
+    candidates = None
+    if marked and _markedTries[0] <= 0:
+        candidates = _markedWords(block, words, hashed, numpy)
+        if candidates is None:
+            # Stretches without marked bytes are few in this part of the
+            # log: the next few blocks are hashed whole without a look.
+            _markedTries[0] = _MARKED_PAUSE
+    elif marked:
+        _markedTries[0] -= 1
+    if candidates is None:
+        candidates = numpy.flatnonzero(hashed[_wordHashes(words, numpy)])
     if chosen:
         # The words serve while blocks hold them about as often as this one.
-        _prefilterWords[3] = 4 * len(candidates) + (len(block) >> 10)
+        _prefilterWords[4] = 4 * len(candidates) + (len(block) >> 10)
     elif len(candidates) > most:
         # Words that this part of the log holds often: the next block
         # chooses others.
@@ -1603,10 +1670,12 @@ def _prefilterPlaces(block, sample):
     candidates *= 4
     data = numpy.frombuffer(block, dtype=numpy.uint8)
     parts = {marker: [] for entries in table.values() for marker, _ in entries}
+    # Most words are in no block: only those found are picked out.
+    present = set(found.tolist())
     for key, word in zip(keys.tolist(), table):
-        at = candidates[found == key]
-        if not len(at):
+        if key not in present:
             continue
+        at = candidates[found == key]
         for marker, offset in table[word]:
             starts = at - offset
             starts = starts[(starts >= 0) & (starts <= len(block) - len(marker))]
@@ -1623,9 +1692,52 @@ def _prefilterPlaces(block, sample):
     return places
 
 
+def _wordHashes(words, numpy):
+    return (words * numpy.uint32(_HASH_FACTOR)) >> (32 - _HASH_BITS)
+
+
+# A word is marked when one of its bytes, with the 0x20 bit set (upper case
+# as lower), comes after "e": the letters but a to e, "_", "|", "~" and
+# anything beyond ASCII. Numbers are unmarked, whatever their form ("e" and
+# "E" are the only letters they hold): in a block of long lines of numbers
+# most stretches hold no marked word. Stretches are this long.
+_MARKED_ABOVE = ord("e")
+_STRETCH = 1 << 10
+# After a block whose stretches mostly hold marked bytes, this many blocks
+# are hashed whole before the next look.
+_MARKED_PAUSE = 8
+_markedTries = [0]
+
+
+def _isMarked(word):
+    return max(byte | 0x20 for byte in word) > _MARKED_ABOVE
+
+
+def _markedWords(block, words, hashed, numpy):
+    """Indexes of the words of a block whose hashes are in `hashed`, when
+    every word hashed there is marked: only the stretches of the block that
+    hold a marked byte are hashed (a word lies in one stretch, as stretches
+    begin at multiples of 4). None when most stretches hold one (all words
+    are hashed then)."""
+    stretches = len(block) // _STRETCH
+    data = numpy.frombuffer(block, dtype=numpy.uint8, count=stretches * _STRETCH)
+    data = numpy.bitwise_or(data, 0x20, out=_scratch(numpy, len(data)))
+    held = numpy.flatnonzero(data.reshape(stretches, _STRETCH).max(axis=1) > _MARKED_ABOVE)
+    if 3 * len(held) > 2 * stretches:
+        return None
+    width = _STRETCH // 4
+    picked = words[:stretches * width].reshape(stretches, width)[held].ravel()
+    found = numpy.flatnonzero(hashed[_wordHashes(picked, numpy)])
+    found = held[found // width] * width + found % width
+    # The words after the last whole stretch.
+    rest = numpy.flatnonzero(hashed[_wordHashes(words[stretches * width:], numpy)])
+    return numpy.concatenate((found, rest + stretches * width))
+
+
 # The words that _prefilterPlaces looks for: for each word the markers and
-# offsets it stands at, the words as numbers, the table of their hashes, the
-# most places of them a block may hold before others are chosen.
+# offsets it stands at, the words as numbers, the table of their hashes,
+# whether every word is marked, the most places of them a block may hold
+# before others are chosen.
 _prefilterWords = []
 
 
@@ -1633,10 +1745,13 @@ def _chooseWords(sample, numpy):
     """The words of _prefilterWords that the bytes of `sample` hold least.
     The headers and runtime lines of solutions are looked for with the
     others where the sample shows them few (long lines): where solutions are
-    short, comparing each whole would cost more than the search for them."""
+    short, comparing each whole would cost more than the search for them.
+    For long lines, marked words are chosen where a marker holds four in a
+    row (see _markedWords)."""
     table = {}
     counts = {}
     few = sample.count(_RUNTIME_MARKER) * _SPARSE_SOLUTIONS < len(sample)
+    marked = few
     for marker in _PREFILTERED:
         if not few and marker in _SOLUTION_MARKERS:
             continue
@@ -1644,14 +1759,23 @@ def _chooseWords(sample, numpy):
             word = marker[offset:offset + 4]
             if word not in counts:
                 counts[word] = sample.count(word)
-        first = min(range(len(marker) - 6), key=lambda j: (sum(
+        runs = range(len(marker) - 6)
+        if few:
+            markedRuns = [j for j in runs
+                          if all(_isMarked(marker[offset:offset + 4])
+                                 for offset in range(j, j + 4))]
+            if markedRuns:
+                runs = markedRuns
+            else:
+                marked = False
+        first = min(runs, key=lambda j: (sum(
             counts[marker[offset:offset + 4]] for offset in range(j, j + 4)), j))
         for offset in range(first, first + 4):
             table.setdefault(marker[offset:offset + 4], []).append((marker, offset))
     keys = numpy.frombuffer(b"".join(table), dtype=numpy.uint32)
     hashed = numpy.zeros(1 << _HASH_BITS, dtype=bool)
-    hashed[(keys * numpy.uint32(_HASH_FACTOR)) >> (32 - _HASH_BITS)] = True
-    return table, keys, hashed
+    hashed[_wordHashes(keys, numpy)] = True
+    return table, keys, hashed, marked
 
 
 def _lineStart(data, low, index):
@@ -1796,7 +1920,8 @@ def _loneReturn(block):
         # Looked for in a log with CRLF line ends at each return at once:
         # the pattern below tries them one by one.
         data = numpy.frombuffer(block, dtype=numpy.uint8)
-        returns = numpy.flatnonzero(data == 13)
+        returns = numpy.flatnonzero(numpy.equal(
+            data, 13, out=_scratch(numpy, len(block)).view(numpy.bool_)))
         return bool(returns[-1] == len(block) - 1 or (data[returns + 1] != 10).any())
     return _LONE_RETURN.search(block) is not None
 
@@ -2193,9 +2318,10 @@ class LogReader:
                 state.readBlock(block, interval, objectives, follow, self.anchors,
                                 _blockKey(stream, state.byteOffset, block))
                 state.byteOffset += len(block)
+                # Only the bytes kept are copied, not the whole block.
                 if len(self.head) < self.KEEP:
-                    self.head = (self.head + block)[:self.KEEP]
-                self.tail = (self.tail + block)[-self.KEEP:]
+                    self.head += block[:self.KEEP - len(self.head)]
+                self.tail = (self.tail + block[-self.KEEP:])[-self.KEEP:]
             elif block:
                 partial = block
             elif budget is not None:
@@ -2814,6 +2940,8 @@ FEWEST_TAIL = 3
 STACK_ROOM = 80
 # A window looks for a raise request (SIGUSR1) this often.
 RAISE_CHECK_MS = 200
+# How long a draw waits for the canvas to get the size it was given.
+SIZE_WAIT_MS = 500
 
 root = None
 window = None
@@ -3209,6 +3337,25 @@ if tk is not None:
             return residualLabels(values)
 
 
+class MonitorCanvas(FigureCanvasTkAgg if tk is not None else object):
+    """The figure's canvas. A new size is laid out and drawn by the window
+    (MonitorWindow.relayout): the draw matplotlib adds after it would draw
+    the whole figure once more for nothing."""
+
+    resizing = False
+
+    def resize(self, event):
+        self.resizing = True
+        try:
+            super().resize(event)
+        finally:
+            self.resizing = False
+
+    def draw_idle(self):
+        if not self.resizing:
+            super().draw_idle()
+
+
 class MonitorWindow(tk.Frame if tk is not None else object):
     """The monitor's window: one figure of four plot areas and a side panel.
 
@@ -3257,6 +3404,8 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.draws = 0
         self.stackCount = 0
         self.figureSize = None
+        # The timer that draws a figure whose canvas did not get its new size.
+        self.sizeWaiter = None
 
         self.fig = Figure(dpi=96, facecolor="white", layout="constrained")
         # The plot area: the figure, and below it, when there is one, a
@@ -3271,7 +3420,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.figureView.configure(yscrollcommand=self.figureScroll.set)
         self.figureView.pack(side="left", fill="both", expand=True)
         self.figureFrame.pack(side="top", fill="both", expand=True)
-        self.canvas = FigureCanvasTkAgg(self.fig, master=self.figureView)
+        self.canvas = MonitorCanvas(self.fig, master=self.figureView)
         self.figureItem = self.figureView.create_window(0, 0, anchor="nw",
                                                         window=self.canvas.get_tk_widget())
         self.figureView.bind("<Configure>", lambda event: self.fitFigure())
@@ -3436,6 +3585,11 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.numbers = None
         self.liveKeys = {}
         self.entriesKey = None
+        # The old axes are taken out before the figure is cleared, which
+        # would clear each of them first: that costs as much as making them,
+        # and they are dropped.
+        for ax in self.fig.axes:
+            ax.remove()
         self.fig.clear()
         self.fig.set_layout_engine("constrained")
         # Opaque sub-figures: a live frame draws some of them again on their own.
@@ -3877,6 +4031,9 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         if width > 1 and narrow != self.narrow and not self.drawing:
             self.narrow = narrow
             self.arrange()
+            # The plot area at its new size before the plots are fitted to
+            # it: the figure is drawn when the canvas has its size, once.
+            self.update_idletasks()
             shown = [int(n) if n.isdigit() else -1 for n in (self.numbers or ("", ""))]
             self.buildPlots(self.stackCount)
             self.redraw(shown)
@@ -3896,8 +4053,6 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         labels again and lay the figure out anew."""
         renderer = self.canvas.get_renderer()
         points = 72.0 / self.fig.dpi
-        before = [axis.label.get_window_extent(renderer).bounds
-                  for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
         for ax in self.allAxes():
             if not self.labelsPinned:
                 label = ax.xaxis.label
@@ -3915,11 +4070,15 @@ class MonitorWindow(tk.Frame if tk is not None else object):
                 ax.transAxes, fig=self.fig, x=(left - ax.bbox.x0) * points, y=0,
                 units="points"))
         self.labelsPinned = True
-        after = [axis.label.get_window_extent(renderer).bounds
-                 for ax in self.allAxes() for axis in (ax.xaxis, ax.yaxis)]
-        # Whether a label moved by more than rounding.
-        return any(abs(a - b) > 0.25 for first, second in zip(before, after)
-                   for a, b in zip(first, second))
+
+    def placeAxisLabels(self, renderer):
+        """Places the tick labels and the axis labels of every axes where a
+        draw would, for the axes' places now: after a layout computed
+        without drawing, they are still where it found them before it moved
+        the axes."""
+        for ax in self.allAxes():
+            for axis in (ax.xaxis, ax.yaxis):
+                axis.get_tightbbox(renderer)
 
     def unpinAxisLabels(self):
         """Gives every axis label back to matplotlib's own placement."""
@@ -3968,7 +4127,33 @@ class MonitorWindow(tk.Frame if tk is not None else object):
     def drawCanvas(self, changed=None):
         """Draws the figure; the layout is computed once per window size and
         title. With `changed` (sub-figures) and a layout in place, only those
-        are drawn again."""
+        are drawn again.
+
+        While the canvas is being given another size (plots rebuilt for
+        another count of objectives in a scrolling column, the scroll bar
+        shown or hidden), nothing is drawn: the layout for the new size
+        draws the whole figure once the canvas has it (see relayout). Should
+        the canvas not get it, the figure is drawn as it is after a while."""
+        if self.resizePending():
+            if self.sizeWaiter is None:
+                self.sizeWaiter = self.after(SIZE_WAIT_MS, self.drawUnresized)
+            return
+        self.paint(changed)
+
+    def resizePending(self):
+        """Whether the canvas has been given a size its figure has not yet."""
+        if self.figureSize is None:
+            return False
+        return tuple(round(size) for size in self.fig.bbox.size) != self.figureSize
+
+    def drawUnresized(self):
+        self.sizeWaiter = None
+        self.paint(None)
+
+    def paint(self, changed):
+        if self.sizeWaiter is not None:
+            self.after_cancel(self.sizeWaiter)
+            self.sizeWaiter = None
         widget = self.canvas.get_tk_widget()
         key = (widget.winfo_width(), widget.winfo_height(), self.title, self.stackCount)
         self.draws += 1
@@ -3984,22 +4169,30 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             # them: labels pinned for another size or other tick labels
             # would mislead it.
             self.unpinAxisLabels()
-            for _ in range(2):
+            if min(key[:2]) < 50:
+                # Not shown yet: drawn as laid out, the labels left unpinned.
                 self.fig.set_layout_engine("constrained")
                 self.canvas.draw()
                 self.fig.set_layout_engine("none")
                 self.layoutKey = key
-                if min(key[:2]) < 50:
-                    return
+                return
+            # The layout is computed without drawing, the labels pinned where
+            # it places them, and the figure drawn once, as it stays: drawing
+            # costs as much as the layout, and a draw with the labels still
+            # unpinned would be drawn over at once.
+            renderer = self.canvas.get_renderer()
+            for _ in range(2):
+                self.fig.set_layout_engine("constrained")
+                self.fig.get_layout_engine().execute(self.fig)
+                self.fig.set_layout_engine("none")
+                self.layoutKey = key
+                self.placeAxisLabels(renderer)
+                self.pinAxisLabels()
                 # Labels pinned further out than the layout gave them room:
                 # once more, with the labels where they are now.
-                moved = self.pinAxisLabels()
-                if not self.outgrown(self.allSubfigures(), self.canvas.get_renderer()):
+                if not self.outgrown(self.allSubfigures(), renderer):
                     break
-            if moved:
-                # Drawn where they are pinned: a later frame that draws only
-                # some sub-figures leaves the others' labels as drawn here.
-                self.canvas.draw()
+            self.canvas.draw()
             return
         renderer = self.canvas.get_renderer()
         if changed is None:
@@ -4369,7 +4562,7 @@ def setLiveEntries(combo, count, current):
     if not values:
         setEntries(combo, 0, None)
         return
-    combo["values"] = values
+    setValues(combo, values)
     if current is None:
         combo.set("")
     else:
@@ -4379,14 +4572,24 @@ def setLiveEntries(combo, count, current):
 def setEntries(combo, count, selected):
     """Entries 0 to count - 1 with `selected` chosen; one empty entry when none."""
     if count == 0:
-        combo["values"] = [""]
+        setValues(combo, [""])
         combo.current(0)
         return
-    combo["values"] = list(range(count))
+    setValues(combo, range(count))
     if selected is None:
         combo.set("")
     else:
         combo.current(selected)
+
+
+def setValues(combo, values):
+    """A box's entries, given to it only when they changed: a box of a long
+    run's tens of thousands of solutions takes a good part of a redraw to be
+    given them, and every choice in it redraws."""
+    values = tuple(values)
+    if getattr(combo, "shownValues", None) != values:
+        combo["values"] = values
+        combo.shownValues = values
 
 
 def runEndLines():

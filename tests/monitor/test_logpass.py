@@ -1042,6 +1042,74 @@ class MarkerSearch(unittest.TestCase):
                     finally:
                         m.PREFILTER_BLOCK = PREFILTER_BLOCK
 
+    def test_markers_in_long_lines_of_numbers(self):
+        """In a block of long lines of numbers the words of the markers are
+        looked for only in the stretches that hold a letter they could be:
+        every place is still found, inside a long line, across the edge of
+        two stretches, in the bytes after the last whole stretch, in numbers
+        written with "E"; and as before where most stretches hold letters."""
+        m = freshMonitor()
+        rng = random.Random(17)
+        markers = sorted(m._PREFILTERED)
+        stretch = m._STRETCH
+
+        def numbers(count, form):
+            return b", ".join(form % rng.uniform(-0.01, 0.01) for _ in range(count))
+
+        taken = []
+        marked = m._markedWords
+        m._markedWords = lambda *args: taken.append(marked(*args) is not None) or marked(*args)
+        try:
+            for trial in range(16):
+                with self.subTest(trial=trial):
+                    form = b"%.6E" if trial % 4 == 3 else b"%.6e"
+                    pieces = []
+                    for _ in range(rng.randrange(10, 30)):
+                        pieces.append(b"Design Variables: {'shapey': array([" + numbers(
+                            rng.randrange(500, 3000), form) + b"])}\r\n")
+                        pieces += [b"U Initial residual: (0.5 0.25 0)\r\n",
+                                   b"Flow Runtime: 0.3 s\r\n"] * rng.randrange(0, 3)
+                    if trial % 4 == 1:
+                        # Mostly short lines, after words chosen on long
+                        # lines: every word is hashed.
+                        pieces += [b"smoothSolver:  Solving for Ux, Initial residual = 0.3\n",
+                                   b"Time = 10\n"] * 20000
+                    block = bytearray(b"".join(pieces))
+                    for _ in range(rng.randrange(1, 12)):
+                        marker = rng.choice(markers)
+                        draw = rng.random()
+                        if draw < 0.4:
+                            # Across the edge of two stretches.
+                            at = rng.randrange(1, len(block) // stretch) * stretch \
+                                - rng.randrange(1, len(marker))
+                        elif draw < 0.5:
+                            at = len(block) - len(marker) - rng.randrange(0, 3)
+                        else:
+                            at = rng.randrange(0, len(block) - len(marker))
+                        block[at:at + len(marker)] = marker
+                    block = bytes(block)
+                    expected = {}
+                    for marker in markers:
+                        places, place = [], block.find(marker)
+                        while place >= 0:
+                            places.append(place)
+                            place = block.find(marker, place + 1)
+                        expected[marker] = places
+                    # Words chosen on this block's sample, or on the block before.
+                    if trial % 2 == 0:
+                        del m._prefilterWords[:]
+                    # As the first block after a pause in the looks.
+                    m._markedTries[0] = 0
+                    sample = m._NextMarker(block)._sampleBytes
+                    found = m._prefilterPlaces(block, sample)
+                    self.assertEqual({marker: list(places) for marker, places in found.items()},
+                                     {marker: expected[marker] for marker in found})
+                    self.assertTrue(set(m._SOLUTION_MARKERS) <= set(found))
+        finally:
+            m._markedWords = marked
+        # Most blocks skipped their stretches without letters; some could not.
+        self.assertTrue(taken.count(True) >= 8 and False in taken, taken)
+
     def test_a_marker_right_after_a_miss(self):
         m = freshMonitor()
         many = m._NextMarker.MISSES
@@ -1057,6 +1125,68 @@ class MarkerSearch(unittest.TestCase):
             with self.subTest(block=block[-12:], length=len(block)):
                 search = m._NextMarker(block, {b"zzq": (0, b"z")})
                 self.assertEqual(search.find((b"zzq",), 0), expected)
+
+
+class BlockReading(Fixture):
+    """The log is read in blocks of whole lines, each as long as a chunk
+    allows: a block ends at the last line break of its chunk, however the
+    breaks fall (at the chunk's last bytes, just before them, a return and
+    its line feed split, a line longer than a chunk), and whatever the
+    look at the chunk's last bytes says (a file changed after it)."""
+
+    def blocks(self, m, data, chunk, budget=None):
+        writeBytes(self.log, data)
+        m.READ_CHUNK = chunk
+        with open(self.log, "rb") as stream:
+            return list(m._readLines(stream, budget))
+
+    def assertWhole(self, blocks, data, chunk, what, longest=True):
+        self.assertEqual(b"".join(blocks), data, what)
+        *whole, last = blocks
+        self.assertNotRegex(last, b"[\r\n]", what)
+        start = 0
+        for block in whole:
+            self.assertIn(block[-1:], (b"\r", b"\n"), what)
+            # No later break in the chunk it was read from (its last chunk,
+            # for a line longer than one).
+            end = start + len(block)
+            chunkEnd = start + -(-len(block) // chunk) * chunk
+            if longest:
+                self.assertNotRegex(data[end:chunkEnd], b"[\r\n]", (what, start))
+            start = end
+
+    def test_blocks_end_at_their_chunks_last_line_break(self):
+        m = freshMonitor()
+        rng = random.Random(23)
+        for trial in range(60):
+            chunk = rng.choice((64, 100, 129, 640, 5000))
+            pieces = []
+            for _ in range(rng.randrange(1, 300)):
+                length = rng.choice((0, 1, 2, 5, 30, chunk // 64, chunk // 64 + 1, chunk - 1,
+                                     chunk, chunk + 1, 3 * chunk))
+                pieces.append(b"x" * length + rng.choice((b"\n", b"\r\n", b"\r")))
+            data = b"".join(pieces) + b"y" * rng.randrange(0, 2 * chunk)
+            with self.subTest(trial=trial, chunk=chunk):
+                self.assertWhole(self.blocks(m, data, chunk), data, chunk, trial)
+                # A file that changed since its chunk's last bytes were looked
+                # at: the shorter chunk read is cut at its own last line break.
+                looked = m._chunkEnd
+                m._chunkEnd = lambda stream, position, size: max(1, size - 3)
+                try:
+                    self.assertWhole(self.blocks(m, data, chunk), data, chunk,
+                                     (trial, "changed"), longest=False)
+                finally:
+                    m._chunkEnd = looked
+                # With a budget: whole lines up to about that many bytes.
+                budget = rng.randrange(1, len(data) + 2)
+                blocks = self.blocks(m, data, chunk, budget)
+                got = b"".join(blocks)
+                self.assertTrue(data.startswith(got), trial)
+                if got != data:
+                    # Out of budget: what follows the last whole line is
+                    # read next time.
+                    self.assertEqual(blocks[-1], b"", trial)
+                    self.assertTrue(got == b"" or got[-1:] in (b"\r", b"\n"), trial)
 
 
 class QuickPathEqualsRules(Fixture):

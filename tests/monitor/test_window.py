@@ -147,6 +147,62 @@ class Window(WindowFixture):
                 self.assertEqual(w.labelRoom, pins)
                 self.assertEqual(clear(), [])
 
+    def test_a_new_layout_pins_the_labels_where_matplotlib_puts_them(self):
+        # A new layout (another log opened, a resize, the plots rearranged
+        # in one column) is computed without drawing and drawn once: the
+        # canvas shows nothing left from before the layout moved the axes,
+        # and each axis label is pinned where matplotlib itself places it in
+        # that layout (a y label at least as far out, clear of tick labels
+        # as wide as its axis has had).
+        import numpy as np
+        import logformats
+        m = self.open(os.devnull, "0", ("CL Solution\nx", "Optimization\ny"))
+        w = self.w
+
+        def pixels():
+            return np.asarray(w.canvas.get_renderer().buffer_rgba()).astype(int)
+
+        def labels():
+            renderer = w.canvas.get_renderer()
+            return [(ax.get_ylabel() or ax.get_xlabel(), axis.axis_name,
+                     axis.label.get_window_extent(renderer))
+                    for ax in w.allAxes() for axis in (ax.xaxis, ax.yaxis)
+                    if axis.label.get_visible() and axis.label.get_text()]
+
+        narrow = "%dx%d" % (m.NARROW_WINDOW[0] + 40, m.MIN_WINDOW[1] + 100)
+        cases = [("cm", None), ("clsearch", None), ("shortsolutions", "1100x760"),
+                 ("cm-prefix-search", narrow), ("tworuns", narrow), ("linestart", "1440x920")]
+        for name, geometry in cases:
+            with self.subTest(format=name, geometry=geometry):
+                path = os.path.join(self.dir.name, name + ".txt")
+                logformats.write(path, name, 20000)
+                m.open_log(path)
+                if geometry:
+                    m.root.geometry(geometry)
+                self.pump(1.0)
+                self.assertEqual(w.narrow, geometry == narrow)
+                self.assertTrue(w.labelsPinned)
+                shown = pixels()
+                pinned = labels()
+                # Drawn again as it is: the same canvas.
+                w.canvas.draw()
+                self.assertEqual(int(np.abs(shown - pixels()).max()), 0)
+                # In the same layout, matplotlib's own placement of the labels.
+                w.unpinAxisLabels()
+                w.canvas.draw()
+                placed = labels()
+                self.assertEqual([entry[:2] for entry in placed], [entry[:2] for entry in pinned])
+                for (label, axis, box), (_, _, own) in zip(pinned, placed):
+                    if axis == "x":
+                        self.assertAlmostEqual(box.y0, own.y0, delta=0.5, msg=label)
+                        self.assertAlmostEqual(box.x0, own.x0, delta=0.5, msg=label)
+                    else:
+                        self.assertLessEqual(box.x1, own.x1 + 0.5, label)
+                        self.assertAlmostEqual(box.y0, own.y0, delta=0.5, msg=label)
+                w.layoutKey = None
+                w.drawCanvas()
+                self.assertReadable()
+
     def test_open_file_lists_what_the_log_holds(self):
         m = self.open(sample("optimization"), "0", ("CL Solution\ngiven", "Optimization\ngiven"))
         w = self.w

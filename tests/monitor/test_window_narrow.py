@@ -206,6 +206,53 @@ class NarrowWindow(WindowFixture):
             with self.subTest(geometry=geometry):
                 self.runStates((False, geometry), "resized-" + geometry)
 
+    def test_a_new_size_is_drawn_once_when_the_canvas_has_it(self):
+        # "Open File" on three objectives in the strip makes the plots
+        # taller than the view and brings the scroll bar, which narrows the
+        # canvas: the figure is drawn once, at the size it ends with, as a
+        # draw of its own of that figure gives it. A window resized is laid
+        # out and drawn once. A canvas that never gets the size it was given
+        # still has its figure drawn.
+        import numpy as np
+        writeBytes(self.log, logwriter.text("optimization").encode())
+        kept = self.openNarrow("0", (True, None))
+        w, m = self.w, self.m
+        renders = []
+        draw = w.canvas.draw
+
+        def counted():
+            renders.append(tuple(round(size) for size in w.fig.bbox.size))
+            draw()
+        w.canvas.draw = counted
+        three = os.path.join(self.dir.name, "three.txt")
+        writeBytes(three, threeObjectives(logwriter.text("optimization")).encode())
+        m.open_log(three)
+        self.pump(1.0)
+        figure = w.canvas.get_tk_widget()
+        size = (figure.winfo_width(), figure.winfo_height())
+        self.assertEqual((w.stackCount, w.figureScroll.winfo_ismapped()), (3, True))
+        self.assertEqual(renders, [size])
+        shown = np.asarray(w.canvas.get_renderer().buffer_rgba()).astype(int)
+        draw()
+        self.assertEqual(int(np.abs(shown - np.asarray(
+            w.canvas.get_renderer().buffer_rgba()).astype(int)).max()), 0)
+        self.assertNarrowReadable(kept, "monitor-narrow-opened-three")
+        for geometry in ("440x700", "1200x800"):
+            with self.subTest(geometry=geometry):
+                del renders[:]
+                m.root.geometry(geometry)
+                self.pump(1.0)
+                self.assertEqual(renders, [(figure.winfo_width(), figure.winfo_height())])
+                self.assertReadable()
+        # The size the canvas was given, never had: drawn after a while.
+        del renders[:]
+        w.figureSize = (w.figureSize[0] + 7, w.figureSize[1])
+        w.drawCanvas()
+        self.pump(0.2)
+        self.assertEqual(renders, [])
+        self.assertTrue(self.pump(5, lambda: renders))
+        self.assertReadable()
+
     def test_a_narrow_window_beside_the_client_is_readable(self):
         # Two objectives in the strip: the plots in one column, all of them
         # in view, the controls below them, readable live, browsing and in
