@@ -174,7 +174,17 @@ def isRunStart(line):
 # Reading the log
 # ---------------------------------------------------------------------------
 
-READ_CHUNK = 1 << 22
+# A log is read in blocks of about READ_CHUNK bytes: a block's searches then
+# run over bytes the processor keeps at hand, which a larger block of short
+# lines (many solutions) would have to fetch from memory again for each. A
+# block of long lines holds few of them and few solutions: there the cost of
+# each block weighs, and the blocks are read LONG_CHUNK_FACTOR times as large.
+READ_CHUNK = 1 << 20
+LONG_CHUNK_FACTOR = 4
+# Lines are long when the first LONG_LINES_SAMPLE bytes of a block hold fewer
+# than one line feed in LONG_LINES.
+LONG_LINES = 128
+LONG_LINES_SAMPLE = 1 << 16
 
 
 def _lineEnd(data):
@@ -198,8 +208,10 @@ def _readLines(stream, budget=None):
     pieces = []
     read = 0
     position = stream.tell()
+    size = READ_CHUNK
     while budget is None or read < budget:
-        size = READ_CHUNK if budget is None else min(READ_CHUNK, budget - read)
+        if budget is not None:
+            size = min(size, budget - read)
         wanted = _chunkEnd(stream, position, size)
         chunk = stream.read(wanted or size)
         if not chunk:
@@ -210,6 +222,11 @@ def _readLines(stream, budget=None):
             # The chunk's last line break is further back (or the file
             # changed since it was looked at).
             end = _lineEnd(chunk)
+        # The next chunk's size, judged by a piece of this one: a count of
+        # all its line feeds would cost about as much as a search of it.
+        sample = min(end, LONG_LINES_SAMPLE)
+        longLines = not end or chunk.count(b"\n", 0, sample) * LONG_LINES < sample
+        size = READ_CHUNK * LONG_CHUNK_FACTOR if longLines else READ_CHUNK
         if end == 0:
             # A line longer than a chunk.
             read += len(chunk)
@@ -1574,7 +1591,7 @@ _LINE_BREAK = re.compile(rb"[\r\n]")
 # at once (a live frame's few new lines are not), up to a length whose
 # arrays of numbers take memory a pass may take (a block holds a line
 # longer than a read, whole).
-PREFILTER_BLOCK = 1 << 20
+PREFILTER_BLOCK = 1 << 18
 PREFILTER_LARGEST = 1 << 26
 _HASH_BITS = 16
 _HASH_FACTOR = 0x9E3779B1
@@ -1968,13 +1985,15 @@ def _readWhole(state, block, found, run, interval, objectives):
         relation.extend(map(list, zip(numbers[1::2], numbers[2::2])))
         relation.append([numbers[-1]])
     else:
-        for kind, number in zip(unitKinds, numbers):
-            if kind == _FLOW_HEAD:
-                if not relation[-1]:
-                    relation[-1].append("")
-                relation[-1].append(number)
-            else:
-                relation.append([number])
+        # The flow solutions before the run's first adjoint one go to the
+        # entry being read; each adjoint solution begins an entry that holds
+        # the flow solutions after it.
+        lead = adjoints[0] if adjoints else units
+        if lead:
+            if not relation[-1]:
+                relation[-1].append("")
+            relation[-1].extend(numbers[:lead])
+        relation.extend(map(numbers.__getitem__, map(slice, adjoints, adjoints[1:] + [units])))
     state.begun = True
     state.inside = LogPass.FLOW if unitKinds[-1] == _FLOW_HEAD else LogPass.ADJOINT
     if flows:
