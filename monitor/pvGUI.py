@@ -1612,9 +1612,9 @@ def _numpy():
 
 def _scratch(numpy, size):
     """A byte array of `size` for the results of a search of a block, kept
-    from one block to the next up to a read's length: a new one for each
+    from one block to the next up to the longest read: a new one for each
     block would be new memory, its pages mapped anew every time."""
-    if size > max(READ_CHUNK, len(_scratchArray[0])):
+    if size > max(READ_CHUNK * LONG_CHUNK_FACTOR, len(_scratchArray[0])):
         return numpy.empty(size, dtype=numpy.uint8)
     if len(_scratchArray[0]) < size:
         _scratchArray[0] = numpy.empty(size, dtype=numpy.uint8)
