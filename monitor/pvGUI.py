@@ -243,6 +243,7 @@ def _readLines(stream, budget=None):
             chunk = b"".join(pieces)
             pieces = []
         yield chunk
+        chunk = None
     if budget is not None and read >= budget:
         # Out of budget: what follows the last line break is read next time.
         yield b""
@@ -1611,9 +1612,9 @@ def _numpy():
 
 def _scratch(numpy, size):
     """A byte array of `size` for the results of a search of a block, kept
-    from one block to the next up to a read's length: a new one for each
+    from one block to the next up to the longest read: a new one for each
     block would be new memory, its pages mapped anew every time."""
-    if size > max(READ_CHUNK, len(_scratchArray[0])):
+    if size > max(READ_CHUNK * LONG_CHUNK_FACTOR, len(_scratchArray[0])):
         return numpy.empty(size, dtype=numpy.uint8)
     if len(_scratchArray[0]) < size:
         _scratchArray[0] = numpy.empty(size, dtype=numpy.uint8)
@@ -2326,6 +2327,7 @@ class LogReader:
                 partial = block
             elif budget is not None:
                 self.caughtUp = state.byteOffset >= os.fstat(stream.fileno()).st_size
+            block = None
         result = state.copy()
         if partial:
             result.readBlock(partial, interval, objectives, follow, self.anchors)
@@ -2618,6 +2620,8 @@ def _readInfo(blocks, info, stream=None, start=0):
                 if len(numbers) == 2:
                     info.targetCL = numbers[1]
                     seekTarget = False
+        # The block goes before the next is read, so that its memory serves again.
+        data = markers = None
 
 
 def machNumber(speed, temperature):
