@@ -174,7 +174,17 @@ def isRunStart(line):
 # Reading the log
 # ---------------------------------------------------------------------------
 
-READ_CHUNK = 1 << 22
+# A log is read in blocks of about READ_CHUNK bytes: a block's searches then
+# run over bytes the processor keeps at hand, which a larger block of short
+# lines (many solutions) would have to fetch from memory again for each. A
+# block of long lines holds few of them and few solutions: there the cost of
+# each block weighs, and the blocks are read LONG_CHUNK_FACTOR times as large.
+READ_CHUNK = 1 << 20
+LONG_CHUNK_FACTOR = 4
+# Lines are long when the first LONG_LINES_SAMPLE bytes of a block hold fewer
+# than one line feed in LONG_LINES.
+LONG_LINES = 128
+LONG_LINES_SAMPLE = 1 << 16
 
 
 def _lineEnd(data):
@@ -198,8 +208,10 @@ def _readLines(stream, budget=None):
     pieces = []
     read = 0
     position = stream.tell()
+    size = READ_CHUNK
     while budget is None or read < budget:
-        size = READ_CHUNK if budget is None else min(READ_CHUNK, budget - read)
+        if budget is not None:
+            size = min(size, budget - read)
         wanted = _chunkEnd(stream, position, size)
         chunk = stream.read(wanted or size)
         if not chunk:
@@ -210,6 +222,11 @@ def _readLines(stream, budget=None):
             # The chunk's last line break is further back (or the file
             # changed since it was looked at).
             end = _lineEnd(chunk)
+        # The next chunk's size, judged by a piece of this one: a count of
+        # all its line feeds would cost about as much as a search of it.
+        sample = min(end, LONG_LINES_SAMPLE)
+        longLines = not end or chunk.count(b"\n", 0, sample) * LONG_LINES < sample
+        size = READ_CHUNK * LONG_CHUNK_FACTOR if longLines else READ_CHUNK
         if end == 0:
             # A line longer than a chunk.
             read += len(chunk)
@@ -226,6 +243,7 @@ def _readLines(stream, budget=None):
             chunk = b"".join(pieces)
             pieces = []
         yield chunk
+        chunk = None
     if budget is not None and read >= budget:
         # Out of budget: what follows the last line break is read next time.
         yield b""
@@ -1573,7 +1591,7 @@ _LINE_BREAK = re.compile(rb"[\r\n]")
 # at once (a live frame's few new lines are not), up to a length whose
 # arrays of numbers take memory a pass may take (a block holds a line
 # longer than a read, whole).
-PREFILTER_BLOCK = 1 << 20
+PREFILTER_BLOCK = 1 << 18
 PREFILTER_LARGEST = 1 << 26
 _HASH_BITS = 16
 _HASH_FACTOR = 0x9E3779B1
@@ -1594,9 +1612,9 @@ def _numpy():
 
 def _scratch(numpy, size):
     """A byte array of `size` for the results of a search of a block, kept
-    from one block to the next up to a read's length: a new one for each
+    from one block to the next up to the longest read: a new one for each
     block would be new memory, its pages mapped anew every time."""
-    if size > max(READ_CHUNK, len(_scratchArray[0])):
+    if size > max(READ_CHUNK * LONG_CHUNK_FACTOR, len(_scratchArray[0])):
         return numpy.empty(size, dtype=numpy.uint8)
     if len(_scratchArray[0]) < size:
         _scratchArray[0] = numpy.empty(size, dtype=numpy.uint8)
@@ -1967,13 +1985,15 @@ def _readWhole(state, block, found, run, interval, objectives):
         relation.extend(map(list, zip(numbers[1::2], numbers[2::2])))
         relation.append([numbers[-1]])
     else:
-        for kind, number in zip(unitKinds, numbers):
-            if kind == _FLOW_HEAD:
-                if not relation[-1]:
-                    relation[-1].append("")
-                relation[-1].append(number)
-            else:
-                relation.append([number])
+        # The flow solutions before the run's first adjoint one go to the
+        # entry being read; each adjoint solution begins an entry that holds
+        # the flow solutions after it.
+        lead = adjoints[0] if adjoints else units
+        if lead:
+            if not relation[-1]:
+                relation[-1].append("")
+            relation[-1].extend(numbers[:lead])
+        relation.extend(map(numbers.__getitem__, map(slice, adjoints, adjoints[1:] + [units])))
     state.begun = True
     state.inside = LogPass.FLOW if unitKinds[-1] == _FLOW_HEAD else LogPass.ADJOINT
     if flows:
@@ -2307,6 +2327,7 @@ class LogReader:
                 partial = block
             elif budget is not None:
                 self.caughtUp = state.byteOffset >= os.fstat(stream.fileno()).st_size
+            block = None
         result = state.copy()
         if partial:
             result.readBlock(partial, interval, objectives, follow, self.anchors)
@@ -2599,6 +2620,8 @@ def _readInfo(blocks, info, stream=None, start=0):
                 if len(numbers) == 2:
                     info.targetCL = numbers[1]
                     seekTarget = False
+        # The block goes before the next is read, so that its memory serves again.
+        data = markers = None
 
 
 def machNumber(speed, temperature):

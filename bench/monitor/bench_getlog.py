@@ -46,7 +46,9 @@ from monitorsupport import MONITOR, PYTHON, freshMonitor  # noqa: E402
 
 FRAME_LINES = 1000
 FRAMES = 5
-MEASURED_SECONDS = 1.0
+# Pairs are measured for at least this long: on a shared machine a few pairs
+# tell more of the moment than of the pass.
+MEASURED_SECONDS = 5.0
 RATIO_TARGET = 3.0
 MEMORY_TARGET_MB = 250
 MEMORY_TARGET_LINES = 10 ** 7
@@ -163,7 +165,7 @@ def main(argv):
     parser.add_argument("--sizes", type=int, nargs="+", default=[10 ** 6, 10 ** 7])
     parser.add_argument("--formats", nargs="+", choices=sorted(logformats.FORMATS),
                         default=list(logformats.FORMATS))
-    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("--smoke", action="store_true", help="small sizes; nothing judged")
     args = parser.parse_args(argv[1:])
     if args.smoke:

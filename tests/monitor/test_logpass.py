@@ -15,6 +15,11 @@ import logformats
 import logwriter
 import plainrules
 
+# The block sizes of the program, which some tests change for a while.
+_defaults = freshMonitor()
+READ_CHUNK, PREFILTER_BLOCK = _defaults.READ_CHUNK, _defaults.PREFILTER_BLOCK
+del _defaults
+
 OPTIONS = """designSurfaces 1 ( wing );
 solverName KVSimpleFoam;
 printInterval 5;
@@ -367,7 +372,7 @@ class EveryFormatAsTheRulesRead(Fixture):
                     self.assertAsRules(m, data, objectives, name + " in blocks",
                                        interval=interval)
                 finally:
-                    m.READ_CHUNK = 1 << 22
+                    m.READ_CHUNK = READ_CHUNK
                 # Design cycles of the optimization on their own: a block
                 # that holds nothing but solutions.
                 cycles = []
@@ -395,7 +400,7 @@ class EveryFormatAsTheRulesRead(Fixture):
                                        interval=interval)
                 finally:
                     m.WHOLE_BLOCK = whole
-                    m.PREFILTER_BLOCK = 1 << 20
+                    m.PREFILTER_BLOCK = PREFILTER_BLOCK
                 # The markers few lines hold searched all at once in every
                 # block, as in the blocks of a long log, by both passes.
                 info = vars(m.readLogInfo(self.log))
@@ -408,8 +413,8 @@ class EveryFormatAsTheRulesRead(Fixture):
                     self.assertAsRules(m, data, objectives,
                                        name + " searched at once in blocks", interval=interval)
                 finally:
-                    m.PREFILTER_BLOCK = 1 << 20
-                    m.READ_CHUNK = 1 << 22
+                    m.PREFILTER_BLOCK = PREFILTER_BLOCK
+                    m.READ_CHUNK = READ_CHUNK
 
     def test_a_log_changed_between_the_two_passes(self):
         """The log pass takes what the information pass found in a block only
@@ -1014,7 +1019,7 @@ class MarkerSearch(unittest.TestCase):
                         else:
                             sys.modules["numpy"] = saved
                 finally:
-                    m.PREFILTER_BLOCK, m.PREFILTER_LARGEST = 1 << 20, 1 << 26
+                    m.PREFILTER_BLOCK, m.PREFILTER_LARGEST = PREFILTER_BLOCK, 1 << 26
         # Some blocks were searched for their solutions' lines on their own.
         self.assertTrue(0 < dense < 12, dense)
 
@@ -1030,12 +1035,12 @@ class MarkerSearch(unittest.TestCase):
             for repeat in (1, 1000):
                 block = text * repeat if repeat == 1 or not lone else \
                     (line + b"\r\n") * repeat + text
-                for prefilter in (1 << 20, 0):
+                for prefilter in (PREFILTER_BLOCK, 0):
                     m.PREFILTER_BLOCK = prefilter
                     try:
                         self.assertEqual(m._loneReturn(block), lone, (text, repeat, prefilter))
                     finally:
-                        m.PREFILTER_BLOCK = 1 << 20
+                        m.PREFILTER_BLOCK = PREFILTER_BLOCK
 
     def test_markers_in_long_lines_of_numbers(self):
         """In a block of long lines of numbers the words of the markers are
