@@ -184,7 +184,7 @@ LONG_CHUNK_FACTOR = 4
 # Lines are long when the first LONG_LINES_SAMPLE bytes of a block hold fewer
 # than one line feed in LONG_LINES.
 LONG_LINES = 128
-LONG_LINES_SAMPLE = 1 << 16
+LONG_LINES_SAMPLE = 1 << 13
 
 
 def _lineEnd(data):
