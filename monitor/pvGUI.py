@@ -31,6 +31,7 @@ error, an MPI abort).
 
 import array
 import bisect
+import collections
 import contextlib
 import gc
 import itertools
@@ -1367,17 +1368,12 @@ def _blockKey(stream, offset, block):
     return (info.st_dev, info.st_ino, info.st_size, info.st_mtime_ns, offset, len(block))
 
 
-class _ByteCounts(dict):
-    """How often a sample holds each byte, counted for the bytes asked for
-    (those of a few markers) rather than for every byte of the sample."""
-
-    def __init__(self, sample):
-        super().__init__()
-        self.sample = sample
-
-    def __missing__(self, byte):
-        count = self[byte] = self.sample.count(byte)
-        return count
+def _byteCounts(sample):
+    """How often a sample holds each byte (indexed by the byte)."""
+    numpy = _numpy()
+    if numpy is None:
+        return collections.Counter(sample)
+    return numpy.bincount(numpy.frombuffer(sample, dtype=numpy.uint8), minlength=256).tolist()
 
 
 class _NextMarker:
@@ -1434,7 +1430,7 @@ class _NextMarker:
     def _sample(self):
         """How often the sample of the block holds each byte."""
         if self.counts is None:
-            self.counts = _ByteCounts(self._sampleBytes())
+            self.counts = _byteCounts(self._sampleBytes())
         return self.counts
 
     def _sampleBytes(self):
