@@ -3479,11 +3479,16 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         content = max(height, self.figureHeight()) if self.narrow else height
         scrolls = content > height
         if scrolls != bool(self.figureScroll.winfo_ismapped()):
-            # The bar takes its width from the view, which is fitted again.
+            # The bar takes its width from the view, which is fitted again;
+            # the figure gets the width the view will have, at once, and is
+            # drawn at it, once.
             if scrolls:
                 self.figureScroll.pack(side="right", fill="y", before=view)
+                width = max(2, self.figureFrame.winfo_width()
+                            - self.figureScroll.winfo_reqwidth())
             else:
                 self.figureScroll.pack_forget()
+                width = self.figureFrame.winfo_width()
         if (width, content) != self.figureSize:
             self.figureSize = (width, content)
             view.itemconfigure(self.figureItem, width=width, height=content)
@@ -4136,8 +4141,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         While the canvas is being given another size (plots rebuilt for
         another count of objectives in a scrolling column, the scroll bar
         shown or hidden), nothing is drawn: the layout for the new size
-        draws the whole figure once the canvas has it (see relayout). Should
-        the canvas not get it, the figure is drawn as it is after a while."""
+        draws the whole figure once the canvas has it (see relayout). So does
+        a canvas not shown yet, which gets its size as the window is shown.
+        Should the canvas not get it, the figure is drawn as it is after a
+        while."""
         if self.resizePending():
             if self.sizeWaiter is None:
                 self.sizeWaiter = self.after(SIZE_WAIT_MS, self.drawUnresized)
@@ -4145,7 +4152,11 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.paint(changed)
 
     def resizePending(self):
-        """Whether the canvas has been given a size its figure has not yet."""
+        """Whether the canvas has been given a size its figure has not yet,
+        or is not shown yet."""
+        widget = self.canvas.get_tk_widget()
+        if min(widget.winfo_width(), widget.winfo_height()) < 50:
+            return True
         if self.figureSize is None:
             return False
         return tuple(round(size) for size in self.fig.bbox.size) != self.figureSize

@@ -207,45 +207,63 @@ class NarrowWindow(WindowFixture):
                 self.runStates((False, geometry), "resized-" + geometry)
 
     def test_a_new_size_is_drawn_once_when_the_canvas_has_it(self):
-        # "Open File" on three objectives in the strip makes the plots
-        # taller than the view and brings the scroll bar, which narrows the
-        # canvas: the figure is drawn once, at the size it ends with, as a
-        # draw of its own of that figure gives it. A window resized is laid
-        # out and drawn once. A canvas that never gets the size it was given
-        # still has its figure drawn.
+        # Three objectives in the strip make the plots taller than the view
+        # and bring the scroll bar, which narrows the canvas: as the window
+        # opens on them, and on "Open File" from two objectives, the figure
+        # is drawn once, at the size it ends with, as a draw of its own of
+        # that figure gives it. A window resized is laid out and drawn once.
+        # A canvas that never gets the size it was given is drawn all the same.
         import numpy as np
-        writeBytes(self.log, logwriter.text("optimization").encode())
+        two = logwriter.text("optimization")
+        three = os.path.join(self.dir.name, "three.txt")
+        writeBytes(three, threeObjectives(two).encode())
+        renders = []
+
+        def watch(m):
+            draw = m.MonitorCanvas.draw
+
+            def counted(canvas):
+                # Not shown yet, a canvas may be drawn unseen at its first size.
+                if canvas.get_tk_widget().winfo_width() >= 50:
+                    renders.append(tuple(round(size) for size in canvas.figure.bbox.size))
+                draw(canvas)
+            m.MonitorCanvas.draw = counted
+            return draw
+
+        def drawnOnce(objectives=3, scrolls=True):
+            w = self.w
+            figure = w.canvas.get_tk_widget()
+            self.assertEqual((w.stackCount, bool(w.figureScroll.winfo_ismapped())),
+                             (objectives, scrolls))
+            self.assertEqual(renders, [(figure.winfo_width(), figure.winfo_height())])
+            del renders[:]
+
+        watch(self.m)
+        self.open(three, "0", TITLES, options=[BESIDE])
+        self.pump(0.5)
+        drawnOnce()
+        self.close()
+        draw = watch(self.m)
+        writeBytes(self.log, two.encode())
         kept = self.openNarrow("0", (True, None))
         w, m = self.w, self.m
-        renders = []
-        draw = w.canvas.draw
-
-        def counted():
-            renders.append(tuple(round(size) for size in w.fig.bbox.size))
-            draw()
-        w.canvas.draw = counted
-        three = os.path.join(self.dir.name, "three.txt")
-        writeBytes(three, threeObjectives(logwriter.text("optimization")).encode())
+        del renders[:]
         m.open_log(three)
         self.pump(1.0)
-        figure = w.canvas.get_tk_widget()
-        size = (figure.winfo_width(), figure.winfo_height())
-        self.assertEqual((w.stackCount, w.figureScroll.winfo_ismapped()), (3, True))
-        self.assertEqual(renders, [size])
+        drawnOnce()
         shown = np.asarray(w.canvas.get_renderer().buffer_rgba()).astype(int)
-        draw()
+        draw(w.canvas)
         self.assertEqual(int(np.abs(shown - np.asarray(
             w.canvas.get_renderer().buffer_rgba()).astype(int)).max()), 0)
         self.assertNarrowReadable(kept, "monitor-narrow-opened-three")
-        for geometry in ("440x700", "1200x800"):
+        for geometry, scrolls in (("440x700", True), ("1200x800", False)):
             with self.subTest(geometry=geometry):
                 del renders[:]
                 m.root.geometry(geometry)
                 self.pump(1.0)
-                self.assertEqual(renders, [(figure.winfo_width(), figure.winfo_height())])
+                drawnOnce(3, scrolls)
                 self.assertReadable()
-        # The size the canvas was given, never had: drawn after a while.
-        del renders[:]
+        # A size the canvas was given and never got: drawn after a while.
         w.figureSize = (w.figureSize[0] + 7, w.figureSize[1])
         w.drawCanvas()
         self.pump(0.2)
