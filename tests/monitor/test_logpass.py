@@ -468,6 +468,35 @@ class EveryFormatAsTheRulesRead(Fixture):
                         m._LONG_SOLUTION = longest
 
 
+    def test_markers_inside_long_lines_of_numbers(self):
+        """A line of numbers tens of kB long that holds a marker somewhere
+        is read as the rules read it, whole or in reads that end inside
+        it, searched at once or one marker at a time; and so are the
+        information pass's markers."""
+        m = freshMonitor()
+        rng = random.Random(29)
+        markers = ["Flow Runtime: 2 s", "Evaluating Objective Functions 9", "FOAM FATAL",
+                   "Korvex adjoint solver framework", "Completed! alpha = 3", "Solution: opt",
+                   "Adjoint Runtime: 1 s", "Global Cells: 77", "solverName KVRhoSimpleFoam;"]
+        for trial in range(4):
+            lines = logformats.lines("crlf-long-short", 3000, seed=5 + trial)
+            long = [i for i, line in enumerate(lines) if len(line) > 10000]
+            for i in rng.sample(long, 3):
+                at = rng.randrange(100, len(lines[i]) - 100)
+                lines[i] = lines[i][:at] + rng.choice(markers) + lines[i][at:]
+            data = ("\r\n".join(lines) + "\r\n").encode()
+            with self.subTest(trial=trial):
+                for prefilter, chunk in ((PREFILTER_BLOCK, READ_CHUNK), (0, READ_CHUNK),
+                                         (0, 5000)):
+                    m.PREFILTER_BLOCK, m.READ_CHUNK = prefilter, chunk
+                    try:
+                        self.assertAsRules(m, data, 2, (trial, prefilter, chunk), afterInfo=True)
+                        info = vars(m.readLogInfo(self.log))
+                        m.PREFILTER_BLOCK, m.READ_CHUNK = 1 << 40, READ_CHUNK
+                        self.assertEqual(info, vars(m.readLogInfo(self.log)), (trial, chunk))
+                    finally:
+                        m.PREFILTER_BLOCK, m.READ_CHUNK = PREFILTER_BLOCK, READ_CHUNK
+
 class InformationPass(Fixture):
     def info(self, text, flag="0"):
         m = self.monitorOn(text, flag)
