@@ -1606,18 +1606,19 @@ def _numpy():
     return numpy
 
 
-def _scratch(numpy, size):
-    """A byte array of `size` for the results of a search of a block, kept
-    from one block to the next up to the longest read: a new one for each
-    block would be new memory, its pages mapped anew every time."""
-    if size > max(READ_CHUNK * LONG_CHUNK_FACTOR, len(_scratchArray[0])):
+def _scratch(numpy, size, which=0):
+    """A byte array of `size` for the results of a search of a block (one
+    of two), kept from one block to the next up to the longest read: a new
+    one for each block would be new memory, its pages mapped anew every
+    time."""
+    if size > max(READ_CHUNK * LONG_CHUNK_FACTOR, len(_scratchArrays[which])):
         return numpy.empty(size, dtype=numpy.uint8)
-    if len(_scratchArray[0]) < size:
-        _scratchArray[0] = numpy.empty(size, dtype=numpy.uint8)
-    return _scratchArray[0][:size]
+    if len(_scratchArrays[which]) < size:
+        _scratchArrays[which] = numpy.empty(size, dtype=numpy.uint8)
+    return _scratchArrays[which][:size]
 
 
-_scratchArray = [b""]
+_scratchArrays = [b"", b""]
 
 
 def _prefilterPlaces(block, sample):
@@ -1914,12 +1915,15 @@ def _loneReturn(block):
         return False
     numpy = _numpy() if PREFILTER_BLOCK <= len(block) <= PREFILTER_LARGEST else None
     if numpy is not None:
-        # Looked for in a log with CRLF line ends at each return at once:
-        # the pattern below tries them one by one.
+        # Looked for in a log with CRLF line ends at every byte at once (the
+        # pattern below tries the returns one by one): a return whose next
+        # byte is no line feed.
         data = numpy.frombuffer(block, dtype=numpy.uint8)
-        returns = numpy.flatnonzero(numpy.equal(
-            data, 13, out=_scratch(numpy, len(block)).view(numpy.bool_)))
-        return bool(returns[-1] == len(block) - 1 or (data[returns + 1] != 10).any())
+        returns = numpy.equal(data[:-1], 13,
+                              out=_scratch(numpy, len(block) - 1).view(numpy.bool_))
+        feeds = numpy.equal(data[1:], 10,
+                            out=_scratch(numpy, len(block) - 1, 1).view(numpy.bool_))
+        return block[-1] == 13 or bool(numpy.greater(returns, feeds, out=returns).any())
     return _LONE_RETURN.search(block) is not None
 
 

@@ -8,14 +8,17 @@ then the optimization, two runs in one log) and each size, it prints side by
 side:
 
 - the time of a full pass (log and information passes together, from a fresh
-  start, as on the first opening of the file) and its floor, a bare python loop over the same file that tests one
-  marker per line, measured in turns; the ratio is the median of adjacent
-  pairs' (target: within 3 times the bare loop);
+  start, as on the first opening of the file) and its floor, a bare python
+  loop over the same file that tests one marker per line, measured in turns;
+  the ratio (target: within 3 times the bare loop) is that of the fastest
+  of each, as timeit takes the fastest of its runs: on a shared machine the
+  slower turns tell of other processes more than of the pass. Beside it, the
+  median of the ratios of adjacent pairs;
 - the peak memory of a full pass, in a process of its own (the high-water
   mark of its resident memory), beside that of the same process that loads
   the program and reads no log (target at 10^7 lines: 250 MB);
-- at 10^6 lines, with a display, "Open File" in the monitor window on the log
-  (target 1.5 s);
+- at 10^6 lines, with a display, "Open File" in the monitor window on the log,
+  the fastest of three windows (target 1.5 s);
 
 and the time of a live frame's pass after 1,000 new lines at the smallest and
 the largest size (target: within a factor of 2). The exit status is 1 when a
@@ -54,6 +57,7 @@ MEMORY_TARGET_MB = 250
 MEMORY_TARGET_LINES = 10 ** 7
 OPEN_TARGET_S = 1.5
 OPEN_TARGET_LINES = 10 ** 6
+OPEN_TURNS = 3
 
 # A full pass in a process of its own: its peak resident memory, as the
 # kernel's high-water mark of the process's memory (which, unlike the
@@ -133,8 +137,8 @@ def speed(monitor, log, repeats):
     while len(bare) < repeats or (sum(bare) + sum(full) < MEASURED_SECONDS and len(bare) < 50):
         bare.append(bareLoop(log))
         full.append(fullPass(monitor, log))
-    ratio = statistics.median(f / b for f, b in zip(full, bare))
-    return statistics.median(full), statistics.median(bare), ratio
+    pairs = statistics.median(f / b for f, b in zip(full, bare))
+    return min(full), min(bare), min(full) / min(bare), pairs
 
 
 def frameTime(monitor, folder, size):
@@ -177,26 +181,28 @@ def main(argv):
     # The worst figure of each kind at each size, beside its target.
     worst = {}
     width = max(map(len, args.formats + ["format"]))
-    print("%-*s %9s %9s %9s %7s  %-11s %9s %9s  %-9s %8s  %s" % (
-        width, "format", "lines", "full s", "bare s", "ratio", "(target)", "peak MB", "no log",
-        "(target)", "open s", "(target)"))
+    print("%-*s %9s %9s %9s %7s  %-11s %6s %9s %9s  %-9s %8s  %s" % (
+        width, "format", "lines", "full s", "bare s", "ratio", "(target)", "pairs", "peak MB",
+        "no log", "(target)", "open s", "(target)"))
     with tempfile.TemporaryDirectory(prefix="monitor-bench-") as folder:
         base = child(MEMORY_CHILD, "-")[1]
         for size in args.sizes:
             for name in args.formats:
                 log = os.path.join(folder, "%s-%d.txt" % (name, size))
                 logformats.write(log, name, size)
-                full, bare, ratio = speed(monitor, log, args.repeats)
+                full, bare, ratio, pairs = speed(monitor, log, args.repeats)
                 _, peak, solutions = child(MEMORY_CHILD, log)
                 opened = None
                 if display and size == OPEN_TARGET_LINES:
-                    opened = child(OPEN_CHILD, log)
+                    # The fastest of a few, as for the passes.
+                    opened = min(child(OPEN_CHILD, log) for _ in range(OPEN_TURNS))
                 memoryJudged = size >= MEMORY_TARGET_LINES
                 for kind, value in (("ratio", ratio), ("peak MB", peak), ("open s", opened)):
                     if value is not None and value > worst.get((size, kind), (-1,))[0]:
                         worst[size, kind] = (value, name)
-                row = "%-*s %9d %9.3f %9.3f %7.2f  %-11s %9.1f %9.1f  %-9s " % (
-                    width, name, size, full, bare, ratio, "(<= %g)" % RATIO_TARGET, peak, base,
+                row = "%-*s %9d %9.3f %9.3f %7.2f  %-11s %6.2f %9.1f %9.1f  %-9s " % (
+                    width, name, size, full, bare, ratio, "(<= %g)" % RATIO_TARGET, pairs, peak,
+                    base,
                     "(<= %d)" % MEMORY_TARGET_MB if memoryJudged else "(none)")
                 row += "%8s  %s" % ("-" if opened is None else "%.3f" % opened,
                                     "(<= %g)" % OPEN_TARGET_S if opened is not None else "")

@@ -1031,16 +1031,21 @@ class MarkerSearch(unittest.TestCase):
         cases = [(line + b"\n", False), (line + b"\r\n", False), (line + b"\r", True),
                  (b"\r" + line + b"\r\n", True), (line + b"\r\r\n", True),
                  (line + b"\r\n" + line + b"\rx\r\n", True)]
+        # Blocks of every length in turn, searched in the arrays kept from
+        # block to block and, when longer than those (after a read of 1 kB),
+        # in arrays of their own.
         for text, lone in cases:
             for repeat in (1, 1000):
                 block = text * repeat if repeat == 1 or not lone else \
                     (line + b"\r\n") * repeat + text
-                for prefilter in (PREFILTER_BLOCK, 0):
-                    m.PREFILTER_BLOCK = prefilter
+                for prefilter, chunk in ((PREFILTER_BLOCK, READ_CHUNK), (0, READ_CHUNK),
+                                         (0, 1024)):
+                    m.PREFILTER_BLOCK, m.READ_CHUNK = prefilter, chunk
                     try:
-                        self.assertEqual(m._loneReturn(block), lone, (text, repeat, prefilter))
+                        self.assertEqual(m._loneReturn(block), lone,
+                                         (text, repeat, prefilter, chunk))
                     finally:
-                        m.PREFILTER_BLOCK = PREFILTER_BLOCK
+                        m.PREFILTER_BLOCK, m.READ_CHUNK = PREFILTER_BLOCK, READ_CHUNK
 
     def test_markers_in_long_lines_of_numbers(self):
         """In a block of long lines of numbers the words of the markers are
