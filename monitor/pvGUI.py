@@ -3410,6 +3410,7 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.figureSize = None
         # The timer that draws a figure whose canvas did not get its new size.
         self.sizeWaiter = None
+        self.held = False
 
         self.fig = Figure(dpi=96, facecolor="white", layout="constrained")
         # The plot area: the figure, and below it, when there is one, a
@@ -4030,6 +4031,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
             self.messageShown = False
             self.messageString = ""
             self.messageParts = ("", [])
+            # The plots take the room back at once, as a shown message gives
+            # them theirs (fitMessage): a redraw after it draws at the size
+            # they keep.
+            self.update_idletasks()
 
     def relayout(self):
         """A new canvas size: the title is fitted again, the layout computed
@@ -4145,11 +4150,25 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         a canvas not shown yet, which gets its size as the window is shown.
         Should the canvas not get it, the figure is drawn as it is after a
         while."""
+        if self.held:
+            return
         if self.resizePending():
             if self.sizeWaiter is None:
                 self.sizeWaiter = self.after(SIZE_WAIT_MS, self.drawUnresized)
             return
         self.paint(changed)
+
+    @contextlib.contextmanager
+    def drawsHeld(self):
+        """Nothing is drawn inside: the window is being set up for what it
+        shows next (another log, a run's end, its message), and what it
+        showed before is not laid out and drawn again at each size it takes
+        on the way. The redraw after it draws the figure."""
+        held, self.held = self.held, True
+        try:
+            yield
+        finally:
+            self.held = held
 
     def resizePending(self):
         """Whether the canvas has been given a size its figure has not yet,
@@ -4457,12 +4476,13 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.stopLive()
         optimizationRunning = 0
         findLogInfo()
-        if numObj and numObj != self.stackCount:
-            self.buildPlots(numObj)
-        if runFailed:
-            self.showMessage(*failedRunText())
-        else:
-            self.hideMessage()
+        with self.drawsHeld():
+            if numObj and numObj != self.stackCount:
+                self.buildPlots(numObj)
+            if runFailed:
+                self.showMessage(*failedRunText())
+            else:
+                self.hideMessage()
         # The view box names the view the run ended in, which is drawn, even
         # when no frame showed that view (a search ending with the run).
         self.historyCombo.set("")
@@ -4477,9 +4497,10 @@ class MonitorWindow(tk.Frame if tk is not None else object):
         self.stopped = True
         if numObj == 0:
             settleObjectiveCount()
-        if numObj and numObj != self.stackCount:
-            self.buildPlots(numObj)
-        self.showMessage(*stoppedRunText())
+        with self.drawsHeld():
+            if numObj and numObj != self.stackCount:
+                self.buildPlots(numObj)
+            self.showMessage(*stoppedRunText())
         self.redraw([-1, -1])
         self.watchStamp = self.logStamp
         self.watcher = self.after(self.TICK_MS, self.watchLog)
@@ -4740,34 +4761,35 @@ def open_log(path=None):
         path = askLogPath()
     if not path:
         return
-    window.stopLive()
-    window.hideMessage()
-    window.stopped = False
-    optimizationRunning = 0
-    following = runFailed = False
-    alphaFound = optimizationFound = solvingFlow = False
-    optLog = path
-    numObj = 0
-    printInterval = 10
-    # Another log: nothing of the run the panel launched, read whole.
-    fromOffset = jobPid = None
-    startLogAt(0)
-    findLogInfo()
-    getLog()
-    settleObjectiveCount()
-    if numObj != window.stackCount:
-        window.buildPlots(numObj)
-    alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
-    alpha = 1 if alphaFound and not optimizationFound else 0
-    numFlow = -1
-    numAdj = -1
-    window.historyCombo.set("")
-    update_labels()
-    window.historyCombo.current(len(window.historyCombo["values"]) - 1)
-    if lastRunEnd() == "failure":
-        # A log whose last run failed shows why, as when the monitor opens on it.
-        runFailed = True
-        window.showMessage(*failedRunText())
+    with window.drawsHeld():
+        window.stopLive()
+        window.hideMessage()
+        window.stopped = False
+        optimizationRunning = 0
+        following = runFailed = False
+        alphaFound = optimizationFound = solvingFlow = False
+        optLog = path
+        numObj = 0
+        printInterval = 10
+        # Another log: nothing of the run the panel launched, read whole.
+        fromOffset = jobPid = None
+        startLogAt(0)
+        findLogInfo()
+        getLog()
+        settleObjectiveCount()
+        if numObj != window.stackCount:
+            window.buildPlots(numObj)
+        alphaTitle, optTitle, simTitle = searchAlphaTitle, searchOptTitle, searchSimTitle
+        alpha = 1 if alphaFound and not optimizationFound else 0
+        numFlow = -1
+        numAdj = -1
+        window.historyCombo.set("")
+        update_labels()
+        window.historyCombo.current(len(window.historyCombo["values"]) - 1)
+        if lastRunEnd() == "failure":
+            # A log whose last run failed shows why, as when the monitor opens on it.
+            runFailed = True
+            window.showMessage(*failedRunText())
     redrawPlot([-1, -1])
 
 

@@ -203,6 +203,39 @@ class Window(WindowFixture):
                 w.drawCanvas()
                 self.assertReadable()
 
+    def test_open_file_draws_once_what_it_shows(self):
+        # A failed run's log opened gives the plots less room for the
+        # message below them; a finished run's log opened after it gives
+        # them the room back. Either way the figure is drawn once, at the
+        # size it keeps, with the new log's plots (not the old ones laid out
+        # again at each size the window takes on the way).
+        renders = []
+        draw = self.m.MonitorCanvas.draw
+
+        def counted(canvas):
+            if canvas.get_tk_widget().winfo_width() >= 50:
+                renders.append(tuple(round(size) for size in canvas.figure.bbox.size))
+            draw(canvas)
+        self.m.MonitorCanvas.draw = counted
+        text = logwriter.text("optimization")
+        cut = text.rindex("\n", 0, text.index("Evaluating Objective Functions 006")) + 1
+        failed = os.path.join(self.dir.name, "failed.txt")
+        writeBytes(failed, (text[:cut] + TRACEBACK).encode())
+        m = self.open(sample("optimization"), "0", ("CL Solution\ngiven", "Optimization\ngiven"))
+        w = self.w
+        figure = w.canvas.get_tk_widget()
+        for log, message in ((failed, True), (sample("optimization"), False)):
+            with self.subTest(message=message):
+                before = figure.winfo_height()
+                del renders[:]
+                m.open_log(log)
+                self.pump(1.0)
+                self.assertEqual(w.messageShown, message)
+                self.assertEqual(figure.winfo_height() < before, message)
+                self.assertEqual(renders, [(figure.winfo_width(), figure.winfo_height())])
+                self.assertTrue(lineData(w.histAxes[0]))
+                self.assertReadable()
+
     def test_open_file_lists_what_the_log_holds(self):
         m = self.open(sample("optimization"), "0", ("CL Solution\ngiven", "Optimization\ngiven"))
         w = self.w
