@@ -15,6 +15,18 @@ import logformats
 import logwriter
 import plainrules
 
+def plainPlaces(block, markers):
+    """Every place of each marker in a block, as a plain search finds them."""
+    expected = {}
+    for marker in markers:
+        places, place = [], block.find(marker)
+        while place >= 0:
+            places.append(place)
+            place = block.find(marker, place + 1)
+        expected[marker] = places
+    return expected
+
+
 # The block sizes of the program, which some tests change for a while.
 _defaults = freshMonitor()
 READ_CHUNK, PREFILTER_BLOCK = _defaults.READ_CHUNK, _defaults.PREFILTER_BLOCK
@@ -998,13 +1010,7 @@ class MarkerSearch(unittest.TestCase):
                 if trial % 4 == 1:
                     pieces.append(rng.choice(markers))
                 block = b"".join(pieces)
-                expected = {}
-                for marker in markers:
-                    places, place = [], block.find(marker)
-                    while place >= 0:
-                        places.append(place)
-                        place = block.find(marker, place + 1)
-                    expected[marker] = places
+                expected = plainPlaces(block, markers)
                 self.assertTrue(any(expected.values()))
                 # With words chosen on this block's sample, and on another's.
                 if trial % 3 != 2:
@@ -1122,13 +1128,7 @@ class MarkerSearch(unittest.TestCase):
                             at = rng.randrange(0, len(block) - len(marker))
                         block[at:at + len(marker)] = marker
                     block = bytes(block)
-                    expected = {}
-                    for marker in markers:
-                        places, place = [], block.find(marker)
-                        while place >= 0:
-                            places.append(place)
-                            place = block.find(marker, place + 1)
-                        expected[marker] = places
+                    expected = plainPlaces(block, markers)
                     # Words chosen on this block's sample, or on the block before.
                     if trial % 2 == 0:
                         del m._prefilterWords[:]
