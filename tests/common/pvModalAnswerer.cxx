@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QTest>
@@ -21,13 +22,21 @@ void pickInFileDialog(QFileDialog* dialog, const QString& path)
   // list as well, which the dialog prefers over the typed name.
   auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
   auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
-  if (model)
+  const QModelIndex entry =
+    model ? model->index(QFileInfo(path).absoluteFilePath()) : QModelIndex();
+  if (entry.isValid())
   {
-    const QModelIndex entry = model->index(QFileInfo(path).absoluteFilePath());
-    if (entry.isValid())
+    view->selectionModel()->select(
+      entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  else if (!path.contains(QLatin1Char('"')))
+  {
+    // Not listed (a FIFO or a device, which the dialog does not list, or a
+    // list still being filled), while the name field may have the focus:
+    // the path is typed into it, as a user would.
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     {
-      view->selectionModel()->select(
-        entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      name->setText(QFileInfo(path).absoluteFilePath());
     }
   }
   QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
